@@ -1,0 +1,51 @@
+#pragma once
+// Engine log: info, warning and error lines to stderr and to any active capture.
+#include <fmt/format.h>
+
+#include <string>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel { Info, Warning, Error };
+
+struct LogEntry {
+  LogLevel level;
+  std::string message;
+};
+
+namespace Log {
+void Write(LogLevel level, std::string message);
+template <class... A>
+void Info(fmt::format_string<A...> f, A&&... a) { Write(LogLevel::Info, fmt::format(f, std::forward<A>(a)...)); }
+template <class... A>
+void Warning(fmt::format_string<A...> f, A&&... a) { Write(LogLevel::Warning, fmt::format(f, std::forward<A>(a)...)); }
+template <class... A>
+void Error(fmt::format_string<A...> f, A&&... a) { Write(LogLevel::Error, fmt::format(f, std::forward<A>(a)...)); }
+
+// Counts since start (the run report uses them).
+int WarningCount();
+int ErrorCount();
+// When false, info lines are not printed to stderr (they still reach captures).
+void SetEchoInfo(bool echo);
+}  // namespace Log
+
+// Collects every log line written while it lives. Captures nest.
+class LogCapture {
+ public:
+  LogCapture();
+  ~LogCapture();
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+
+  const std::vector<LogEntry>& Entries() const { return entries_; }
+  bool Contains(const std::string& fragment) const;
+  int Count(LogLevel level) const;
+  void Clear() { entries_.clear(); }
+
+ private:
+  friend void Log::Write(LogLevel, std::string);
+  std::vector<LogEntry> entries_;
+};
+
+}  // namespace engine
