@@ -1,0 +1,24 @@
+#pragma once
+// The program's options.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct CommandLine {
+  bool headless = false;
+  std::optional<int> frames;        // run this many frames, then stop
+  std::string scene;                // build index or scene name; empty: the main menu
+  uint64_t seed = 1;
+  bool seedGiven = false;
+  int width = 1280;
+  int height = 720;
+  std::string dataDir;
+  std::string screenshot;           // written after the last frame
+  int screenshotEvery = 0;          // numbered screenshots every N frames
+  bool autoplay = false;
+  std::string report;
+};
+
+// Parses argv; on bad input prints a usage message and returns the exit code to use
+// (2), on --help prints help and returns 0. Returns nullopt when the program should run.
+std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out);

@@ -1,0 +1,45 @@
+#include "app/Game.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/RunReport.h"
+#include "engine/core/Time.h"
+#include "engine/data/Assets.h"
+#include "engine/data/SceneLoader.h"
+
+using namespace engine;
+
+int RunGame(const CommandLine& options) {
+  EngineOptions eo;
+  eo.headless = options.headless;
+  eo.width = options.width;
+  eo.height = options.height;
+  eo.seed = options.seed;
+  eo.dataDir = options.dataDir;
+  if (eo.headless) Time::SetClock(std::make_unique<ManualClock>(SystemWallTicks()));
+
+  int exitCode = 0;
+  {
+    Engine engine(eo);
+    std::string start = options.scene.empty() ? "0" : options.scene;
+    if (BuildList::IndexOf(start) < 0) {
+      Log::Error("no scene \"{}\" in the build list ({} scenes)", start, BuildList::Count());
+      return 2;
+    }
+    engine.LoadScene(start);
+    int frames = options.frames.value_or(eo.headless ? 600 : -1);
+    while (!engine.QuitRequested() && (frames < 0 || engine.framesRun() < frames)) {
+      if (auto* clock = dynamic_cast<ManualClock*>(&Time::CurrentClock())) clock->Advance(eo.frameTime);
+      engine.Frame(eo.frameTime);
+    }
+    RunReport::Set("frames", engine.framesRun());
+    RunReport::Set("scene", engine.scene().name());
+    RunReport::Set("sceneIndex", engine.scene().buildIndex());
+  }
+  Assets::Clear();
+  RunReport::Set("seed", options.seed);
+  RunReport::Set("warnings", Log::WarningCount());
+  RunReport::Set("errors", Log::ErrorCount());
+  if (!options.report.empty() && !RunReport::WriteTo(options.report)) exitCode = 1;
+  return exitCode;
+}

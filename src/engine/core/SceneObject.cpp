@@ -1,0 +1,129 @@
+#include "engine/core/SceneObject.h"
+
+#include <map>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+ENGINE_REGISTER(SceneObject) {
+  r.Field("tag", &SceneObject::tag);
+  r.Field("layer", &SceneObject::layer);
+}
+
+SceneObject::SceneObject() = default;
+
+std::shared_ptr<SceneObject> SceneObject::New(const std::string& name) {
+  auto o = std::make_shared<SceneObject>();
+  o->name = name;
+  auto t = std::make_shared<Transform>();
+  o->transform_ = t.get();
+  t->owner_ = o;
+  o->components_.push_back(std::move(t));
+  return o;
+}
+
+bool SceneObject::activeInHierarchy() const {
+  for (const Transform* t = transform_; t; t = t->parent())
+    if (!t->object().active_) return false;
+  return true;
+}
+
+void SceneObject::SetActive(bool active) {
+  if (active_ == active) return;
+  bool was = activeInHierarchy();
+  active_ = active;
+  bool now = activeInHierarchy();
+  if (was != now && scene_ && alive()) PropagateActivation(now);
+}
+
+void SceneObject::PropagateActivation(bool becameActive) {
+  for (size_t i = 0; i < components_.size(); ++i) {
+    std::shared_ptr<Component> c = components_[i];
+    if (!c->alive()) continue;
+    if (becameActive) {
+      if (!c->created_) {
+        c->created_ = true;
+        c->OnCreate();
+      }
+      if (c->enabled_ && !c->enableCalled_ && c->alive() && activeInHierarchy()) {
+        c->enableCalled_ = true;
+        c->OnEnable();
+        if (scene_) scene_->QueueStart(*c);
+      }
+    } else if (c->enableCalled_) {
+      c->enableCalled_ = false;
+      c->OnDisable();
+    }
+  }
+  // Children copy: steps above may reparent or create objects.
+  std::vector<Transform*> kids = transform_->children();
+  for (Transform* child : kids)
+    if (child->object().active_ && child->object().alive()) child->object().PropagateActivation(becameActive);
+}
+
+void SceneObject::Attach(std::shared_ptr<Component> c) {
+  Component& ref = *c;
+  c->owner_ = std::static_pointer_cast<SceneObject>(shared_from_this());
+  components_.push_back(std::move(c));
+  if (!scene_) return;
+  scene_->OnComponentAdded(ref);
+  if (!activeInHierarchy()) return;
+  ref.created_ = true;
+  ref.OnCreate();
+  if (ref.enabled_ && ref.alive() && !ref.enableCalled_ && activeInHierarchy()) {
+    ref.enableCalled_ = true;
+    ref.OnEnable();
+    scene_->QueueStart(ref);
+  }
+}
+
+Component* SceneObject::AddComponent(const TypeInfo& type) {
+  if (!type.create || !type.IsA(Component::StaticType())) {
+    Log::Error("cannot add a component of type {}", type.name);
+    return nullptr;
+  }
+  auto obj = type.create();
+  auto c = std::static_pointer_cast<Component>(obj);
+  Component* raw = c.get();
+  Attach(std::move(c));
+  return raw;
+}
+
+Component* SceneObject::GetComponent(const TypeInfo& type) const {
+  for (const auto& c : components_)
+    if (c->Type().IsA(type)) return c.get();
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+namespace {
+std::map<int, std::string>& LayerNames() {
+  static std::map<int, std::string> names = {{0, "Default"},  {1, "TransparentFX"}, {2, "Ignore Raycast"},
+                                             {4, "Water"},    {5, "UI"},            {8, "Ground"},
+                                             {9, "Tank"},     {10, "Rocket"},       {11, "Debris"}};
+  return names;
+}
+}  // namespace
+
+int Layers::NameToLayer(const std::string& name) {
+  for (auto& [i, n] : LayerNames())
+    if (n == name) return i;
+  return -1;
+}
+std::string Layers::LayerToName(int layer) {
+  auto it = LayerNames().find(layer);
+  return it == LayerNames().end() ? std::string() : it->second;
+}
+void Layers::Register(int layer, const std::string& name) { LayerNames()[layer] = name; }
+int Layers::Mask(std::initializer_list<const char*> names) {
+  int m = 0;
+  for (const char* n : names) {
+    int l = NameToLayer(n);
+    if (l >= 0) m |= 1 << l;
+  }
+  return m;
+}
+
+}  // namespace engine

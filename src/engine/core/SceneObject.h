@@ -1,0 +1,135 @@
+#pragma once
+// A named object in a scene: tag, layer, active flag, a transform and components.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+class Scene;
+class SceneObject;
+std::shared_ptr<SceneObject> CloneTree(const SceneObject& source);
+
+class SceneObject final : public Object {
+  ENGINE_TYPE(SceneObject, Object)
+
+ public:
+  SceneObject();
+  // Makes an object outside any scene, with its transform.
+  static std::shared_ptr<SceneObject> New(const std::string& name);
+
+  std::string tag = "Untagged";
+  int layer = 0;
+
+  Transform& transform() const { return *transform_; }
+  Scene* scene() const { return scene_; }
+  bool activeSelf() const { return active_; }
+  bool activeInHierarchy() const;
+  // Activating runs creation (first time) and enabling of the components that become
+  // active; deactivating runs their disabling steps.
+  void SetActive(bool active);
+  bool CompareTag(const std::string& t) const { return tag == t; }
+
+  // Adds a component; on an active object in a scene its creation and enabling steps
+  // run before this returns.
+  template <class T>
+  T* AddComponent() {
+    auto c = std::make_shared<T>();
+    T* raw = c.get();
+    Attach(std::move(c));
+    return raw;
+  }
+  Component* AddComponent(const TypeInfo& type);
+  const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
+
+  template <class T>
+  T* GetComponent() const {
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponents() const {
+    std::vector<T*> out;
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+  }
+  // Depth first, this object first; inactive objects only when asked.
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy()) return nullptr;
+    if (T* t = GetComponent<T>()) return t;
+    for (Transform* child : transform_->children())
+      if (T* t = child->object().template GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> out;
+    CollectInChildren<T>(out, includeInactive);
+    return out;
+  }
+  template <class T>
+  T* GetComponentInParent() const {
+    for (const Transform* t = transform_; t; t = t->parent())
+      if (T* c = t->object().template GetComponent<T>()) return c;
+    return nullptr;
+  }
+  Component* GetComponent(const TypeInfo& type) const;
+
+ private:
+  friend class Scene;
+  friend class Component;
+  friend std::shared_ptr<SceneObject> CloneTree(const SceneObject& source);
+  template <class T>
+  void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy()) return;
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    for (Transform* child : transform_->children()) child->object().CollectInChildren<T>(out, includeInactive);
+  }
+  void Attach(std::shared_ptr<Component> c);
+  void PropagateActivation(bool becameActive);
+
+  std::vector<std::shared_ptr<Component>> components_;
+  Transform* transform_ = nullptr;
+  Scene* scene_ = nullptr;
+  bool active_ = true;
+};
+
+template <class T>
+T* Component::GetComponent() const {
+  return owner_ ? owner_->GetComponent<T>() : nullptr;
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+  return owner_ ? owner_->GetComponentInChildren<T>(includeInactive) : nullptr;
+}
+
+// A reference field naming an object where a component is wanted takes that
+// object's component, and a component where an object is wanted takes its owner.
+template <class T>
+std::shared_ptr<T> FieldCodec<Ref<T>>::Adapt(const std::shared_ptr<Object>& o) {
+  if constexpr (std::is_base_of_v<Component, T>) {
+    if (auto* so = dynamic_cast<SceneObject*>(o.get()))
+      if (T* c = so->GetComponent<T>()) return std::static_pointer_cast<T>(c->shared_from_this());
+  } else if constexpr (std::is_same_v<T, SceneObject>) {
+    if (auto* c = dynamic_cast<Component*>(o.get()))
+      if (c->HasOwner()) return std::static_pointer_cast<SceneObject>(c->object().shared_from_this());
+  }
+  return nullptr;
+}
+
+// Tags and layers: names shared by code and data.
+namespace Layers {
+int NameToLayer(const std::string& name);  // -1 when unknown
+std::string LayerToName(int layer);
+void Register(int layer, const std::string& name);
+int Mask(std::initializer_list<const char*> names);
+}  // namespace Layers
+
+}  // namespace engine
