@@ -6,6 +6,9 @@
 #include "engine/core/Time.h"
 #include "engine/data/Assets.h"
 #include "engine/data/SceneLoader.h"
+#include "engine/store/DataDirectory.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/store/Store.h"
 
 using namespace engine;
 
@@ -17,6 +20,10 @@ int RunGame(const CommandLine& options) {
   eo.seed = options.seed;
   eo.dataDir = options.dataDir;
   if (eo.headless) Time::SetClock(std::make_unique<ManualClock>(SystemWallTicks()));
+
+  // Progress lives in the key-value store; a file that cannot be used is left alone and
+  // the store logs that it runs in memory.
+  Store::SetCurrent(KeyValueStore::Open(StoreFileIn(eo.dataDir.empty() ? DefaultDataDirectory() : eo.dataDir)));
 
   int exitCode = 0;
   {
@@ -40,6 +47,8 @@ int RunGame(const CommandLine& options) {
   RunReport::Set("seed", options.seed);
   RunReport::Set("warnings", Log::WarningCount());
   RunReport::Set("errors", Log::ErrorCount());
+  RunReport::Set("persistentStore", Store::Current().IsPersistent());
+  Store::SetCurrent(nullptr);
   if (!options.report.empty() && !RunReport::WriteTo(options.report)) exitCode = 1;
   return exitCode;
 }

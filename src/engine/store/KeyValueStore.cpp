@@ -1,0 +1,104 @@
+#include "engine/store/KeyValueStore.h"
+
+#include <algorithm>
+#include <system_error>
+#include <utility>
+
+#include "engine/core/Log.h"
+#include "engine/store/StoreDatabase.h"
+
+namespace engine {
+
+std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::filesystem::path& path,
+                                                   std::chrono::milliseconds busyTimeout) {
+  std::unique_ptr<KeyValueStore> store(new KeyValueStore());
+  store->path_ = path;
+  StoreDatabase::OpenResult opened = StoreDatabase::Open(path, busyTimeout);
+  if (!opened.database) {
+    store->FallBackToMemory(opened.error);
+    return store;
+  }
+  store->database_ = std::move(opened.database);
+  store->entries_ = std::move(opened.entries);
+  Log::Info("store: opened '{}' ({} keys)", path.string(), store->entries_.size());
+  return store;
+}
+
+std::unique_ptr<KeyValueStore> KeyValueStore::InMemory() { return std::unique_ptr<KeyValueStore>(new KeyValueStore()); }
+
+KeyValueStore::~KeyValueStore() = default;
+
+std::int32_t KeyValueStore::GetInt(std::string_view key, std::int32_t fallback) const {
+  const auto it = entries_.find(key);
+  if (it == entries_.end()) return fallback;
+  const auto* value = std::get_if<std::int32_t>(&it->second);
+  return value ? *value : fallback;
+}
+
+std::string KeyValueStore::GetString(std::string_view key, std::string_view fallback) const {
+  const auto it = entries_.find(key);
+  if (it == entries_.end()) return std::string(fallback);
+  const auto* value = std::get_if<std::string>(&it->second);
+  return value ? *value : std::string(fallback);
+}
+
+bool KeyValueStore::HasKey(std::string_view key) const { return entries_.find(key) != entries_.end(); }
+
+void KeyValueStore::SetInt(std::string_view key, std::int32_t value) { Set(key, value); }
+
+void KeyValueStore::SetString(std::string_view key, std::string_view value) { Set(key, std::string(value)); }
+
+void KeyValueStore::Set(std::string_view key, StoreValue value) {
+  auto it = entries_.find(key);
+  if (it == entries_.end() || it->second != value) {
+    if (it == entries_.end()) it = entries_.emplace(std::string(key), std::move(value)).first;
+    else it->second = std::move(value);
+    if (database_) {
+      // A key written again moves to the back: the file receives writes in the order they were made.
+      unsaved_.erase(std::remove(unsaved_.begin(), unsaved_.end(), it->first), unsaved_.end());
+      unsaved_.push_back(it->first);
+    }
+  }
+  SaveUnsaved();
+}
+
+void KeyValueStore::SaveUnsaved() {
+  while (database_ && !unsaved_.empty()) {
+    const std::string& key = unsaved_.front();
+    if (auto failure = database_->Write(key, entries_.at(key))) {
+      Log::Error("store: cannot save '{}' to '{}': {}", key, path_.string(), failure->reason);
+      if (failure->fileBroken) FallBackToMemory(failure->reason);
+      return;  // kept for the next write or flush, so later writes do not overtake it
+    }
+    unsaved_.pop_front();
+  }
+}
+
+bool KeyValueStore::Flush() {
+  SaveUnsaved();
+  if (!database_ || !unsaved_.empty()) return false;
+  if (auto failure = database_->Sync()) {
+    Log::Error("store: cannot sync '{}': {}", path_.string(), failure->reason);
+    if (failure->fileBroken) FallBackToMemory(failure->reason);
+    return false;
+  }
+  return true;
+}
+
+void KeyValueStore::FallBackToMemory(const std::string& reason) {
+  const bool wasOpen = database_ != nullptr;
+  database_.reset();
+  unsaved_.clear();
+  openError_ = reason;
+  std::error_code ec;
+  if (wasOpen) {
+    Log::Error("store: '{}' stopped working: {}; it is no longer written", path_.string(), reason);
+  } else if (std::filesystem::exists(path_, ec)) {
+    Log::Error("store: cannot open '{}': {}; the file is left untouched", path_.string(), reason);
+  } else {
+    Log::Error("store: cannot open '{}': {}", path_.string(), reason);
+  }
+  Log::Warning("store: running with an in-memory store; progress will not be saved");
+}
+
+}  // namespace engine
