@@ -23,7 +23,7 @@ int RunGame(const CommandLine& options) {
 
   // Progress lives in the key-value store; a file that cannot be used is left alone and
   // the store logs that it runs in memory.
-  Store::SetCurrent(KeyValueStore::Open(StoreFileIn(eo.dataDir.empty() ? DefaultDataDirectory() : eo.dataDir)));
+  Store::SetCurrent(KeyValueStore::Open(StoreFileIn(eo.dataDir.empty() ? DefaultDataDirectory() : std::filesystem::path(eo.dataDir))));
 
   int exitCode = 0;
   {
