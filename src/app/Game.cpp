@@ -1,6 +1,12 @@
 #include "app/Game.h"
 
+#include "engine/ads/AdModule.h"
+#include "engine/audio/AudioModule.h"
 #include "engine/core/Engine.h"
+#include "engine/input/InputModule.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/RenderModule.h"
+#include "engine/ui/UiModule.h"
 #include "engine/core/Log.h"
 #include "engine/core/RunReport.h"
 #include "engine/core/Time.h"
@@ -28,6 +34,15 @@ int RunGame(const CommandLine& options) {
   int exitCode = 0;
   {
     Engine engine(eo);
+    // The render module pumps window events, so it goes before input.
+    auto* render = engine.AddModule(std::make_unique<RenderModule>());
+    engine.AddModule(std::make_unique<InputModule>());
+    engine.AddModule(std::make_unique<PhysicsWorld>());
+    engine.AddModule(std::make_unique<UiModule>());
+    engine.AddModule(std::make_unique<AudioModule>(eo.headless || !render->hasWindow()));
+    engine.AddModule(std::make_unique<AdModule>());
+    if (options.screenshotEvery > 0 && !options.screenshot.empty())
+      render->SetScreenshotEvery(options.screenshotEvery, RenderModule::NumberedPattern(options.screenshot));
     std::string start = options.scene.empty() ? "0" : options.scene;
     if (BuildList::IndexOf(start) < 0) {
       Log::Error("no scene \"{}\" in the build list ({} scenes)", start, BuildList::Count());
@@ -39,6 +54,7 @@ int RunGame(const CommandLine& options) {
       if (auto* clock = dynamic_cast<ManualClock*>(&Time::CurrentClock())) clock->Advance(eo.frameTime);
       engine.Frame(eo.frameTime);
     }
+    if (!options.screenshot.empty() && !render->SaveScreenshot(options.screenshot)) exitCode = 1;
     RunReport::Set("frames", engine.framesRun());
     RunReport::Set("scene", engine.scene().name());
     RunReport::Set("sceneIndex", engine.scene().buildIndex());

@@ -1,0 +1,24 @@
+#include "engine/ads/AdModule.h"
+
+#include "engine/ads/AdPanel.h"
+#include "engine/ads/AdService.h"
+#include "engine/ads/PanelAdBackend.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+AdModule* AdModule::Current() { return Engine::Exists() ? Engine::Current().GetModule<AdModule>() : nullptr; }
+
+void AdModule::OnFrameEnd() {
+  auto* backend = dynamic_cast<PanelAdBackend*>(&AdService::Backend());
+  if (!backend) return;
+  backend->Tick(Time::unscaledDeltaTime(), Engine::Current().options().headless);
+  if (backend->IsShowing() && !panel_) {
+    panel_ = Ref<SceneObject>(AdPanel::Create(Engine::Current().scene(), *backend));
+  } else if (!backend->IsShowing() && panel_) {
+    Destroy(panel_.get());
+    panel_.Reset();
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,28 @@
+#include "engine/audio/SoundClip.h"
+
+#include "engine/data/Assets.h"
+
+namespace engine {
+
+ENGINE_REGISTER(SoundClip) {}
+
+std::shared_ptr<SoundClip> SoundClip::Make(AudioClip clip) {
+  auto s = std::make_shared<SoundClip>();
+  s->name = clip.Name();
+  s->clip = std::move(clip);
+  return s;
+}
+
+namespace {
+// WAV and OGG files load as sound clips; a broken file gives a silent clip (and an error).
+[[maybe_unused]] const bool kLoaderRegistered = [] {
+  Assets::RegisterLoader(typeid(SoundClip), [](const std::string& path) -> std::shared_ptr<Object> {
+    auto s = SoundClip::Make(AudioClip::Load(Assets::FullPath(path)));
+    s->name = Assets::NameOf(path);
+    return s;
+  });
+  return true;
+}();
+}  // namespace
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+#pragma once
+// Creates the fixtures of one collider on a Box2D body. Shapes are given either in the
+// collider's own units (offset and scale are applied through `toBody`) or directly in the
+// body's frame. Shapes Box2D would reject are skipped with a logged warning instead.
+#include <box2d/b2_fixture.h>
+
+#include <vector>
+
+#include "engine/physics/Affine2D.h"
+#include "engine/physics/PathGeometry.h"
+
+class b2Body;
+
+namespace engine {
+
+class FixtureBuilder {
+ public:
+  // `what` names the collider in warnings.
+  FixtureBuilder(b2Body& body, const b2FixtureDef& base, const Affine2D& toBody, std::vector<b2Fixture*>& out,
+                 const char* what);
+
+  const Affine2D& toBody() const { return toBody_; }
+  bool bodyIsDynamic() const;
+  bool isTrigger() const { return base_.isSensor; }
+
+  // In the collider's units. A circle's radius grows with the larger axis scale.
+  bool AddCircle(Vec2 center, float radius);
+  // A rectangle of `size` centred on `center`, rounded by `radius`.
+  bool AddBox(Vec2 center, Vec2 size, float radius = 0);
+  // Two-sided segments between consecutive points.
+  int AddEdges(const std::vector<Vec2>& points);
+  // Closed paths, nesting deciding outer boundaries and holes: as one-sided chain loops
+  // (solid inside, for bodies without mass) or as convex pieces.
+  int AddChainLoops(const std::vector<Path>& paths);
+  int AddConvexPieces(const std::vector<Path>& paths);
+
+  // In the body's frame.
+  bool AddBodyCircle(Vec2 center, float radius);
+  // A convex polygon of 3 to 8 corners in any order.
+  bool AddBodyPolygon(const Vec2* points, int count, float radius = 0);
+
+ private:
+  b2Fixture* Create(const b2Shape& shape);
+  std::vector<Path> ToBodyFrame(const std::vector<Path>& paths) const;
+
+  b2Body& body_;
+  b2FixtureDef base_;
+  Affine2D toBody_;
+  std::vector<b2Fixture*>& out_;
+  const char* what_;
+};
+
+}  // namespace engine

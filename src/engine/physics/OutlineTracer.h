@@ -1,0 +1,71 @@
+#pragma once
+// Traces the boundaries of a sprite's opaque texels into closed, simplified paths in the
+// object's local units: the outline a polygon collider takes from its sprite.
+//
+// Conventions:
+// - Texel rows run bottom-up (texel (x, y) is at y * rowStride + x * texelStride) and texel
+//   (x, y) covers [x, x + 1] x [y, y + 1] in pixel space; outlines run along texel edges.
+// - A texel is opaque when its alpha is greater than the threshold.
+// - Opaque texels connect through shared edges only. Two opaque texels that touch at a corner
+//   alone belong to different outlines (or to two passes of one outline), and there the
+//   outline's corner is pulled a quarter texel diagonally towards its own texel, so no two
+//   traced boundaries share a point.
+// - Every path is closed implicitly and walks with the opaque side on its left: outer
+//   boundaries run counter-clockwise, holes clockwise (y up).
+// - Paths are ordered by their lowest, then leftmost, texel edge, so every hole comes after
+//   the outer boundary around it. GroupOutlines (OutlineShape.h) pairs them up.
+// - Corners map to local units as (pixel - rect corner - pivot) / pixelsPerUnit.
+// - After simplification, a path with fewer than 3 corners or less area than minArea is
+//   dropped; an empty (or wholly transparent) mask gives no paths at all.
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/physics/PathGeometry.h"
+
+namespace engine {
+
+// A read-only view of alpha values, e.g. the alpha bytes of an RGBA8 texture:
+// {pixels + 3, width, height, 4}.
+struct AlphaMaskView {
+  const uint8_t* alpha = nullptr;  // alpha of texel (0, 0), the bottom-left one
+  int width = 0;
+  int height = 0;
+  int texelStride = 1;  // bytes from one texel to the next in a row
+  int rowStride = 0;    // bytes from one row to the next; 0 means width * texelStride
+};
+
+struct OutlineTraceSettings {
+  uint8_t alphaThreshold = 0;   // opaque when alpha > alphaThreshold
+  float tolerancePixels = 0.9f; // Douglas-Peucker tolerance; 0 keeps every texel corner
+  float minAreaPixels = 0.5f;   // simplified paths with less area (square texels) are dropped
+  Rect rect{};                  // texels of the mask that form the sprite; empty: the whole mask
+  Vec2 pivot{};                 // in pixels, from the rect's bottom-left corner
+  float pixelsPerUnit = 100;
+};
+
+// Keeps its scratch buffers between calls, so tracing the same object again allocates little.
+class OutlineTracer {
+ public:
+  std::vector<Path> Trace(const AlphaMaskView& mask, const OutlineTraceSettings& settings = {});
+  // The same for alpha values read through a callback: alphaAt(x, y) for 0 <= x < width and
+  // 0 <= y < height, y counted from the bottom row.
+  std::vector<Path> Trace(int width, int height, const std::function<uint8_t(int x, int y)>& alphaAt,
+                          const OutlineTraceSettings& settings = {});
+
+ private:
+  struct Region {
+    int x = 0, y = 0, width = 0, height = 0;
+  };
+  bool ResolveRegion(int width, int height, const OutlineTraceSettings& settings, Region& region) const;
+  std::vector<Path> TraceSolid(const Region& region, const OutlineTraceSettings& settings);
+  void FollowBoundary(int startX, int startY, int startDirection);
+
+  int width_ = 0, height_ = 0;   // traced region in texels
+  std::vector<uint8_t> solid_;   // 1 per opaque texel, with a transparent border of one texel
+  std::vector<uint8_t> visited_; // one flag per horizontal texel edge, (height + 1) rows
+  Path corners_;                 // corners of the boundary being followed, in pixels
+};
+
+}  // namespace engine

@@ -1,0 +1,116 @@
+#include "engine/render/Camera.h"
+
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/render/CameraRendering.h"
+#include "engine/render/Screen.h"
+
+namespace engine {
+
+ENGINE_REGISTER(Camera) {
+  EnumNames::Register(typeid(CameraClearFlags), {"SolidColor", "DepthOnly", "Nothing"});
+  r.Field("orthographic", &Camera::orthographic);
+  r.Field("orthographicSize", &Camera::orthographicSize);
+  r.Field("nearClipPlane", &Camera::nearClipPlane);
+  r.Field("farClipPlane", &Camera::farClipPlane);
+  r.Field("cullingMask", &Camera::cullingMask);
+  r.Field("backgroundColor", &Camera::backgroundColor);
+  r.Field("clearFlags", &Camera::clearFlags);
+  r.Field("targetTexture", &Camera::targetTexture);
+  r.Field("depth", &Camera::depth);
+  r.Field("rect", &Camera::rect);
+  r.Field("allowHDR", &Camera::allowHDR);
+  r.Field("allowMSAA", &Camera::allowMSAA);
+  r.Method("Render", &Camera::Render);
+}
+
+Event<Camera&> Camera::onAnyRendered;
+
+namespace {
+Camera* g_current = nullptr;
+}
+
+Texture* Camera::activeTarget() const { return targetTexture.get() ? targetTexture.get() : Screen::target(); }
+
+int Camera::targetWidth() const { return targetTexture.get() ? targetTexture->width() : Screen::width(); }
+int Camera::targetHeight() const { return targetTexture.get() ? targetTexture->height() : Screen::height(); }
+
+PixelRect Camera::pixelRect() const {
+  const float w = float(targetWidth()), h = float(targetHeight());
+  int x0 = int(std::lround(Mathf::Clamp01(rect.x) * w)), y0 = int(std::lround(Mathf::Clamp01(rect.y) * h));
+  int x1 = int(std::lround(Mathf::Clamp01(rect.xMax()) * w)), y1 = int(std::lround(Mathf::Clamp01(rect.yMax()) * h));
+  return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+float Camera::aspect() const {
+  PixelRect r = pixelRect();
+  return r.width > 0 && r.height > 0 ? float(r.width) / float(r.height) : 1.0f;
+}
+
+Mat4 Camera::worldToCameraMatrix() const {
+  const Transform& t = transform();
+  return Mat4::TRS(t.position(), t.rotation(), Vec3::One()).Inverse();
+}
+
+Mat4 Camera::projectionMatrix() const {
+  float halfH = orthographicSize, halfW = orthographicSize * aspect();
+  if (halfH == 0) halfH = halfW = 1e-6f;
+  float n = nearClipPlane, f = farClipPlane;
+  if (f <= n) f = n + 1e-4f;
+  return Mat4::Ortho(-halfW, halfW, -halfH, halfH, n, f);
+}
+
+Vec3 Camera::WorldToViewportPoint(Vec3 world) const {
+  Vec3 local = worldToCameraMatrix().MultiplyPoint(world);
+  float halfH = orthographicSize, halfW = orthographicSize * aspect();
+  return {halfW != 0 ? local.x / (2 * halfW) + 0.5f : 0.5f, halfH != 0 ? local.y / (2 * halfH) + 0.5f : 0.5f, local.z};
+}
+
+Vec3 Camera::ViewportToWorldPoint(Vec3 v) const {
+  float halfH = orthographicSize, halfW = orthographicSize * aspect();
+  Vec3 local{(v.x - 0.5f) * 2 * halfW, (v.y - 0.5f) * 2 * halfH, v.z};
+  const Transform& t = transform();
+  return t.position() + t.rotation().Rotate(local);
+}
+
+Vec3 Camera::ViewportToScreenPoint(Vec3 v) const {
+  PixelRect r = pixelRect();
+  return {r.x + v.x * r.width, r.y + v.y * r.height, v.z};
+}
+
+Vec3 Camera::ScreenToViewportPoint(Vec3 s) const {
+  PixelRect r = pixelRect();
+  return {r.width > 0 ? (s.x - r.x) / r.width : 0.0f, r.height > 0 ? (s.y - r.y) / r.height : 0.0f, s.z};
+}
+
+Vec3 Camera::WorldToScreenPoint(Vec3 world) const { return ViewportToScreenPoint(WorldToViewportPoint(world)); }
+Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const { return ViewportToWorldPoint(ScreenToViewportPoint(screen)); }
+
+void Camera::Render() {
+  Texture* target = activeTarget();
+  if (!target) {
+    Log::Warning("Camera \"{}\": no target texture and no screen; nothing rendered", HasOwner() ? object().name : name);
+    return;
+  }
+  Scene* scene = HasOwner() ? object().scene() : nullptr;
+  if (!scene && Engine::Exists()) scene = &Engine::Current().scene();
+  CameraRendering::Render(*this, scene, *target);
+}
+
+Camera* Camera::main() {
+  if (!Engine::Exists()) return nullptr;
+  Camera* first = nullptr;
+  for (Camera* c : Engine::Current().scene().FindAll<Camera>()) {
+    if (!c->enabled()) continue;
+    if (c->object().CompareTag("MainCamera")) return c;
+    if (!first) first = c;
+  }
+  return first;
+}
+
+Camera* Camera::current() { return g_current; }
+void Camera::SetCurrent(Camera* camera) { g_current = camera; }
+
+}  // namespace engine

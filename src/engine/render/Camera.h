@@ -1,0 +1,71 @@
+#pragma once
+// An orthographic camera. It looks along its object's +z axis: a renderer is drawn when its
+// object's layer is in `cullingMask` and the depth of its bounds' centre in front of the
+// camera lies in [nearClipPlane, farClipPlane]. The view is 2 × orthographicSize high and as
+// wide as the target's aspect asks; the object's scale does not change it.
+//
+// Screen points are pixels of the camera's target (bottom-left (0, 0)) with z the distance in
+// front of the camera; viewport points are 0..1 over the camera's viewport.
+#include "engine/core/Event.h"
+#include "engine/core/SceneObject.h"
+#include "engine/render/PixelRect.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+enum class CameraClearFlags : uint8_t { SolidColor, DepthOnly, Nothing };
+
+class Camera : public Behaviour {
+  ENGINE_TYPE(Camera, Behaviour)
+
+ public:
+  bool orthographic = true;  // only orthographic projection exists
+  float orthographicSize = 5.0f;
+  float nearClipPlane = 0.3f;
+  float farClipPlane = 1000.0f;
+  int cullingMask = -1;  // layer bits; -1: everything
+  // Transparent by default, so texels a redraw leaves untouched read back transparent.
+  Color backgroundColor{0.19f, 0.3f, 0.47f, 0.0f};
+  CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
+  Ref<Texture> targetTexture;  // none: the screen
+  float depth = 0;             // cameras render in increasing depth
+  Rect rect{0, 0, 1, 1};       // viewport, relative to the target
+  bool allowHDR = false;       // accepted and ignored: targets are 8-bit
+  bool allowMSAA = false;      // accepted and ignored
+
+  // The texture this camera draws into (its target texture, or the screen; null when neither).
+  Texture* activeTarget() const;
+  int targetWidth() const;
+  int targetHeight() const;
+  // The viewport in target pixels.
+  PixelRect pixelRect() const;
+  int pixelWidth() const { return pixelRect().width; }
+  int pixelHeight() const { return pixelRect().height; }
+  float aspect() const;
+
+  Mat4 worldToCameraMatrix() const;
+  Mat4 projectionMatrix() const;
+  // projection × view.
+  Mat4 clipFromWorld() const { return projectionMatrix() * worldToCameraMatrix(); }
+
+  Vec3 WorldToScreenPoint(Vec3 world) const;
+  Vec3 ScreenToWorldPoint(Vec3 screen) const;
+  Vec3 WorldToViewportPoint(Vec3 world) const;
+  Vec3 ViewportToWorldPoint(Vec3 viewport) const;
+  Vec3 ScreenToViewportPoint(Vec3 screen) const;
+  Vec3 ViewportToScreenPoint(Vec3 viewport) const;
+
+  // Renders this camera now into its target (the render module renders every enabled camera
+  // each frame; this is for tools and tests).
+  void Render();
+
+  // The enabled camera tagged "MainCamera", else the first enabled camera; null when none.
+  static Camera* main();
+  // The camera being rendered, or null.
+  static Camera* current();
+  static void SetCurrent(Camera* camera);  // used while rendering
+  // Raised after each camera render, before the camera's own objects' after-render steps.
+  static Event<Camera&> onAnyRendered;
+};
+
+}  // namespace engine

@@ -1,0 +1,21 @@
+#pragma once
+// One camera render: clear the viewport, draw the visible renderers in sorting order (with
+// sprite masks applied), then the after-render steps — Camera::onAnyRendered, then
+// OnCameraRendered of the enabled components on the camera's own object — with the camera's
+// target active for immediate drawing and read-back, then this frame's queued meshes.
+#include <vector>
+
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+
+namespace engine::CameraRendering {
+
+void Render(Camera& camera, Scene* scene, Texture& target);
+
+// The renderers `camera` draws, in drawing order.
+std::vector<Renderer*> VisibleRenderers(const Camera& camera, const Scene& scene);
+// Whether `camera` keeps something at `bounds` on an object of `layer`.
+bool IsVisible(const Camera& camera, int layer, const Bounds& bounds);
+
+}  // namespace engine::CameraRendering

@@ -1,0 +1,7 @@
+#include "engine/render/MeshFilter.h"
+
+namespace engine {
+
+ENGINE_REGISTER(MeshFilter) { r.Field("mesh", &MeshFilter::mesh); }
+
+}  // namespace engine

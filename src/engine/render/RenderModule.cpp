@@ -1,0 +1,150 @@
+#include "engine/render/RenderModule.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/ImageIO.h"
+#include "engine/render/ImmediateDraw.h"
+#include "engine/render/Screen.h"
+#include "engine/render/Window.h"
+
+namespace engine {
+namespace {
+RenderSettings FromEngine() {
+  RenderSettings s;
+  if (Engine::Exists()) {
+    const EngineOptions& o = Engine::Current().options();
+    s.width = o.width;
+    s.height = o.height;
+    s.headless = o.headless;
+  }
+  return s;
+}
+}  // namespace
+
+RenderModule::RenderModule() : RenderModule(FromEngine()) {}
+
+RenderModule::RenderModule(const RenderSettings& settings) : settings_(settings) {
+  if (settings_.width <= 0 || settings_.height <= 0) {
+    Log::Error("RenderModule: size {}x{} is not valid; using 1280x720", settings_.width, settings_.height);
+    settings_.width = 1280;
+    settings_.height = 720;
+  }
+  screen_ = std::make_shared<Texture>(settings_.width, settings_.height, Color32{0, 0, 0, 255});
+  screen_->name = "Screen";
+  Screen::SetTarget(screen_.get());
+  if (!settings_.headless) {
+    window_ = std::make_unique<Window>();
+    if (!window_->Open(settings_.title, settings_.width, settings_.height)) window_.reset();
+  }
+}
+
+RenderModule::~RenderModule() {
+  if (Screen::target() == screen_.get()) Screen::SetTarget(nullptr);
+  Graphics::ClearQueuedMeshes();
+}
+
+bool RenderModule::hasWindow() const { return window_ != nullptr; }
+
+void RenderModule::SetSize(int width, int height) {
+  if (width <= 0 || height <= 0) {
+    Log::Error("RenderModule::SetSize: {}x{} is not valid", width, height);
+    return;
+  }
+  settings_.width = width;
+  settings_.height = height;
+}
+
+void RenderModule::OnInput() {
+  if (!window_) return;
+  window_->PumpEvents([this](const SDL_Event& e) {
+    if (e.type == SDL_QUIT && Engine::Exists()) Engine::Current().RequestQuit();
+    onSdlEvent.Invoke(e);
+  });
+}
+
+void RenderModule::RunOverlay(Event<Texture&>& pass) {
+  if (pass.empty()) return;
+  Texture& s = *screen_;
+  PixelRect whole = s.Bounds();
+  ImmediateDraw::TargetScope scope(s, Mat4::Ortho(0, float(s.width()), 0, float(s.height()), -1, 100),
+                                   Mat4::Identity(), whole);
+  Texture* previous = Graphics::activeTarget();
+  Graphics::SetActiveTarget(&s);
+  pass.Invoke(s);
+  Graphics::SetActiveTarget(previous);
+}
+
+void RenderModule::OnRender(Scene& scene) {
+  if (screen_->width() != settings_.width || screen_->height() != settings_.height)
+    screen_->Resize(settings_.width, settings_.height);
+  Screen::SetTarget(screen_.get());
+  screen_->Fill(Color32{0, 0, 0, 255});
+
+  std::vector<Camera*> cameras;
+  for (Camera* c : scene.FindAll<Camera>())
+    if (c->enabled()) cameras.push_back(c);
+  std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+  for (Camera* c : cameras) {
+    // A camera switched off by an earlier camera's after-render step no longer renders.
+    if (!c->alive() || !c->isActiveAndEnabled()) continue;
+    c->Render();
+  }
+
+  RunOverlay(onDrawCanvases);
+  RunOverlay(onDrawLabels);
+  // What is shown is opaque, whatever an erase or a replace left in the alpha channel.
+  for (uint32_t& p : screen_->Packed()) p |= 0xFF000000u;
+  screen_->Apply();
+
+  if (window_) window_->Present(*screen_);
+  ++framesPresented_;
+  if (screenshotEvery_ > 0 && framesPresented_ % screenshotEvery_ == 0) {
+    std::string path;
+    try {
+      path = fmt::format(fmt::runtime(screenshotPattern_), framesPresented_);
+    } catch (const fmt::format_error& e) {
+      Log::Error("RenderModule: screenshot pattern \"{}\" is not valid ({}); numbered screenshots stop",
+                 screenshotPattern_, e.what());
+      screenshotEvery_ = 0;
+      return;
+    }
+    SaveScreenshot(path);
+  }
+}
+
+void RenderModule::OnFrameEnd() { Graphics::ClearQueuedMeshes(); }
+
+Vec2 RenderModule::WindowToScreen(Vec2 p) const {
+  if (window_) return window_->WindowToFrame(p, screen_->width(), screen_->height());
+  return {p.x, float(screen_->height()) - p.y};
+}
+
+bool RenderModule::SaveScreenshot(const std::string& path) const {
+  std::error_code ec;
+  auto parent = std::filesystem::path(path).parent_path();
+  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+  if (!SaveTexturePng(*screen_, path)) return false;
+  Log::Info("Screenshot written to {}", path);
+  return true;
+}
+
+void RenderModule::SetScreenshotEvery(int frames, const std::string& pattern) {
+  screenshotEvery_ = std::max(0, frames);
+  screenshotPattern_ = pattern.find('{') == std::string::npos ? NumberedPattern(pattern) : pattern;
+}
+
+std::string RenderModule::NumberedPattern(const std::string& file) {
+  std::filesystem::path p(file);
+  std::string ext = p.extension().string();
+  if (ext.empty()) ext = ".png";
+  std::filesystem::path stem = p.parent_path() / p.stem();
+  return stem.string() + "_{:05}" + ext;
+}
+
+}  // namespace engine

@@ -1,0 +1,80 @@
+#pragma once
+// The rendering stage of the frame. OnRender draws every enabled camera, in increasing
+// depth, into its target (the screen texture when it has none); then the overlay passes
+// (`onDrawCanvases` for UI canvases, `onDrawLabels` for immediate-mode debug labels), each
+// handed the screen texture with immediate drawing set up in screen pixels; then presents the
+// screen in the window. Headless runs (or when no window can open) skip only the window.
+//
+// It also owns the SDL event pump: OnInput hands every SDL event to `onSdlEvent` (add the
+// render module before any module that reads input) and turns a quit request into
+// Engine::RequestQuit. Queued one-frame meshes are dropped at the end of the frame.
+//
+// Screenshots: SaveScreenshot writes the last presented frame as a PNG; SetScreenshotEvery
+// writes one every N presented frames, numbered through an fmt pattern ("shots/f_{:05}.png").
+#include <memory>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Event.h"
+#include "engine/render/Texture.h"
+
+union SDL_Event;
+
+namespace engine {
+
+class Window;
+
+struct RenderSettings {
+  int width = 1280;
+  int height = 720;
+  bool headless = true;
+  std::string title = "Cratered";
+};
+
+class RenderModule : public EngineModule {
+ public:
+  // Size and headless flag from the running engine's options.
+  RenderModule();
+  explicit RenderModule(const RenderSettings& settings);
+  ~RenderModule() override;
+
+  void OnInput() override;
+  void OnRender(Scene& scene) override;
+  void OnFrameEnd() override;
+
+  // The screen texture (the game's size, not the window's).
+  Texture& screen() { return *screen_; }
+  const Texture& screen() const { return *screen_; }
+  // New game size; the screen texture is resized before the next render.
+  void SetSize(int width, int height);
+  bool hasWindow() const;
+  int framesPresented() const { return framesPresented_; }
+
+  // A window point (top-left origin) as a screen pixel (bottom-left origin); without a window
+  // the point is only flipped.
+  Vec2 WindowToScreen(Vec2 windowPoint) const;
+
+  // Writes the last presented frame; false (and an error) when it cannot.
+  bool SaveScreenshot(const std::string& path) const;
+  // Every `frames` presented frames, the frame is written to `pattern` formatted with the
+  // frame's number (1 for the first presented frame); 0 switches it off. A pattern without a
+  // "{}" field gets "_{:05}" before its extension.
+  void SetScreenshotEvery(int frames, const std::string& pattern);
+  // "out/shot.png" -> "out/shot_{:05}.png".
+  static std::string NumberedPattern(const std::string& file);
+
+  Event<const SDL_Event&> onSdlEvent;
+  Event<Texture&> onDrawCanvases;
+  Event<Texture&> onDrawLabels;
+
+ private:
+  void RunOverlay(Event<Texture&>& pass);
+  RenderSettings settings_;
+  std::shared_ptr<Texture> screen_;
+  std::unique_ptr<Window> window_;
+  int framesPresented_ = 0;
+  int screenshotEvery_ = 0;
+  std::string screenshotPattern_;
+};
+
+}  // namespace engine

@@ -1,0 +1,26 @@
+#pragma once
+// Draws the SpriteShapeController on the same object: the tiled fill, then the edge strip,
+// tinted by `color`.
+#include <vector>
+
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteShapeController.h"
+
+namespace engine {
+
+class SpriteShapeRenderer : public Renderer {
+  ENGINE_TYPE(SpriteShapeRenderer, Renderer)
+
+ public:
+  Color color = Color::White();
+
+  // False without a controller or without a shape (fewer than three distinct points).
+  bool HasBounds() const override;
+  Bounds bounds() const override;
+  void Render(RenderContext& context) override;
+
+ private:
+  std::vector<WorldVertex> vertices_;
+};
+
+}  // namespace engine

@@ -1,0 +1,118 @@
+#include "engine/render/Texture.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/core/Log.h"
+#include "engine/render/SpanKernels.h"
+
+namespace engine {
+
+namespace {
+
+int ClampSize(int size, const char* what, const std::string& name) {
+  if (size < 0) {
+    Log::Error("Texture \"{}\": negative {} {} taken as 0", name, what, size);
+    return 0;
+  }
+  if (size > Texture::kMaxSize) {
+    Log::Error("Texture \"{}\": {} {} exceeds {}; clamped", name, what, size, Texture::kMaxSize);
+    return Texture::kMaxSize;
+  }
+  return size;
+}
+
+int WrapCoordinate(int i, int n, WrapMode wrap) {
+  if (unsigned(i) < unsigned(n)) return i;
+  if (wrap == WrapMode::Clamp) return i < 0 ? 0 : n - 1;
+  int m = i % n;
+  return m < 0 ? m + n : m;
+}
+
+}  // namespace
+
+Texture::Texture(int width, int height, Color32 fill) { Resize(width, height, fill); }
+
+Texture::~Texture() = default;
+
+void Texture::Resize(int width, int height, Color32 fill) {
+  width_ = ClampSize(width, "width", name);
+  height_ = ClampSize(height, "height", name);
+  pixels_.assign(size_t(width_) * size_t(height_), fill.Pack());
+}
+
+void Texture::Fill(Color32 c) { std::fill(pixels_.begin(), pixels_.end(), c.Pack()); }
+
+Color32 Texture::GetPixel32(int x, int y) const {
+  if (Empty()) return {};
+  x = WrapCoordinate(x, width_, wrapMode);
+  y = WrapCoordinate(y, height_, wrapMode);
+  return Color32::Unpack(pixels_[size_t(y) * size_t(width_) + size_t(x)]);
+}
+
+void Texture::SetPixel32(int x, int y, Color32 c) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  pixels_[size_t(y) * size_t(width_) + size_t(x)] = c.Pack();
+}
+
+Color32 Texture::Sample(Vec2 uv) const {
+  raster::TextureView view{pixels_.data(), width_, height_, filterMode, wrapMode};
+  return Color32::Unpack(raster::SampleTexel(view, raster::TexelToFixed(double(uv.x) * width_),
+                                             raster::TexelToFixed(double(uv.y) * height_)));
+}
+
+std::vector<Color> Texture::GetPixels() const {
+  std::vector<Color> out(pixels_.size());
+  for (size_t i = 0; i < pixels_.size(); ++i) out[i] = UnpackColor(pixels_[i]);
+  return out;
+}
+
+void Texture::SetPixels(std::span<const Color> pixels) {
+  if (pixels.size() != pixels_.size()) {
+    Log::Error("Texture \"{}\": SetPixels got {} pixels for {}x{}; ignored", name, pixels.size(), width_, height_);
+    return;
+  }
+  for (size_t i = 0; i < pixels.size(); ++i) pixels_[i] = PackColor(pixels[i]);
+}
+
+std::vector<Color32> Texture::GetPixels32() const {
+  std::vector<Color32> out(pixels_.size());
+  for (size_t i = 0; i < pixels_.size(); ++i) out[i] = Color32::Unpack(pixels_[i]);
+  return out;
+}
+
+void Texture::SetPixels32(std::span<const Color32> pixels) {
+  if (pixels.size() != pixels_.size()) {
+    Log::Error("Texture \"{}\": SetPixels32 got {} pixels for {}x{}; ignored", name, pixels.size(), width_,
+               height_);
+    return;
+  }
+  for (size_t i = 0; i < pixels.size(); ++i) pixels_[i] = pixels[i].Pack();
+}
+
+void CopyPixels(const Texture& source, PixelRect sourceRect, Texture& dest, int destX, int destY) {
+  // Clip the source rectangle to the source, then its placement to the destination.
+  PixelRect s = PixelRect::Intersect(sourceRect, source.Bounds());
+  if (s.Empty()) return;
+  destX += s.x - sourceRect.x;
+  destY += s.y - sourceRect.y;
+  PixelRect d = PixelRect::Intersect({destX, destY, s.width, s.height}, dest.Bounds());
+  if (d.Empty()) return;
+  const int sx = s.x + (d.x - destX), sy = s.y + (d.y - destY);
+  std::vector<uint32_t> staging;  // a copy within one texture may overlap itself
+  if (&source == &dest) {
+    staging.resize(size_t(d.width) * size_t(d.height));
+    for (int row = 0; row < d.height; ++row) {
+      std::memcpy(staging.data() + size_t(row) * size_t(d.width), source.Row(sy + row) + sx,
+                  size_t(d.width) * sizeof(uint32_t));
+    }
+  }
+  for (int row = 0; row < d.height; ++row) {
+    const uint32_t* from =
+        staging.empty() ? source.Row(sy + row) + sx : staging.data() + size_t(row) * size_t(d.width);
+    uint32_t* to = dest.Row(d.y + row) + d.x;
+    std::memmove(to, from, size_t(d.width) * sizeof(uint32_t));
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,82 @@
+#pragma once
+// RGBA8 picture. Rows are stored bottom-up: pixel (x, y) is at index y * width + x and
+// pixel (0, 0) is the bottom-left corner. Texture coordinate (0, 0) is the bottom-left
+// corner of the picture and (1, 1) the top-right one.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/render/Color32.h"
+#include "engine/render/PixelRect.h"
+
+namespace engine {
+
+enum class FilterMode : uint8_t { Point, Bilinear };
+enum class WrapMode : uint8_t { Clamp, Repeat };
+
+class Texture : public Object {
+ public:
+  // Largest width or height a texture accepts; bigger requests are clamped with an error.
+  static constexpr int kMaxSize = 16384;
+
+  Texture() = default;
+  // A texture of the given size filled with `fill` (transparent black by default).
+  Texture(int width, int height, Color32 fill = {});
+  virtual ~Texture();
+  Texture(const Texture&) = delete;
+  Texture& operator=(const Texture&) = delete;
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  bool Empty() const { return width_ == 0 || height_ == 0; }
+
+  FilterMode filterMode = FilterMode::Bilinear;
+  WrapMode wrapMode = WrapMode::Clamp;
+  // Whether game code may read the pixels back; the engine itself always can.
+  bool readable = true;
+
+  // Pixel access. Reads outside the picture follow `wrapMode`; writes outside are ignored.
+  Color GetPixel(int x, int y) const { return GetPixel32(x, y).ToColor(); }
+  Color32 GetPixel32(int x, int y) const;
+  void SetPixel(int x, int y, Color c) { SetPixel32(x, y, Color32::FromColor(c)); }
+  void SetPixel32(int x, int y, Color32 c);
+  // Filtered read at texture coordinate (u, v) with the texture's filter and wrap modes,
+  // the same rule the rasteriser samples with.
+  Color32 Sample(Vec2 uv) const;
+
+  // All pixels, bottom row first. A set with the wrong count logs an error and changes nothing.
+  std::vector<Color> GetPixels() const;
+  void SetPixels(std::span<const Color> pixels);
+  std::vector<Color32> GetPixels32() const;
+  void SetPixels32(std::span<const Color32> pixels);
+  // Packed pixels (Color32::Pack), for fast loops.
+  std::span<const uint32_t> Packed() const { return pixels_; }
+  std::span<uint32_t> Packed() { return pixels_; }
+  uint32_t* Row(int y) { return pixels_.data() + size_t(y) * size_t(width_); }
+  const uint32_t* Row(int y) const { return pixels_.data() + size_t(y) * size_t(width_); }
+
+  // New size; all pixels become `fill`. Negative sizes give 0, sizes above kMaxSize are clamped.
+  void Resize(int width, int height, Color32 fill = {});
+  void Fill(Color32 c);
+
+  // Marks the pixels as final for this change (the upload step of a GPU engine). Bumps
+  // `Version()`, so caches of derived data can tell that the picture changed.
+  void Apply() { ++version_; }
+  uint64_t Version() const { return version_; }
+
+  PixelRect Bounds() const { return {0, 0, width_, height_}; }
+
+ private:
+  int width_ = 0, height_ = 0;
+  uint64_t version_ = 0;
+  std::vector<uint32_t> pixels_;
+};
+
+// Copies the pixels of `sourceRect` from `source` into `dest` with their bottom-left at
+// (destX, destY), without blending. The copy is clipped to both textures.
+void CopyPixels(const Texture& source, PixelRect sourceRect, Texture& dest, int destX, int destY);
+
+}  // namespace engine

@@ -1,0 +1,257 @@
+#include "engine/render/TriangleRaster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/render/Texture.h"
+
+namespace engine::raster {
+
+namespace {
+
+constexpr int64_t kSub = int64_t(1) << kSubPixelBits;
+constexpr int kChunk = 256;
+// Steps larger than this many texels per pixel are clamped (they would overflow the stepping).
+constexpr double kTexelStepLimit = double(1 << 20);
+constexpr double kColorLimit = double(int64_t(1) << 40);
+
+constexpr int64_t FloorDiv(int64_t n, int64_t d) {
+  int64_t q = n / d;
+  return (n % d != 0 && (n < 0) != (d < 0)) ? q - 1 : q;
+}
+
+constexpr int64_t CeilDiv(int64_t n, int64_t d) { return -FloorDiv(-n, d); }
+
+// Walks q = floor(n / divisor) down the rows without dividing.
+struct EdgeStepper {
+  int64_t q = 0, r = 0, dq = 0, dr = 0, divisor = 1;
+
+  void Start(const EdgeFunction& e, int y) {
+    int64_t n = e.n0 + e.dn * y;
+    divisor = e.divisor;
+    q = FloorDiv(n, divisor);
+    r = n - q * divisor;
+    dq = FloorDiv(e.dn, divisor);
+    dr = e.dn - dq * divisor;
+  }
+  void Step() {
+    q += dq;
+    r += dr;
+    int64_t carry = r >= divisor;
+    r -= carry * divisor;
+    q += carry;
+  }
+};
+
+// Nearest integer, halves away from zero (as llround, without the library call).
+inline int64_t RoundToInt(double v) { return int64_t(v < 0 ? v - 0.5 : v + 0.5); }
+
+int64_t ToColorFixed(double v) {
+  return RoundToInt(std::clamp(v, -kColorLimit, kColorLimit));
+}
+
+void DrawSpan(const TriangleSetup& t, int y, int xs, int xe, uint32_t* row) {
+  uint32_t* dst = row + xs;
+  int count = xe - xs;
+  // (Erase spans never get here: the row walk clears them itself.)
+  if (!t.textured && t.tint != TintKind::Gouraud && t.blend == BlendMode::Replace) {
+    FillSpan(dst, t.constantColor, count);
+    return;
+  }
+  int64_t u = 0, v = 0;
+  const int64_t du = t.uStep, dv = t.vStep;
+  if (t.textured) {
+    u = TexelToFixed(t.uBase + t.uDx * xs + t.uDy * y);
+    v = TexelToFixed(t.vBase + t.vDx * xs + t.vDy * y);
+  }
+  int64_t c[4] = {};
+  const int64_t* dc = t.cStep;
+  if (t.tint == TintKind::Gouraud) {
+    for (int k = 0; k < 4; ++k) c[k] = ToColorFixed(t.cBase[k] + t.cDx[k] * xs + t.cDy[k] * y);
+  }
+  uint32_t src[kChunk];
+  uint32_t tints[kChunk];
+  for (int done = 0; done < count; done += kChunk) {
+    int n = std::min(kChunk, count - done);
+    if (t.textured) {
+      FetchSpan(t.texture, u, v, du, dv, src, n);
+      u += du * n;
+      v += dv * n;
+      if (t.tint == TintKind::Constant) ModulateSpan(src, t.constantColor, n);
+    } else if (t.tint != TintKind::Gouraud) {
+      FillSpan(src, t.constantColor, n);
+    }
+    if (t.tint == TintKind::Gouraud) {
+      GouraudSpan(c, dc, t.textured ? tints : src, n);
+      if (t.textured) ModulateSpan(src, tints, n);
+      for (int k = 0; k < 4; ++k) c[k] += dc[k] * n;
+    }
+    BlendSpan(t.blend, src, dst + done, n);
+  }
+}
+
+// Gradients of an attribute over the triangle (positions relative to p0).
+struct Plane {
+  double dx = 0, dy = 0;
+};
+Plane Gradient(double x1, double y1, double x2, double y2, double a0, double a1, double a2, double invDet) {
+  double d1 = a1 - a0, d2 = a2 - a0;
+  return {(d1 * y2 - d2 * y1) * invDet, (d2 * x1 - d1 * x2) * invDet};
+}
+
+}  // namespace
+
+bool SetupTriangle(const RasterVertex& va, const RasterVertex& vb, const RasterVertex& vc, const DrawState& state,
+                   const PixelRect& clip, TriangleSetup& out) {
+  if (clip.Empty()) return false;
+  const RasterVertex* v[3] = {&va, &vb, &vc};
+  int64_t X[3], Y[3];
+  for (int i = 0; i < 3; ++i) {
+    double x = v[i]->pos.x, y = v[i]->pos.y;
+    if (!(std::fabs(x) <= kGuardBand) || !(std::fabs(y) <= kGuardBand)) return false;
+    X[i] = RoundToInt(x * double(kSub));
+    Y[i] = RoundToInt(y * double(kSub));
+  }
+  int64_t area2 = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
+  if (area2 == 0) return false;
+  if (area2 < 0) {
+    std::swap(X[1], X[2]);
+    std::swap(Y[1], Y[2]);
+    std::swap(v[1], v[2]);
+  }
+
+  int64_t minY = std::min({Y[0], Y[1], Y[2]}), maxY = std::max({Y[0], Y[1], Y[2]});
+  int64_t minX = std::min({X[0], X[1], X[2]}), maxX = std::max({X[0], X[1], X[2]});
+  int64_t y0 = std::max<int64_t>(clip.y, FloorDiv(minY - kSub / 2, kSub));
+  int64_t y1 = std::min<int64_t>(clip.yMax(), FloorDiv(maxY - kSub / 2, kSub) + 1);
+  int64_t x0 = std::max<int64_t>(clip.x, FloorDiv(minX - kSub / 2, kSub));
+  int64_t x1 = std::min<int64_t>(clip.xMax(), FloorDiv(maxX - kSub / 2, kSub) + 1);
+  if (y0 >= y1 || x0 >= x1) return false;
+  out.yBegin = int(y0);
+  out.yEnd = int(y1);
+  out.xBegin = int(x0);
+  out.xEnd = int(x1);
+
+  int lefts = 0, rights = 0;
+  for (int i = 0; i < 3; ++i) {
+    int j = (i + 1) % 3;
+    int64_t A = Y[i] - Y[j], B = X[j] - X[i];
+    int64_t C = -(A * X[i] + B * Y[i]);
+    bool inclusive = A > 0 || (A == 0 && B < 0);
+    // E(x, y) = A·(256x + 128) + B·(256y + 128) + C; covered when E + bias > 0, that is
+    // A·256·x > n(y) with n(y) = −(A·128 + B·(256y + 128) + C + bias).
+    int64_t n0 = -(A * (kSub / 2) + B * (kSub / 2) + C + (inclusive ? 1 : 0));
+    int64_t dn = -B * kSub;
+    if (A == 0) {
+      // Horizontal: rows with n(y) < 0 are inside.
+      if (dn > 0) out.yEnd = int(std::min<int64_t>(out.yEnd, CeilDiv(-n0, dn)));
+      else out.yBegin = int(std::max<int64_t>(out.yBegin, FloorDiv(n0, -dn) + 1));
+      continue;
+    }
+    EdgeFunction& e = A > 0 ? out.left[lefts++] : out.right[rights++];
+    e.n0 = n0;
+    e.dn = dn;
+    e.divisor = (A < 0 ? -A : A) * kSub;
+  }
+  if (out.yBegin >= out.yEnd || lefts == 0 || rights == 0) return false;
+  out.leftCount = lefts;
+  out.rightCount = rights;
+
+  // Attribute planes from the snapped positions, evaluated at pixel centres.
+  const double px0 = double(X[0]) / kSub, py0 = double(Y[0]) / kSub;
+  const double x1r = double(X[1] - X[0]) / kSub, y1r = double(Y[1] - Y[0]) / kSub;
+  const double x2r = double(X[2] - X[0]) / kSub, y2r = double(Y[2] - Y[0]) / kSub;
+  const double invDet = 1.0 / (x1r * y2r - x2r * y1r);
+  // Value at the centre of pixel (x, y): a0 + dx·(x + 0.5 − px0) + dy·(y + 0.5 − py0).
+  auto base = [&](double a0, Plane p) { return a0 + p.dx * (0.5 - px0) + p.dy * (0.5 - py0); };
+
+  const Texture* tex = state.texture;
+  out.blend = state.blend;
+  out.textured = tex != nullptr && out.blend != BlendMode::Erase;
+  if (out.textured) {
+    out.texture = {tex->Packed().data(), tex->width(), tex->height(), tex->filterMode, tex->wrapMode};
+    double w = tex->width(), h = tex->height();
+    Plane pu = Gradient(x1r, y1r, x2r, y2r, v[0]->uv.x * w, v[1]->uv.x * w, v[2]->uv.x * w, invDet);
+    Plane pv = Gradient(x1r, y1r, x2r, y2r, v[0]->uv.y * h, v[1]->uv.y * h, v[2]->uv.y * h, invDet);
+    out.uBase = base(v[0]->uv.x * w, pu);
+    out.uDx = pu.dx;
+    out.uDy = pu.dy;
+    out.vBase = base(v[0]->uv.y * h, pv);
+    out.vDx = pv.dx;
+    out.vDy = pv.dy;
+    out.uStep = TexelToFixed(std::clamp(pu.dx, -kTexelStepLimit, kTexelStepLimit));
+    out.vStep = TexelToFixed(std::clamp(pv.dx, -kTexelStepLimit, kTexelStepLimit));
+  }
+
+  Color32 col[3] = {Color32::FromColor(v[0]->color), Color32::FromColor(v[1]->color),
+                    Color32::FromColor(v[2]->color)};
+  if (col[0] == col[1] && col[1] == col[2]) {
+    out.constantColor = col[0].Pack();
+    out.tint = (out.textured && out.constantColor == 0xFFFFFFFFu) ? TintKind::None : TintKind::Constant;
+  } else {
+    out.tint = TintKind::Gouraud;
+    const uint8_t Color32::*channel[4] = {&Color32::r, &Color32::g, &Color32::b, &Color32::a};
+    for (int k = 0; k < 4; ++k) {
+      double a0 = col[0].*channel[k] * 65536.0, a1 = col[1].*channel[k] * 65536.0,
+             a2 = col[2].*channel[k] * 65536.0;
+      Plane p = Gradient(x1r, y1r, x2r, y2r, a0, a1, a2, invDet);
+      out.cBase[k] = base(a0, p);
+      out.cDx[k] = p.dx;
+      out.cDy[k] = p.dy;
+      out.cStep[k] = ToColorFixed(p.dx);
+    }
+  }
+  return true;
+}
+
+namespace {
+
+// The row walk for a triangle with L left and R right edges (L + R is 2 or 3).
+template <int L, int R, bool kErase>
+void WalkRows(const TriangleSetup& t, int y0, int y1, uint32_t* target, int stride) {
+  EdgeStepper left[L], right[R];
+  for (int i = 0; i < L; ++i) left[i].Start(t.left[i], y0);
+  for (int i = 0; i < R; ++i) right[i].Start(t.right[i], y0);
+  uint32_t* row = target + size_t(y0) * size_t(stride);
+  for (int y = y0; y < y1; ++y, row += stride) {
+    int64_t xs = t.xBegin, xe = t.xEnd;
+    for (int i = 0; i < L; ++i) xs = std::max(xs, left[i].q + 1);
+    for (int i = 0; i < R; ++i) xe = std::min(xe, -right[i].q);
+    if (xs < xe) {
+      if constexpr (kErase) {
+        for (int64_t x = xs; x < xe; ++x) row[x] = 0;
+      } else {
+        DrawSpan(t, y, int(xs), int(xe), row);
+      }
+    }
+    for (int i = 0; i < L; ++i) left[i].Step();
+    for (int i = 0; i < R; ++i) right[i].Step();
+  }
+}
+
+template <bool kErase>
+void Walk(const TriangleSetup& t, int y0, int y1, uint32_t* target, int stride) {
+  if (t.leftCount == 1 && t.rightCount == 1) {
+    WalkRows<1, 1, kErase>(t, y0, y1, target, stride);
+  } else if (t.leftCount == 2) {
+    WalkRows<2, 1, kErase>(t, y0, y1, target, stride);
+  } else {
+    WalkRows<1, 2, kErase>(t, y0, y1, target, stride);
+  }
+}
+
+}  // namespace
+
+void RasterizeRows(const TriangleSetup& t, int y0, int y1, uint32_t* target, int stride) {
+  y0 = std::max(y0, t.yBegin);
+  y1 = std::min(y1, t.yEnd);
+  if (y0 >= y1) return;
+  if (t.blend == BlendMode::Erase) {
+    Walk<true>(t, y0, y1, target, stride);
+  } else {
+    Walk<false>(t, y0, y1, target, stride);
+  }
+}
+
+}  // namespace engine::raster

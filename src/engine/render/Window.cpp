@@ -1,0 +1,108 @@
+#include "engine/render/Window.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+Window::~Window() { Close(); }
+
+bool Window::Open(const std::string& title, int width, int height) {
+  if (window_) return true;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    Log::Warning("Window: cannot start SDL video ({}); running headless", SDL_GetError());
+    return false;
+  }
+  // Without a display SDL falls back to drivers that show nothing; unless asked for by name
+  // (SDL_VIDEODRIVER), that means there is no screen to open a window on.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  std::string name = driver ? driver : "";
+  if ((name == "offscreen" || name == "dummy") && !SDL_getenv("SDL_VIDEODRIVER")) {
+    Log::Warning("Window: no display (SDL video driver \"{}\"); running headless", name);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (window_) {
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!window_ || !renderer_) {
+    Log::Warning("Window: cannot open a {}x{} window ({}); running headless", width, height, SDL_GetError());
+    Close();
+    return false;
+  }
+  return true;
+}
+
+void Window::Close() {
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  bool hadVideo = window_ != nullptr || renderer_ != nullptr;
+  if (window_) SDL_DestroyWindow(window_);
+  texture_ = nullptr;
+  renderer_ = nullptr;
+  window_ = nullptr;
+  textureWidth_ = textureHeight_ = 0;
+  if (hadVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+Rect Window::Letterbox(int areaW, int areaH, int frameW, int frameH) {
+  if (areaW <= 0 || areaH <= 0 || frameW <= 0 || frameH <= 0) return {0, 0, float(areaW), float(areaH)};
+  float scale = std::min(float(areaW) / float(frameW), float(areaH) / float(frameH));
+  float w = frameW * scale, h = frameH * scale;
+  return {std::floor((areaW - w) * 0.5f), std::floor((areaH - h) * 0.5f), w, h};
+}
+
+void Window::Present(const Texture& frame) {
+  if (!renderer_ || frame.Empty()) return;
+  if (!texture_ || textureWidth_ != frame.width() || textureHeight_ != frame.height()) {
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, frame.width(),
+                                 frame.height());
+    if (!texture_) {
+      Log::Error("Window: cannot make a {}x{} texture: {}", frame.width(), frame.height(), SDL_GetError());
+      return;
+    }
+    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+    textureWidth_ = frame.width();
+    textureHeight_ = frame.height();
+  }
+  // SDL wants the top row first; our rows are stored bottom-up.
+  const int w = frame.width(), h = frame.height();
+  staging_.resize(size_t(w) * size_t(h));
+  for (int y = 0; y < h; ++y) std::memcpy(&staging_[size_t(y) * size_t(w)], frame.Row(h - 1 - y), size_t(w) * 4);
+  SDL_UpdateTexture(texture_, nullptr, staging_.data(), w * 4);
+
+  int outW = 0, outH = 0;
+  SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+  Rect box = Letterbox(outW, outH, w, h);
+  SDL_Rect dst{int(box.x), int(box.y), int(std::lround(box.width)), int(std::lround(box.height))};
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+  SDL_RenderPresent(renderer_);
+}
+
+void Window::PumpEvents(const std::function<void(const SDL_Event&)>& handler) {
+  if (!window_) return;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) handler(e);
+}
+
+Vec2 Window::WindowToFrame(Vec2 p, int frameW, int frameH) const {
+  int winW = 0, winH = 0;
+  if (window_) SDL_GetWindowSize(window_, &winW, &winH);
+  if (winW <= 0 || winH <= 0) return {p.x, float(frameH) - p.y};
+  Rect box = Letterbox(winW, winH, frameW, frameH);
+  float fx = (p.x - box.x) / box.width * frameW;
+  float fy = (p.y - box.y) / box.height * frameH;
+  return {fx, float(frameH) - fy};
+}
+
+}  // namespace engine

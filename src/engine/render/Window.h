@@ -1,0 +1,48 @@
+#pragma once
+// The SDL2 window that shows finished frames: resizable, the frame scaled to fit and
+// letterboxed to keep its aspect.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/Texture.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
+
+namespace engine {
+
+class Window {
+ public:
+  Window() = default;
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // Opens the window (initialising SDL video); false with a warning when there is no display.
+  bool Open(const std::string& title, int width, int height);
+  void Close();
+  bool isOpen() const { return window_ != nullptr; }
+
+  // Shows `frame` (rows bottom-up, flipped for SDL) letterboxed in the window.
+  void Present(const Texture& frame);
+  // Hands every pending SDL event to `handler`.
+  void PumpEvents(const std::function<void(const SDL_Event&)>& handler);
+  // A point in window coordinates (top-left origin) as a pixel of the frame (bottom-left
+  // origin); points in the letterbox bars fall outside 0..frame size.
+  Vec2 WindowToFrame(Vec2 windowPoint, int frameWidth, int frameHeight) const;
+
+ private:
+  // The frame's place in an area of the given size.
+  static Rect Letterbox(int areaWidth, int areaHeight, int frameWidth, int frameHeight);
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int textureWidth_ = 0, textureHeight_ = 0;
+  std::vector<uint32_t> staging_;
+};
+
+}  // namespace engine

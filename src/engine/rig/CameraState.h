@@ -1,0 +1,20 @@
+#pragma once
+// What a camera shows: where it stands, its roll and its orthographic size. Virtual
+// cameras produce states and the camera brain blends them.
+#include "engine/core/Math.h"
+
+namespace engine {
+
+struct CameraState {
+  Vec3 position;
+  float rotationZ = 0;  // degrees
+  float orthographicSize = 5;
+
+  // `t` from 0 (a) to 1 (b); rolls take the shorter way round.
+  static CameraState Lerp(const CameraState& a, const CameraState& b, float t) {
+    return {Vec3::Lerp(a.position, b.position, t), a.rotationZ + Mathf::DeltaAngle(a.rotationZ, b.rotationZ) * t,
+            a.orthographicSize + (b.orthographicSize - a.orthographicSize) * t};
+  }
+};
+
+}  // namespace engine

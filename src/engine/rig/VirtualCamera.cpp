@@ -1,0 +1,93 @@
+#include "engine/rig/VirtualCamera.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/rig/CameraNoise.h"
+#include "engine/rig/TargetGroup.h"
+
+namespace engine {
+
+ENGINE_REGISTER_NESTED_STRUCT(VirtualCamera, Lens) { r.Field("orthographicSize", &VirtualCamera::Lens::orthographicSize); }
+ENGINE_REGISTER(VirtualCamera) {
+  r.Field("priority", &VirtualCamera::priority);
+  r.Field("follow", &VirtualCamera::follow);
+  r.Field("damping", &VirtualCamera::damping);
+  r.Field("screenOffset", &VirtualCamera::screenOffset);
+  r.Field("lens", &VirtualCamera::lens);
+  r.Field("frameGroup", &VirtualCamera::frameGroup);
+  r.Field("framingPadding", &VirtualCamera::framingPadding);
+  r.Field("minOrthographicSize", &VirtualCamera::minOrthographicSize);
+  r.Field("maxOrthographicSize", &VirtualCamera::maxOrthographicSize);
+  r.Field("sizeDamping", &VirtualCamera::sizeDamping);
+}
+
+namespace {
+// Fraction of a gap closed in `dt` by a damper that closes 99 % of it in `time` seconds.
+float DampFraction(float time, float dt) {
+  if (time <= 0 || dt <= 0) return dt <= 0 ? 0.0f : 1.0f;
+  return 1.0f - std::exp(-4.60517f * dt / time);  // ln(100)
+}
+
+const TargetGroup* GroupOf(const Ref<Transform>& t) {
+  if (!t) return nullptr;
+  const TargetGroup* g = t->object().GetComponent<TargetGroup>();
+  return g && g->enabled() && !g->IsEmpty() ? g : nullptr;
+}
+}  // namespace
+
+CameraNoise* VirtualCamera::noise() const { return HasOwner() ? GetComponent<CameraNoise>() : nullptr; }
+
+float VirtualCamera::FramingSize(float aspect) const {
+  const TargetGroup* group = frameGroup ? GroupOf(follow) : nullptr;
+  if (!group) return lens.orthographicSize;
+  Bounds b = group->BoundingBox();
+  float a = aspect > 1e-4f ? aspect : 1.0f;
+  float needed = std::max(b.extents.y, b.extents.x / a);
+  float padding = Mathf::Clamp(framingPadding, 0.0f, 0.45f);
+  float lo = std::max(0.01f, minOrthographicSize);
+  return Mathf::Clamp(needed / (1.0f - 2.0f * padding), lo, std::max(lo, maxOrthographicSize));
+}
+
+void VirtualCamera::UpdateCamera(float deltaTime, float aspect) {
+  if (!HasOwner()) return;
+  int frame = Time::frameCount();
+  if (frame == updatedFrame_) return;
+  updatedFrame_ = frame;
+
+  Transform& t = transform();
+  if (follow) {
+    const TargetGroup* group = GroupOf(follow);
+    if (group && frameGroup) {
+      float wanted = FramingSize(aspect);
+      lens.orthographicSize = placed_ ? Mathf::LerpUnclamped(lens.orthographicSize, wanted, DampFraction(sizeDamping, deltaTime))
+                                      : wanted;
+    }
+    Vec3 target = group ? group->Center() : follow->position();
+    float h = 2 * lens.orthographicSize;
+    Vec2 offset{screenOffset.x * h * aspect, screenOffset.y * h};
+    Vec3 here = t.position();
+    Vec3 wanted{target.x - offset.x, target.y - offset.y, here.z};
+    if (placed_) {
+      wanted.x = Mathf::LerpUnclamped(here.x, wanted.x, DampFraction(damping.x, deltaTime));
+      wanted.y = Mathf::LerpUnclamped(here.y, wanted.y, DampFraction(damping.y, deltaTime));
+    }
+    if (wanted.x != here.x || wanted.y != here.y) t.SetPosition(wanted);
+  }
+  placed_ = true;
+
+  state_.position = t.position();
+  state_.rotationZ = t.rotation().ZDegrees();
+  state_.orthographicSize = lens.orthographicSize;
+  if (CameraNoise* n = noise(); n && n->enabled()) {
+    n->Advance(deltaTime);
+    Vec2 shake = n->positionOffset();
+    state_.position.x += shake.x;
+    state_.position.y += shake.y;
+    state_.rotationZ += n->rotationOffset();
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,23 @@
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+
+ENGINE_REGISTER(Graphic) {
+  r.Field("color", &Graphic::color);
+  r.Field("raycastTarget", &Graphic::raycastTarget);
+}
+
+RectPlacement* Graphic::placement() const { return HasOwner() ? GetComponent<RectPlacement>() : nullptr; }
+
+bool Graphic::HitTest(Vec2 screenPoint) const {
+  RectPlacement* p = placement();
+  return p && p->ContainsScreenPoint(screenPoint);
+}
+
+void Graphic::Draw(UiDrawContext&) const {}
+
+void Graphic::OnCreate() {
+  if (!GetComponent<RectPlacement>()) object().AddComponent<RectPlacement>();
+}
+
+}  // namespace engine

@@ -1,0 +1,163 @@
+#include "engine/ui/RectPlacement.h"
+
+#include "engine/ui/Canvas.h"
+
+namespace engine {
+
+ENGINE_REGISTER(RectPlacement) {
+  r.Field("anchorMin", &RectPlacement::anchorMin);
+  r.Field("anchorMax", &RectPlacement::anchorMax);
+  r.Field("pivot", &RectPlacement::pivot);
+  r.Field("anchoredPosition", &RectPlacement::anchoredPosition);
+  r.Field("sizeDelta", &RectPlacement::sizeDelta);
+}
+
+namespace {
+Canvas* RootCanvasOn(const SceneObject& o) {
+  Canvas* c = o.GetComponent<Canvas>();
+  return c && c->isRootCanvas() ? c : nullptr;
+}
+}  // namespace
+
+RectPlacement* RectPlacement::parentPlacement() const {
+  if (!HasOwner()) return nullptr;
+  Transform* p = transform().parent();
+  return p ? p->object().GetComponent<RectPlacement>() : nullptr;
+}
+
+Rect RectPlacement::parentRect() const {
+  RectPlacement* p = parentPlacement();
+  return p ? p->rect() : Rect{};
+}
+
+Vec2 RectPlacement::size() const {
+  if (HasOwner())
+    if (Canvas* c = RootCanvasOn(object())) return c->size();
+  Rect p = parentRect();
+  return {p.width * (anchorMax.x - anchorMin.x) + sizeDelta.x, p.height * (anchorMax.y - anchorMin.y) + sizeDelta.y};
+}
+
+Rect RectPlacement::rect() const {
+  Vec2 s = size();
+  return {-pivot.x * s.x, -pivot.y * s.y, s.x, s.y};
+}
+
+Vec2 RectPlacement::anchorReference() const {
+  Rect p = parentRect();
+  Vec2 lo{p.x + anchorMin.x * p.width, p.y + anchorMin.y * p.height};
+  Vec2 hi{p.x + anchorMax.x * p.width, p.y + anchorMax.y * p.height};
+  return {lo.x + (hi.x - lo.x) * pivot.x, lo.y + (hi.y - lo.y) * pivot.y};
+}
+
+Canvas* RectPlacement::canvas() const {
+  if (!HasOwner()) return nullptr;
+  Canvas* found = nullptr;
+  for (const Transform* t = &transform(); t; t = t->parent())
+    if (Canvas* c = t->object().GetComponent<Canvas>()) found = c;
+  return found;
+}
+
+void RectPlacement::GetWorldCorners(Vec3 (&corners)[4]) const {
+  Rect r = rect();
+  Mat4 m = transform().localToWorldMatrix();
+  corners[0] = m.MultiplyPoint({r.x, r.y, 0});
+  corners[1] = m.MultiplyPoint({r.x, r.yMax(), 0});
+  corners[2] = m.MultiplyPoint({r.xMax(), r.yMax(), 0});
+  corners[3] = m.MultiplyPoint({r.xMax(), r.y, 0});
+}
+
+Rect RectPlacement::screenRect() const {
+  Vec3 c[4];
+  GetWorldCorners(c);
+  float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+  for (const Vec3& p : c) {
+    x0 = std::min(x0, p.x);
+    x1 = std::max(x1, p.x);
+    y0 = std::min(y0, p.y);
+    y1 = std::max(y1, p.y);
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool RectPlacement::ContainsScreenPoint(Vec2 p) const {
+  Vec3 c[4];
+  GetWorldCorners(c);
+  // Inside a convex quad: on the same side of all four edges.
+  int positive = 0, negative = 0;
+  for (int i = 0; i < 4; ++i) {
+    Vec2 a = c[i].xy(), b = c[(i + 1) % 4].xy();
+    float side = Vec2::Cross(b - a, p - a);
+    if (side > 0) ++positive;
+    else if (side < 0) ++negative;
+  }
+  if (positive > 0 && negative > 0) return false;
+  // A flat quad (zero width or height) holds nothing.
+  float area = Vec2::Cross(c[2].xy() - c[0].xy(), c[3].xy() - c[1].xy());
+  return area != 0;
+}
+
+void RectPlacement::SetAnchors(Vec2 min, Vec2 max) {
+  anchorMin = min;
+  anchorMax = max;
+  ApplyToTransform();
+}
+
+void RectPlacement::SetAnchorsFromPercent(const Rect& percent) {
+  SetAnchors({percent.x / 100.0f, percent.y / 100.0f},
+             {(percent.x + percent.width) / 100.0f, (percent.y + percent.height) / 100.0f});
+}
+
+void RectPlacement::SetAnchoredPosition(Vec2 position) {
+  ApplyToTransform();  // take in any move of the transform first
+  anchoredPosition = position;
+  ApplyToTransform();
+}
+
+void RectPlacement::SetSizeDelta(Vec2 delta) {
+  sizeDelta = delta;
+  ApplyToTransform();
+}
+
+void RectPlacement::SetPivot(Vec2 p) {
+  pivot = p;
+  ApplyToTransform();
+}
+
+void RectPlacement::SetSize(Vec2 s) {
+  Rect p = parentRect();
+  sizeDelta = {s.x - p.width * (anchorMax.x - anchorMin.x), s.y - p.height * (anchorMax.y - anchorMin.y)};
+  ApplyToTransform();
+}
+
+void RectPlacement::ApplyToTransform() {
+  if (!HasOwner() || RootCanvasOn(object())) return;  // a root canvas places itself
+  Transform& t = transform();
+  Vec3 local = t.localPosition();
+  Vec2 reference = anchorReference();
+  // A move made on the transform since the last pass (or, before the first pass, a
+  // position other than the origin, as for a copy spawned at a point) wins.
+  bool movedByTransform = written_ ? local.xy() != lastWritten_ : local.xy() != Vec2{};
+  if (movedByTransform) anchoredPosition = local.xy() - reference;
+  Vec2 wanted = reference + anchoredPosition;
+  if (local.xy() != wanted) t.SetLocalPosition({wanted, local.z});
+  lastWritten_ = wanted;
+  written_ = true;
+}
+
+void RectPlacement::OnCreate() { ApplyToTransform(); }
+
+Vec2 ScreenPointToLocalPoint(const RectPlacement& element, Vec2 screenPoint) {
+  return element.transform().InverseTransformPoint({screenPoint, 0}).xy();
+}
+
+Vec2 ScreenPointToCanvasPosition(const RectPlacement& element, Vec2 screenPoint) {
+  Vec2 inParent = screenPoint;
+  if (Transform* parent = element.transform().parent()) inParent = parent->InverseTransformPoint({screenPoint, 0}).xy();
+  return inParent - element.anchorReference();
+}
+
+Vec2 LocalPointToScreenPoint(const RectPlacement& element, Vec2 localPoint) {
+  return element.transform().TransformPoint({localPoint, 0}).xy();
+}
+
+}  // namespace engine

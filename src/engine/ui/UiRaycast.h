@@ -1,0 +1,22 @@
+#pragma once
+// The drawn elements of a scene's canvases in drawing order, and the topmost raycast
+// target under a screen point (the last one drawn there).
+#include <vector>
+
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+class Canvas;
+class Graphic;
+
+namespace UiRaycast {
+// Active, enabled elements below `canvas`, parents before children, siblings in order.
+void CollectGraphics(const Canvas& canvas, std::vector<Graphic*>& out);
+// Every root canvas's elements, canvases in drawing order.
+std::vector<Graphic*> GraphicsInDrawOrder(const Scene& scene);
+// The topmost element with `raycastTarget` under the point, or null.
+Graphic* Topmost(const Scene& scene, Vec2 screenPoint);
+}  // namespace UiRaycast
+
+}  // namespace engine

@@ -1,0 +1,18 @@
+#include "engine/ui/UiRenderer.h"
+
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/UiRaycast.h"
+
+namespace engine::UiRenderer {
+
+void DrawCanvases(const Scene& scene, Texture& target) {
+  if (target.Empty()) return;
+  Canvas::UpdateAllLayouts(scene);
+  std::vector<Graphic*> graphics = UiRaycast::GraphicsInDrawOrder(scene);
+  if (graphics.empty()) return;
+  UiDrawContext context(target);
+  for (Graphic* g : graphics) g->Draw(context);
+}
+
+}  // namespace engine::UiRenderer

@@ -1,0 +1,258 @@
+// Cameras: what a camera keeps (depth slab, culling mask), drawing order, rendering order
+// and after-render steps, immediate drawing into the camera's target, point conversions and
+// sprite masks.
+#include "engine/core/Log.h"
+#include "engine/render/CameraRendering.h"
+#include "engine/render/ImmediateDraw.h"
+#include "engine/render/Material.h"
+#include "engine/render/SpriteMask.h"
+#include "engine/render_test_helpers.h"
+
+using namespace engine;
+using namespace engine::test;
+
+namespace {
+
+constexpr Color32 kRed{255, 0, 0, 255};
+constexpr Color32 kGreen{0, 255, 0, 255};
+constexpr Color32 kBlue{0, 0, 255, 255};
+constexpr Color32 kClear{0, 0, 0, 0};
+
+class CameraTest : public RenderTest {};
+
+TEST_F(CameraTest, DrawsOnlyRenderersInsideItsDepthSlabAndCullingMask) {
+  // Like an erase buffer: at z -1000 with near 0 and far 0.5; 60 x 10 texels over 6 x 1 units.
+  Camera* cam = AddCamera("Buffer", {0, 0, -1000}, 60, 10, 0.5f);
+  cam->nearClipPlane = 0;
+  cam->farClipPlane = 0.5f;
+  cam->cullingMask = ~(1 << 9);
+  struct Case {
+    float z;
+    int layer;
+    bool drawn;
+  } cases[] = {
+      {-1000.0f, 0, true},   // on the near plane
+      {-999.5f, 0, true},    // on the far plane
+      {-999.4f, 0, false},   // beyond the far plane
+      {-1000.1f, 0, false},  // behind the camera
+      {-999.75f, 9, false},  // layer left out of the culling mask
+      {-999.75f, 8, true},
+  };
+  for (int i = 0; i < 6; ++i) {
+    SpriteRenderer* r = AddSprite("S" + std::to_string(i), SolidSprite(10, 10, kRed), {-2.5f + i, 0, cases[i].z});
+    r->object().layer = cases[i].layer;
+  }
+  engine_->Frame();
+  for (int i = 0; i < 6; ++i)
+    EXPECT_EQ(At(*cam->targetTexture, 10 * i + 5, 5) == kRed, cases[i].drawn) << "case " << i;
+  // The screen sees none of it (the main camera is elsewhere), and the buffer camera's own
+  // depth range keeps scene objects at z 0 out.
+  AddSprite("AtZero", SolidSprite(10, 10, kGreen), {0, 0, 0});
+  engine_->Frame();
+  EXPECT_EQ(Count(*cam->targetTexture, [](Color32 c) { return c == kGreen; }), 0);
+}
+
+TEST_F(CameraTest, SortsBySortingLayerThenOrderThenDepthFarFirst) {
+  struct Layered {
+    const char* layer;
+    int order;
+    float z;
+  };
+  struct Case {
+    Layered a, b;
+    bool aOnTop;
+  } cases[] = {
+      {{"Background", 10, 0}, {"Default", 0, 0}, false},
+      {{"Default", 1, 0}, {"Default", 0, 0}, true},
+      {{"Default", 0, 1}, {"Default", 0, 0}, false},  // nearer wins at equal order
+      {{"Default", 0, 0}, {"Default", 0, 1}, true},
+      {{"UI", -5, 5}, {"Foreground", 5, 0}, true},
+      {{"Ground", 0, 0}, {"Default", 9, 0}, true},
+      {{"Default", 0, 0}, {"Default", 0, 0}, false},  // all equal: later in the scene on top
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    Camera* cam = AddCamera("Cam", {0, 0, -10}, 10, 10, 0.5f);
+    SpriteRenderer* a = AddSprite("A", SolidSprite(10, 10, kRed), {0, 0, c.a.z});
+    SpriteRenderer* b = AddSprite("B", SolidSprite(10, 10, kGreen), {0, 0, c.b.z});
+    a->SetSortingLayerName(c.a.layer);
+    a->sortingOrder = c.a.order;
+    b->SetSortingLayerName(c.b.layer);
+    b->sortingOrder = c.b.order;
+    engine_->Frame();
+    EXPECT_EQ(At(*cam->targetTexture, 5, 5), c.aOnTop ? kRed : kGreen)
+        << c.a.layer << " " << c.a.order << " " << c.a.z << " vs " << c.b.layer << " " << c.b.order << " " << c.b.z;
+  }
+}
+
+TEST(SortingLayerNames, IdsAndNamesRoundTripAndUnknownNamesDrawAsDefault) {
+  SpriteRenderer r;
+  r.SetSortingLayerName("Ground");
+  EXPECT_EQ(r.sortingLayerID(), SortingLayers::NameToID("Ground"));
+  r.SetSortingLayerID(0);
+  EXPECT_EQ(r.sortingLayerName(), "Default");
+  LogCapture log;
+  r.SetSortingLayerName("Nowhere");
+  EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+  EXPECT_EQ(SortingLayers::Rank("Nowhere"), SortingLayers::Rank("Default"));
+  EXPECT_LT(SortingLayers::Rank("Background"), SortingLayers::Rank("Default"));
+  EXPECT_LT(SortingLayers::Rank("Ground"), SortingLayers::Rank("Foreground"));
+  EXPECT_LT(SortingLayers::Rank("Foreground"), SortingLayers::Rank("UI"));
+}
+
+TEST_F(CameraTest, CamerasRenderByDepthAndEachRunsItsOwnAfterRenderSteps) {
+  auto screenCamera = [&](const std::string& name, float depth, Color clear) {
+    SceneObject* o = CreateObject(name);
+    o->transform().SetPosition({0, 0, -10});
+    auto* c = o->AddComponent<Camera>();
+    c->depth = depth;
+    c->backgroundColor = clear;
+    return c;
+  };
+  Camera* late = screenCamera("Late", 1, Color::Red());
+  Camera* early = screenCamera("Early", 0, Color::Green());
+  Camera* off = screenCamera("Off", 5, Color::Blue());
+  off->SetEnabled(false);
+
+  std::vector<std::string> log;
+  HandlerId id = Camera::onAnyRendered.Add([&](Camera& c) {
+    log.push_back("any:" + c.object().name);
+    EXPECT_EQ(Camera::current(), &c);
+  });
+  auto* own = late->object().AddComponent<AfterRenderHook>();
+  own->fn = [&](Camera& c) { log.push_back("own:" + c.object().name); };
+  auto* elsewhere = CreateObject("Elsewhere")->AddComponent<AfterRenderHook>();
+  elsewhere->fn = [&](Camera& c) { log.push_back("elsewhere:" + c.object().name); };
+  engine_->Frame();
+  Camera::onAnyRendered.Remove(id);
+
+  EXPECT_EQ(log, (std::vector<std::string>{"any:Early", "any:Late", "own:Late"}));
+  EXPECT_EQ(Camera::current(), nullptr);
+  EXPECT_EQ(At(module_->screen(), 32, 32), kRed);  // the deeper camera drew last
+  (void)early;
+}
+
+TEST_F(CameraTest, MainIsTheEnabledCameraTaggedMainCameraElseTheFirst) {
+  Camera* a = AddCamera("A", {}, 4, 4, 1);
+  Camera* b = AddCamera("B", {}, 4, 4, 1);
+  EXPECT_EQ(Camera::main(), a);
+  b->object().tag = "MainCamera";
+  EXPECT_EQ(Camera::main(), b);
+  b->SetEnabled(false);
+  EXPECT_EQ(Camera::main(), a);
+}
+
+TEST_F(CameraTest, ConvertsBetweenWorldScreenAndViewportPoints) {
+  // 200 x 100 texels, 10 units high, 20 wide; turned so that its right points along world +y.
+  Camera* cam = AddCamera("Cam", {3, 2, -10}, 200, 100, 5);
+  cam->transform().SetRotation(Quat::FromZDegrees(90));
+  EXPECT_EQ(cam->pixelWidth(), 200);
+  EXPECT_FLOAT_EQ(cam->aspect(), 2.0f);
+  struct Case {
+    Vec3 world, screen;
+  } cases[] = {
+      {{3, 2, 0}, {100, 50, 10}},
+      {{3, 7, 0}, {150, 50, 10}},
+      {{-2, 2, 5}, {100, 100, 15}},
+  };
+  for (const Case& c : cases) {
+    Vec3 s = cam->WorldToScreenPoint(c.world);
+    EXPECT_NEAR(s.x, c.screen.x, 1e-3f);
+    EXPECT_NEAR(s.y, c.screen.y, 1e-3f);
+    EXPECT_NEAR(s.z, c.screen.z, 1e-3f);
+    Vec3 w = cam->ScreenToWorldPoint(c.screen);
+    EXPECT_NEAR(w.x, c.world.x, 1e-3f);
+    EXPECT_NEAR(w.y, c.world.y, 1e-3f);
+    EXPECT_NEAR(w.z, c.world.z, 1e-3f);
+  }
+  Vec3 edge = cam->ViewportToWorldPoint({1, 0.5f, 10});
+  EXPECT_NEAR(edge.x, 3, 1e-4f);
+  EXPECT_NEAR(edge.y, 12, 1e-4f);
+}
+
+TEST_F(CameraTest, ImmediateDrawingGoesIntoTheRenderingCameraInCallOrder) {
+  // 20 x 20 texels over world -1..1.
+  Camera* cam = AddCamera("Cam", {0, 0, -10}, 20, 20, 1);
+  auto red = Material::Create("Unlit/Color");
+  red->color = Color::Red();
+  auto green = Material::Create("Unlit/Color");
+  green->color = Color::Green();
+  auto blue = Material::Create("Unlit/Color");
+  blue->color = Color::Blue();
+  auto quad = [](float x0, float y0, float x1, float y1, float z) {
+    ImmediateDraw::Begin(ImmediateDraw::Quads);
+    ImmediateDraw::Vertex3(x0, y0, z);
+    ImmediateDraw::Vertex3(x1, y0, z);
+    ImmediateDraw::Vertex3(x1, y1, z);
+    ImmediateDraw::Vertex3(x0, y1, z);
+    ImmediateDraw::End();
+  };
+  auto* hook = cam->object().AddComponent<AfterRenderHook>();
+  hook->fn = [&](Camera&) {
+    red->SetPass(0);
+    quad(-1, -1, 0.5f, 0.5f, 0);
+    green->SetPass(0);
+    ImmediateDraw::PushMatrix();
+    ImmediateDraw::MultMatrix(Mat4::Translate({0.5f, 0.5f, 0}));
+    quad(-0.5f, -0.5f, 0.5f, 0.5f, 0);  // world 0..1: over the red corner
+    ImmediateDraw::PopMatrix();
+    blue->SetPass(0);
+    quad(-1, 0.9f, -0.9f, 1, 0);       // back in world space after the pop
+    quad(-1, -1, 1, 1, 2000);          // beyond the far plane: cut away
+    ImmediateDraw::PushMatrix();
+    ImmediateDraw::LoadOrtho();
+    quad(0.9f, 0, 1, 0.1f, 0);         // viewport coordinates
+    ImmediateDraw::PopMatrix();
+  };
+  engine_->Frame();
+  const Texture& t = *cam->targetTexture;
+  EXPECT_EQ(At(t, 5, 5), kRed);
+  EXPECT_EQ(At(t, 12, 12), kGreen);  // drawn after the red quad, on top of it
+  EXPECT_EQ(At(t, 17, 17), kGreen);
+  EXPECT_EQ(At(t, 0, 19), kBlue);
+  EXPECT_EQ(At(t, 19, 0), kBlue);
+  EXPECT_EQ(At(t, 1, 17), kClear);
+  EXPECT_EQ(Count(t, [](Color32 c) { return c == kBlue; }), 1 + 4);  // one texel, then 2 x 2
+  EXPECT_EQ(At(module_->screen(), 10, 10), (Color32{0, 0, 0, 255}));  // nothing reached the screen
+
+  // Outside any render the calls are ignored, with one warning per frame.
+  LogCapture log;
+  red->SetPass(0);
+  quad(-1, -1, 1, 1, 0);
+  quad(-1, -1, 1, 1, 0);
+  EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+}
+
+TEST_F(CameraTest, SpriteMaskShowsRenderersOnlyInsideOrOnlyOutsideIt) {
+  // Mask over the left half of a 20 x 20 view; its lower half is too faint to count.
+  auto maskTex = Solid(10, 20, {255, 255, 255, 255});
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 10; ++x) maskTex->SetPixel32(x, y, {255, 255, 255, 40});
+  struct Case {
+    SpriteMaskInteraction mode;
+    bool leftTop, leftBottom, right;
+  } cases[] = {
+      {SpriteMaskInteraction::None, true, true, true},
+      {SpriteMaskInteraction::VisibleInsideMask, true, false, false},
+      {SpriteMaskInteraction::VisibleOutsideMask, false, true, true},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    Camera* cam = AddCamera("Cam", {0, 0, -10}, 20, 20, 1);
+    SceneObject* m = CreateObject("Mask");
+    m->transform().SetPosition({-0.5f, 0, 0});
+    auto* mask = m->AddComponent<SpriteMask>();
+    mask->sprite = Ref<Sprite>(Sprite::Create(Ref<Texture>(maskTex), {0, 0, 10, 20}, {0.5f, 0.5f}, 10));
+    SpriteRenderer* r = AddSprite("S", SolidSprite(20, 20, kRed), {0, 0, 0});
+    r->maskInteraction = c.mode;
+    engine_->Frame();
+    const Texture& t = *cam->targetTexture;
+    EXPECT_EQ(At(t, 5, 15) == kRed, c.leftTop) << int(c.mode);
+    EXPECT_EQ(At(t, 5, 5) == kRed, c.leftBottom) << int(c.mode);
+    EXPECT_EQ(At(t, 15, 10) == kRed, c.right) << int(c.mode);
+    EXPECT_EQ(Count(t, [](Color32 p) { return p == kRed; }), (c.leftTop + c.leftBottom) * 100 + c.right * 200)
+        << int(c.mode);
+  }
+}
+
+}  // namespace
