@@ -1,0 +1,159 @@
+#include "geometry/Math2D.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+struct Extent {
+  double minX = 1e10, minY = 1e10, maxX = -1e10, maxY = -1e10;
+  void Add(const Vector2D& p) {
+    minX = std::min(minX, p.x);
+    minY = std::min(minY, p.y);
+    maxX = std::max(maxX, p.x);
+    maxY = std::max(maxY, p.y);
+  }
+  engine::Rect ToRect() const {
+    return {static_cast<float>(minX), static_cast<float>(minY), static_cast<float>(std::fabs(minX - maxX)),
+            static_cast<float>(std::fabs(minY - maxY))};
+  }
+};
+
+// Solves both segments' parameters; false when parallel or not meeting within both.
+bool SegmentParameters(const Vector2D& a1, const Vector2D& a2, const Vector2D& b1, const Vector2D& b2, double& ua) {
+  const double dax = a2.x - a1.x, day = a2.y - a1.y;
+  const double dbx = b2.x - b1.x, dby = b2.y - b1.y;
+  const double rx = a1.x - b1.x, ry = a1.y - b1.y;
+  const double den = dby * dax - dbx * day;
+  if (std::fabs(den) < 0.0001) return false;
+  const double ub = (dax * ry - day * rx) / den;
+  if (!(ub >= 0 && ub <= 1)) return false;
+  ua = (dbx * ry - dby * rx) / den;
+  return ua >= 0 && ua <= 1;
+}
+
+}  // namespace
+
+namespace {
+
+// GetQuad without branches: bit 0 set when x is not left of the axis, bit 1 when y is not
+// below it.
+inline int QuadOf(const Vector2D& axis, const Vector2D& vert) {
+  static constexpr int kQuad[4] = {1, 2, 4, 3};
+  return kQuad[int(!(vert.x < axis.x)) | (int(!(vert.y < axis.y)) << 1)];
+}
+
+}  // namespace
+
+int Math2D::GetQuad(const Vector2D& axis, const Vector2D& vert) { return QuadOf(axis, vert); }
+
+bool Math2D::PointInPoly(const Vector2D& point, const Polygon2D& poly) {
+  const PointList& points = *poly.pointsList;
+  const size_t n = points.size();
+  if (n < 3) return false;
+  int w = 0;
+  const Vector2D* a = points[n - 1].get();
+  int quadA = QuadOf(point, *a);
+  for (size_t i = 0; i < n; ++i) {
+    const Vector2D* b = points[i].get();
+    const int quadB = QuadOf(point, *b);
+    const int d = quadA - quadB;
+    if (d == 2 || d == -2) {
+      // Which side of the point the edge passes on decides the direction of the half turn.
+      const double xi = b->x - (b->y - point.y) * (a->x - b->x) / (a->y - b->y);
+      w += !(xi < point.x) ? d : -d;
+    } else {
+      // A step across the 4-1 boundary is one quarter turn the other way.
+      w += d == 3 ? -1 : d == -3 ? 1 : d;
+    }
+    a = b;
+    quadA = quadB;
+  }
+  return w == 4 || w == -4;
+}
+
+Vector2DPtr Math2D::GetPointLineIntersectLine(const Pair2D& lineA, const Pair2D& lineB) {
+  Vector2D hit;
+  if (!SegmentIntersection(*lineA.A, *lineA.B, *lineB.A, *lineB.B, hit)) return nullptr;
+  return std::make_shared<Vector2D>(hit);
+}
+
+bool Math2D::SegmentIntersection(const Vector2D& a1, const Vector2D& a2, const Vector2D& b1, const Vector2D& b2,
+                                 Vector2D& out) {
+  double ua = 0;
+  if (!SegmentParameters(a1, a2, b1, b2, ua)) return false;
+  out = Vector2D(a1.x + ua * (a2.x - a1.x), a1.y + ua * (a2.y - a1.y));
+  return true;
+}
+
+bool Math2D::LineIntersectLine(const Pair2D& lineA, const Pair2D& lineB) {
+  return SegmentsIntersect(*lineA.A, *lineA.B, *lineB.A, *lineB.B);
+}
+
+bool Math2D::SegmentsIntersect(const Vector2D& a1, const Vector2D& a2, const Vector2D& b1, const Vector2D& b2) {
+  double ua = 0;
+  return SegmentParameters(a1, a2, b1, b2, ua);
+}
+
+bool Math2D::PolyIntersectPoly(const Polygon2D& polyA, const Polygon2D& polyB) {
+  // Closed edges in Pair2D::GetList order: (last, first), (p0, p1), ...
+  const PointList& a = *polyA.pointsList;
+  const PointList& b = *polyB.pointsList;
+  const size_t na = a.size(), nb = b.size();
+  if (na == 0 || nb == 0) return false;
+
+  // Edge pairs whose boxes are apart by more than any rounding could bridge cannot meet;
+  // they are skipped before the exact test.
+  struct Box {
+    double minX, minY, maxX, maxY;
+  };
+  double extent = 1;
+  const auto boxOf = [&extent](const Vector2D& p, const Vector2D& q) {
+    extent = std::max({extent, std::fabs(p.x), std::fabs(p.y)});
+    return Box{std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)};
+  };
+  std::vector<Box> boxesB(nb);
+  for (size_t j = 0; j < nb; ++j) boxesB[j] = boxOf(*b[j == 0 ? nb - 1 : j - 1], *b[j]);
+  for (size_t i = 0; i < na; ++i) boxOf(*a[i], *a[i]);
+  const double margin = extent * 1e-9;
+
+  for (size_t i = 0; i < na; ++i) {
+    const Vector2D& a1 = *a[i == 0 ? na - 1 : i - 1];
+    const Vector2D& a2 = *a[i];
+    const Box boxA = boxOf(a1, a2);
+    for (size_t j = 0; j < nb; ++j) {
+      const Box& boxB = boxesB[j];
+      if (boxA.maxX + margin < boxB.minX || boxB.maxX + margin < boxA.minX || boxA.maxY + margin < boxB.minY ||
+          boxB.maxY + margin < boxA.minY)
+        continue;
+      if (SegmentsIntersect(a1, a2, *b[j == 0 ? nb - 1 : j - 1], *b[j])) return true;
+    }
+  }
+  return false;
+}
+
+bool Math2D::PolyInPoly(const Polygon2D& polyA, const Polygon2D& polyB) {
+  // An empty outline is inside nothing (rather than vacuously inside everything).
+  if (polyB.pointsList->empty()) return false;
+  for (const auto& p : *polyB.pointsList)
+    if (!PointInPoly(*p, polyA)) return false;
+  return !PolyIntersectPoly(polyA, polyB);
+}
+
+bool Math2D::PolyCollidePoly(const Polygon2D& polyA, const Polygon2D& polyB) {
+  return PolyIntersectPoly(polyA, polyB) || PolyInPoly(polyA, polyB) || PolyInPoly(polyB, polyA);
+}
+
+engine::Rect Math2D::GetBounds(const PointList& pointsList) {
+  Extent e;
+  for (const auto& p : pointsList) e.Add(*p);
+  return e.ToRect();
+}
+
+engine::Rect Math2D::GetBounds(const Pair2D& pair) {
+  Extent e;
+  e.Add(*pair.A);
+  e.Add(*pair.B);
+  return e.ToRect();
+}

@@ -1,0 +1,32 @@
+// TimerHelper counts real (unscaled) time from its creation or last reset.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/core/Time.h"
+#include "geometry/TimerHelper.h"
+
+namespace {
+
+TEST(TimerHelper, CountsRealTimeSinceCreationAndReset) {
+  auto clock = std::make_unique<engine::ManualClock>(0);
+  engine::ManualClock* manual = clock.get();
+  engine::Time::SetClock(std::move(clock));
+  manual->Advance(10);
+
+  TimerHelper timer = TimerHelper::Create();
+  EXPECT_FLOAT_EQ(timer.time, 10);
+  manual->Advance(1.5);
+  EXPECT_FLOAT_EQ(timer.Get(), 1.5f);
+  EXPECT_FLOAT_EQ(timer.GetMillisecs(), 1500);
+  engine::Time::SetTimeScale(0);  // game time stopping does not stop the timer
+  manual->Advance(0.5);
+  EXPECT_FLOAT_EQ(timer.Get(), 2.0f);
+  timer.Reset();
+  EXPECT_FLOAT_EQ(timer.Get(), 0);
+
+  engine::Time::SetTimeScale(1);
+  engine::Time::SetClock(std::make_unique<engine::SystemClock>());
+}
+
+}  // namespace
