@@ -1,0 +1,44 @@
+#pragma once
+// An explosion. As soon as it exists it schedules the next turn, sends the camera back
+// to both tanks, shakes it and plays its sound. Then every solid collider that enters its
+// trigger area is damaged with a linear fall-off over `radius` (when it has Health),
+// pushed (when it is a tank) and holed by the capsule `holeCol` (when its object is
+// destructible), and the explosion removes itself at the end of that frame.
+#include <unordered_set>
+
+#include "engine/audio/SoundClip.h"
+#include "engine/core/Component.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/CapsuleCollider.h"
+
+class Explosion : public engine::Behaviour {
+  ENGINE_TYPE(Explosion, engine::Behaviour)
+
+ public:
+  static constexpr float kNextTurnDelay = 3;
+  static constexpr float kZoomOutDelay = 2;
+  static constexpr engine::Vec3 kPopupOffset{0.3f, 0, 0};
+  static constexpr float kPushX = 0.01f;  // push per point of damage
+  static constexpr float kPushY = 0.02f;
+
+  // Damage at the centre; also scales the push.
+  int damage = 20;
+  // Distance at which the damage has fallen to zero.
+  float radius = 3;
+  // The shape of the hole cut into destructible objects.
+  engine::Ref<engine::CapsuleCollider> holeCol;
+  engine::Ref<engine::SceneObject> explosionParticles;
+  engine::Ref<engine::SceneObject> misc;
+  engine::Ref<engine::SoundClip> sound;
+  bool spawnedMisc = false;
+
+  // Damage at distance `distance` from the centre: falls linearly to 0 at `radius`.
+  int DamageAt(float distance) const;
+
+  void OnCreate() override;
+  void OnTriggerEnter(engine::Collider& other) override;
+
+ private:
+  void Hole(engine::SceneObject& target);
+  std::unordered_set<const engine::Collider*> processed_;
+};

@@ -1,0 +1,250 @@
+#include "battle/GameManager.h"
+
+#include "battle/AIEnemy.h"
+#include "battle/Health.h"
+#include "battle/Player.h"
+#include "battle/TankAim.h"
+#include "battle/TankAim_2.h"
+#include "battle/TankParts.h"
+#include "battle/TankWeapons.h"
+#include "battle/UIHealthbar.h"
+#include "battle/UIManager.h"
+#include "engine/ads/AdService.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Sequence.h"
+#include "engine/store/Store.h"
+#include "progression/LevelLoader.h"
+#include "progression/SavedProgress.h"
+#include "progression/TanksManager.h"
+#include "progression/WeaponManager.h"
+
+using namespace engine;
+
+Ref<GameManager> GameManager::instance;
+
+namespace {
+const bool kStateNames = [] {
+  EnumNames::Register(typeid(GameManager::State), {"Waiting", "Player", "Enemy"});
+  return true;
+}();
+}  // namespace
+
+ENGINE_REGISTER(GameManager) {
+  r.Field("reward", &GameManager::reward);
+  r.Field("gift", &GameManager::gift);
+  r.Field("levelInfo", &GameManager::levelInfo);
+  r.Field("gameState", &GameManager::gameState);
+  r.Field("leftBound", &GameManager::leftBound);
+  r.Field("rightBound", &GameManager::rightBound);
+  r.Field("catEnemies", &GameManager::catEnemies);
+  r.Field("playerSpawnPoint", &GameManager::playerSpawnPoint);
+  r.Field("enemySpawnPoint", &GameManager::enemySpawnPoint);
+  r.Field("playerHB", &GameManager::playerHB);
+  r.Field("enemyHB", &GameManager::enemyHB);
+  r.Field("dots", &GameManager::dots);
+  r.Field("gameOver", &GameManager::gameOver);
+  r.Field("playerWon", &GameManager::playerWon);
+  r.Field("enemy", &GameManager::enemy);
+  r.Field("player", &GameManager::player);
+  r.Field("nextState", &GameManager::nextState);
+  r.Field("targetGroup", &GameManager::targetGroup);
+  r.Field("weaponManager", &GameManager::weaponManager);
+  r.Field("tanksManager", &GameManager::tanksManager);
+  r.Field("uIManager", &GameManager::uIManager);
+  r.Method("SpawnPlayers", &GameManager::SpawnPlayers);
+  r.Method("ToPlayer", &GameManager::ToPlayer);
+  r.Method("ToEnemy", &GameManager::ToEnemy);
+  r.Method("Wait", &GameManager::Wait);
+  r.Method("NextState", &GameManager::NextState);
+  r.Method("InternalNextState", &GameManager::InternalNextState);
+  r.Method("PLayerWon", &GameManager::PLayerWon);
+  r.Method("PlayerLost", &GameManager::PlayerLost);
+  r.Method("PlayerShoot", &GameManager::PlayerShoot);
+  r.Method("PlayerClearOffset", &GameManager::PlayerClearOffset);
+  r.Method("PlayerSetOffset", &GameManager::PlayerSetOffset);
+}
+
+void GameManager::OnCreate() {
+  // The slot goes to the first live match; a second one in the same scene removes
+  // itself and does nothing more (not even its start step).
+  if (instance && instance.get() != this) {
+    Destroy(this);
+    return;
+  }
+  instance = Ref<GameManager>(this);
+  registered_ = true;
+}
+
+void GameManager::OnStart() {
+  if (!registered_) return;
+  SpawnPlayers();
+  CallLater("ToPlayer", kStartDelay);
+}
+
+void GameManager::SetFramedTarget(size_t index, Transform& tank) {
+  if (!targetGroup) {
+    Log::Error("GameManager: no camera target group set");
+    return;
+  }
+  auto& targets = targetGroup->targets;
+  if (targets.size() <= index) targets.resize(index + 1);
+  targets[index].target = Ref<Transform>(&tank);
+  targets[index].weight = 1;
+  targets[index].radius = 1;
+}
+
+void GameManager::SpawnPlayers() {
+  if (!tanksManager) {
+    Log::Error("GameManager: no tank catalogue (tanksManager) set; no tanks spawned");
+    return;
+  }
+
+  // The player's tank.
+  std::string tankName = Store::Current().GetString(SavedProgress::kTankInUse, SavedProgress::kTankInUseDefault);
+  Ref<TankInfo> playerInfo = tanksManager->GetTank(tankName);
+  if (!playerInfo || !playerInfo->prefab.get()) {
+    Log::Error("GameManager: tank \"{}\" has no template; no tanks spawned", tankName);
+    return;
+  }
+  Vec3 playerAt = playerSpawnPoint ? playerSpawnPoint->position() : Vec3{};
+  SceneObject* playerTank = Spawn(*playerInfo->prefab, playerAt, Quat::Identity());
+  playerTank->name = "Player";
+  player = Ref<Player>(playerTank->AddComponent<Player>());
+  player->aimDrawer = dots;
+  playerTank->tag = "Player";
+
+  // The bar subscribes to its target when it becomes active, so the target goes first.
+  if (playerHB) {
+    playerHB->target = Ref<Health>(playerTank->GetComponent<Health>());
+    playerHB->object().SetActive(true);
+  }
+
+  auto* parts = playerTank->GetComponent<TankParts>();
+  if (auto* drawer = dots ? dots->GetComponent<TankAim_2>() : nullptr) {
+    drawer->target = Ref<TankAim>(playerTank->GetComponent<TankAim>());
+    drawer->ballPos = parts ? parts->firePoint : Ref<Transform>();
+  }
+  SetFramedTarget(0, playerTank->transform());
+
+  if (weaponManager) {
+    weaponManager->player = Ref<TankWeapons>(playerTank->GetComponent<TankWeapons>());
+    weaponManager->SetPlayerWeapon(nullptr);
+  } else {
+    Log::Error("GameManager: no weapon manager set; the player's tank has no weapon");
+  }
+
+  // The enemy: any tank of the catalogue, the player's own model included.
+  Ref<TankInfo> enemyInfo = tanksManager->GetRandomTank();
+  if (!enemyInfo || !enemyInfo->prefab.get()) {
+    Log::Error("GameManager: the enemy tank has no template; no enemy spawned");
+    return;
+  }
+  Vec3 enemyAt = enemySpawnPoint ? enemySpawnPoint->position() : Vec3{};
+  SceneObject* enemyTank = Spawn(*enemyInfo->prefab, enemyAt, Quat::Identity());
+  enemyTank->name = "Enemy";
+  enemy = Ref<AIEnemy>(enemyTank->AddComponent<AIEnemy>());
+  enemyTank->tag = "Enemy";
+
+  if (enemyHB) {
+    enemyHB->target = Ref<Health>(enemyTank->GetComponent<Health>());
+    enemyHB->object().SetActive(true);
+  }
+
+  if (catEnemies.empty()) {
+    Log::Warning("GameManager: no crew pictures (catEnemies) set");
+  } else {
+    const Ref<Sprite>& cat = catEnemies[Random::RangeInclusive(0, static_cast<int>(catEnemies.size()) - 1)];
+    auto* enemyParts = enemyTank->GetComponent<TankParts>();
+    if (enemyParts && enemyParts->catPlace) enemyParts->catPlace->sprite = cat;
+    if (uIManager && uIManager->enemyIcon) uIManager->enemyIcon->sprite = cat;
+  }
+
+  enemy->Init();
+  SetFramedTarget(1, enemyTank->transform());
+}
+
+void GameManager::ToPlayer() {
+  gameState = State::Player;
+  if (UIManager::instance && UIManager::instance->playerUI) UIManager::instance->playerUI->SetActive(true);
+  if (player) player->Activate();
+}
+
+void GameManager::ToEnemy() {
+  gameState = State::Enemy;
+  // A destroyed enemy leaves the state at Enemy with nobody acting.
+  if (enemy) enemy->Activate();
+}
+
+void GameManager::Wait() {
+  if (gameState == State::Player) nextState = State::Enemy;
+  else if (gameState == State::Enemy) nextState = State::Player;
+  gameState = State::Waiting;
+  if (UIManager::instance && UIManager::instance->playerUI) UIManager::instance->playerUI->SetActive(false);
+}
+
+void GameManager::NextState(float wait) { CallLater("InternalNextState", wait); }
+
+void GameManager::InternalNextState() {
+  if (nextState == State::Enemy) ToEnemy();
+  else if (nextState == State::Player) ToPlayer();
+}
+
+void GameManager::ShowInterstitial() { AdService::ShowInterstitial(); }
+
+void GameManager::PLayerWon() {
+  ShowInterstitial();
+  if (gameOver) return;
+  gameOver = true;
+  playerWon = true;
+
+  KeyValueStore& store = Store::Current();
+  // The uncollected reward of an earlier win is replaced, not added to.
+  store.SetInt(SavedProgress::kCoinsEarned, Random::RangeInclusive(kMinCoinsEarned, kMaxCoinsEarned));
+  if (levelInfo) {
+    std::string key = SavedProgress::ProgressKey(levelInfo->levelName);
+    store.SetInt(key, store.GetInt(key, SavedProgress::kProgressDefault) + 1);
+  } else {
+    Log::Error("GameManager: no level record (levelInfo) set; the win is not counted for any level");
+  }
+  PlayrerWonSteps();
+}
+
+void GameManager::PlayerLost() {
+  ShowInterstitial();
+  if (gameOver) return;
+  gameOver = true;
+  playerWon = false;
+  PlayerLostSteps();
+}
+
+void GameManager::PlayrerWonSteps() {
+  StartSequence(Sequence().Wait(kEndSequenceDelay).Do([] {
+    if (LevelLoader::instance) {
+      LevelLoader::instance->LoadLevel(kWinSceneIndex);
+    } else {
+      Log::Error("GameManager: no level loader in the scene; loading scene {} directly", kWinSceneIndex);
+      Engine::Current().LoadScene(kWinSceneIndex);
+    }
+  }));
+}
+
+void GameManager::PlayerLostSteps() {
+  StartSequence(Sequence().Wait(kEndSequenceDelay).Do([] {
+    if (UIManager::instance && UIManager::instance->lostPanel) UIManager::instance->lostPanel->SetActive(true);
+    else Log::Error("GameManager: no lost panel to show");
+  }));
+}
+
+void GameManager::PlayerShoot() {
+  if (player) player->Shoot();
+}
+
+void GameManager::PlayerClearOffset() {
+  if (player && player->tankAim) player->tankAim->ClearOffset();
+}
+
+void GameManager::PlayerSetOffset() {
+  if (player && player->tankAim) player->tankAim->SetOffset();
+}

@@ -1,0 +1,89 @@
+#include "battle/Rocket.h"
+
+#include <cmath>
+
+#include "battle/CameraController.h"
+#include "battle/Health.h"
+#include "battle/SoundManager.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/Physics.h"
+
+using namespace engine;
+
+namespace {
+const bool kRocketTypeNames = [] {
+  EnumNames::Register(typeid(Rocket::RocketType), {"Simple", "SelfAiming", "Spreading", "ActionInitiator"});
+  return true;
+}();
+
+// Turns `t` about z so that its local axis `axisDegrees` (0: x, 90: y) points along `dir`.
+void PointAxis(Transform& t, Vec2 dir, float axisDegrees) {
+  if (dir.SqrLength() <= 1e-12f) return;
+  t.SetRotation(Quat::FromZDegrees(std::atan2(dir.y, dir.x) * kRad2Deg - axisDegrees));
+}
+}  // namespace
+
+ENGINE_REGISTER(Rocket) {
+  r.Field("rocketType", &Rocket::rocketType);
+  r.Field("explosion", &Rocket::explosion);
+  r.Field("damage", &Rocket::damage);
+  r.Field("sound", &Rocket::sound);
+  r.Field("spawnExplosion", &Rocket::spawnExplosion);
+  r.Field("rb", &Rocket::rb);
+  r.Field("enemy", &Rocket::enemy);
+}
+
+void Rocket::OnCreate() {
+  if (CameraController::instance) CameraController::instance->ZoomTo(Ref<Transform>(&transform()));
+  rb = Ref<Body2D>(GetComponent<Body2D>());
+  if (!rb) Log::Error("Rocket: \"{}\" has no physics body", object().name);
+  if (sound && SoundManager::instance && SoundManager::instance->audioSource)
+    SoundManager::instance->audioSource->PlayOneShot(sound);
+}
+
+void Rocket::OnFrame() {
+  if (rb) PointAxis(transform(), rb->velocity().Normalized(), 90);
+  if (rocketType == RocketType::SelfAiming) SelfAim();
+}
+
+void Rocket::SelfAim() {
+  const Vec2 here = transform().position().xy();
+  const RaycastHit hit = Physics::Raycast(here, {0, -1}, kProbeLength, kProbeMask);
+  if (hit && hit.collider && hit.collider->object().tag == "Enemy") enemy = Ref<Transform>(&hit.collider->transform());
+  // A destroyed enemy no longer counts as seen.
+  if (!enemy) return;
+  PointAxis(transform(), (enemy->position().xy() - here).Normalized(), 0);
+}
+
+void Rocket::SpawnExplosion() {
+  if (spawnExplosion) return;
+  spawnExplosion = true;
+  if (!explosion.get()) {
+    Log::Error("Rocket: \"{}\" has no explosion to create", object().name);
+    return;
+  }
+  Spawn(*explosion, transform().position(), Quat::Identity());
+}
+
+void Rocket::End() {
+  ended_ = true;
+  Destroy(&object());
+}
+
+void Rocket::OnCollisionEnter(const Collision& collision) {
+  // Only the first contact counts: the rocket is gone after it.
+  if (ended_ || !collision.collider) return;
+  SpawnExplosion();
+  if (Health* health = collision.collider->object().GetComponent<Health>())
+    health->Damage(damage, kHitPopupOffset);
+  End();
+}
+
+void Rocket::OnTriggerExit(Collider& other) {
+  if (ended_ || other.object().tag != "Boundary") return;
+  SpawnExplosion();
+  End();
+}

@@ -1,0 +1,3 @@
+#include "battle/SelfAimingRocket.h"
+
+ENGINE_REGISTER(SelfAimingRocket) {}

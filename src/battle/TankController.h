@@ -1,0 +1,67 @@
+#pragma once
+// Drives a tank: turns a speed input of -1..1 into a smoothed velocity of its body, keeps
+// it inside the battlefield strip, spends fuel by distance travelled (every displacement
+// counts) and reports when the fuel has run out, glues the tank to the ground under it
+// with two downward probes, and plays out the short hop and slide of an explosion's push.
+// It never looks at whose turn it is: the controlling side sets the input and refills.
+#include <functional>
+
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/physics/Body2D.h"
+
+class TankController : public engine::Behaviour {
+  ENGINE_TYPE(TankController, engine::Behaviour)
+
+ public:
+  struct Stats {
+    ENGINE_STRUCT(Stats)
+    float maxSpeed = 2;   // world units per second at full input
+    float length = 0.2f;  // half the distance between the two ground probes
+    float height = 0.1f;  // how high the origin rides above the ground contact; raised by hops
+  };
+
+  using OutOfGasAction = std::function<void()>;
+
+  static constexpr float kProbeLength = 50;
+  static constexpr float kRotationFollow = 0.1f;  // gap to the ground's slope closed per frame
+  static constexpr float kVelocityFollow = 0.05f; // gap to the wanted velocity closed per step
+  static constexpr float kBoundNudge = 0.1f;      // inward speed of a tank at a bound
+  static constexpr float kHopRate = 6;            // jumpTime units per second (a hop is 2)
+  static constexpr float kSlideFactor = 10;
+
+  // Raised once each time the fuel runs out.
+  engine::Event<> OnOutOfGas;
+  Stats myStats;
+  // Physics layers the ground probes hit.
+  int grounLayer = 1 << 8;
+  float maxGas = 10;
+  float gas = 10;
+  bool canMove = true;
+  engine::Ref<engine::Animator> anim;
+  engine::Ref<engine::AudioSource> engineSound;
+  float h = 0;
+  float speed = 0;
+  float startHeight = 0;
+  engine::Vec2 velocity;
+  engine::Vec2 lastPos;
+  engine::Ref<engine::Body2D> rb;
+  engine::Vec2 startForce;
+  engine::Vec2 currentExpForce;
+  bool isJumping = false;
+  float jumpTime = 0;
+
+  void SpeedInput(float value);
+  // Full tank; fuel is accounted from the current position on.
+  void ResetFuel();
+  // Starts (or restarts) a hop with this push.
+  void SetExplosionForce(engine::Vec2 force);
+  void ApplyExplosionForce();
+  void PositionOnTerrain2();
+
+  void OnCreate() override;
+  void OnFrame() override;
+  void OnFixedStep() override;
+};

@@ -1,0 +1,27 @@
+#pragma once
+// Launches the current weapon's rocket from the tank's fire point with a given velocity,
+// adding the weapon's upgrade bonus to the rocket's direct-hit damage.
+#include "engine/anim/Animator.h"
+#include "engine/core/Component.h"
+#include "engine/core/Transform.h"
+#include "engine/render/ParticleSystem.h"
+#include "progression/WeaponData.h"
+
+class TankAim;
+
+class TankWeapons : public engine::Behaviour {
+  ENGINE_TYPE(TankWeapons, engine::Behaviour)
+
+ public:
+  // The weapon the next shot uses.
+  engine::Ref<WeaponData> weapon;
+  engine::Ref<engine::Animator> anim;
+  engine::Ref<engine::Transform> shootPoint;
+  engine::Ref<TankAim> aim;
+  engine::Ref<engine::ParticleSystem> shootEffect;
+
+  // Creates the weapon's rocket at the fire point and gives it `velocity`.
+  void Shoot(engine::Vec2 velocity);
+
+  void OnCreate() override;
+};

@@ -1,0 +1,172 @@
+// Explosions: on creation the turn change, the camera's return, the shake and the sound;
+// for every solid collider that enters the area the damage fall-off, the push, the hole
+// request to a destructible object and the leftovers, once each.
+#include <vector>
+
+#include "TankTestSupport.h"
+#include "battle/CameraController.h"
+#include "battle/Explosion.h"
+#include "battle/Health.h"
+#include "battle/ShakerManager.h"
+#include "battle/SoundManager.h"
+#include "battle/TankController.h"
+#include "battle/VirtualCameraShaker.h"
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/SoundClip.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Body2D.h"
+#include "engine/physics/CircleCollider.h"
+#include "engine/rig/CameraNoise.h"
+#include "engine/rig/VirtualCamera.h"
+
+using namespace engine;
+
+namespace {
+
+class ExplosionTest : public TankTest {
+ protected:
+  void SetUp() override {
+    TankTest::SetUp();
+    explosionTemplate_ = Template("templates/TestExplosion.json");
+  }
+  SceneObject* Explode(Vec2 at) { return Spawn(*explosionTemplate_, Vec3(at), Quat::Identity()); }
+  Ref<SceneObject> explosionTemplate_;
+};
+
+}  // namespace
+
+TEST_F(ExplosionTest, DamageFallsLinearlyToZeroAtTheRadius) {
+  SceneObject* o = Explode({0, 50});
+  const Explosion& e = *o->GetComponent<Explosion>();
+  struct Case {
+    float distance;
+    int expected;
+  };
+  for (const Case& c : {Case{0, 20}, Case{0.75f, 15}, Case{1.5f, 10}, Case{2.9f, 0}, Case{3, 0}, Case{7, 0}})
+    EXPECT_EQ(e.DamageAt(c.distance), c.expected) << c.distance;
+}
+
+TEST_F(ExplosionTest, EveryTankInTheAreaIsHurtByItsDistanceAndPushedAwayAndUp) {
+  GroundBox({0, 0});
+  struct Case {
+    float x;
+    int expectedDamage;
+    float expectedPushX;
+  };
+  const Case cases[] = {{-0.75f, 15, -0.2f}, {1.5f, 10, 0.2f}, {3, 0, 0.2f}};
+  std::vector<SceneObject*> tanks;
+  for (const Case& c : cases) tanks.push_back(SpawnTank({c.x, RestingY(0)}));
+  Frame();
+  Ref<SceneObject> explosion(Explode({0, RestingY(0)}));
+  RunFor(0.1f);
+  EXPECT_FALSE(explosion) << "removed at the end of the frame of its first overlaps";
+  for (size_t i = 0; i < tanks.size(); ++i) {
+    const Case& c = cases[i];
+    EXPECT_EQ(tanks[i]->GetComponent<Health>()->health, 100 - c.expectedDamage) << "tank at " << c.x;
+    const TankController* tank = tanks[i]->GetComponent<TankController>();
+    EXPECT_FLOAT_EQ(tank->startForce.x, c.expectedPushX) << "tank at " << c.x;
+    EXPECT_FLOAT_EQ(tank->startForce.y, 0.4f) << "tank at " << c.x;
+  }
+  EXPECT_EQ(SpawnCounter::Count("misc"), 1) << "leftovers once, however many colliders enter";
+  EXPECT_EQ(SpawnCounter::Count("particles"), 1);
+}
+
+TEST_F(ExplosionTest, ATankLevelWithTheExplosionIsPushedTowardPositiveX) {
+  SceneObject* tank = SpawnTank({2, 10});  // no ground: it hangs where it is
+  Frame();
+  Explode({2, 10.5f});
+  RunFor(0.1f);
+  EXPECT_FLOAT_EQ(tank->GetComponent<TankController>()->startForce.x, 0.2f);
+  EXPECT_TRUE(tank->GetComponent<TankController>()->isJumping);
+}
+
+TEST_F(ExplosionTest, ATankWithTwoCollidersInTheAreaIsHurtAndPushedTwice) {
+  SceneObject* tank = SpawnTank({1.5f, 10});
+  auto* turret = tank->AddComponent<CircleCollider>();
+  turret->radius = 0.2f;
+  turret->offset = {0, 0.6f};
+  turret->Rebuild();
+  Frame();
+  Explode({0, 10});
+  RunFor(0.1f);
+  // Each collider is its own entry: the tank's origin is 1.5 away, so 10 for each.
+  EXPECT_EQ(tank->GetComponent<Health>()->health, 100 - 2 * 10);
+  EXPECT_TRUE(tank->GetComponent<TankController>()->isJumping);
+}
+
+TEST_F(ExplosionTest, TheHoleRequestGoesToAnActiveDestructibleOnly) {
+  for (bool enabled : {true, false}) {
+    BoxCollider* ground = GroundBox({0, 0});
+    auto* destructible = ground->object().AddComponent<HoleRecorder>();
+    destructible->SetEnabled(enabled);
+    Ref<SceneObject> explosion(Explode({0, 0.5f}));
+    const Ref<Collider> hole = explosion->GetComponent<Explosion>()->holeCol;
+    ASSERT_TRUE(hole);
+    EXPECT_EQ(&hole->object(), &explosion->transform().Find("Hole")->object()) << "the copy's own hole shape";
+    RunFor(0.1f);
+    EXPECT_FALSE(explosion) << "enabled " << enabled;
+    EXPECT_EQ(destructible->requests, enabled ? 1 : 0);
+    if (enabled) {
+      EXPECT_EQ(destructible->lastShape, hole);
+    }
+    Destroy(&ground->object());
+    Frame();
+  }
+}
+
+TEST_F(ExplosionTest, OtherTriggerAreasNeitherEndNorFeedTheExplosion) {
+  SceneObject* drifting = CreateObject("Drifting Area");
+  drifting->transform().SetPosition({0.5f, 20, 0});
+  auto* body = drifting->AddComponent<Body2D>();
+  body->SetGravityScale(0);
+  auto* area = drifting->AddComponent<CircleCollider>();
+  area->isTrigger = true;
+  area->Rebuild();
+  Ref<SceneObject> explosion(Explode({0, 20}));
+  RunFor(0.5f);
+  EXPECT_TRUE(explosion);
+  EXPECT_EQ(SpawnCounter::Count("misc"), 0);
+}
+
+TEST_F(ExplosionTest, CreationSchedulesTheTurnReturnsTheCameraShakesAndSounds) {
+  GameManager* match = Match(GameManager::State::Player, -50, 50, true);
+  match->Wait();  // the player has fired: the computer is next
+
+  SceneObject* rig = CreateObject("Rig");
+  auto* animator = rig->AddComponent<Animator>();
+  animator->controller = Assets::Load<AnimatorController>("anim/TestCameras.json");
+  auto* controller = rig->AddComponent<CameraController>();
+  controller->cameraAnimator = Ref<Animator>(animator);
+
+  SceneObject* shakeCam = CreateObject("Framing Camera");
+  shakeCam->AddComponent<VirtualCamera>();
+  auto* noise = shakeCam->AddComponent<CameraNoise>();
+  auto* shaker = shakeCam->AddComponent<VirtualCameraShaker>();
+  auto* shakers = rig->AddComponent<ShakerManager>();
+  shakers->shakers.push_back(Ref<VirtualCameraShaker>(shaker));
+
+  SceneObject* sound = CreateObject("Sound");
+  auto* source = sound->AddComponent<AudioSource>();
+  sound->AddComponent<SoundManager>();
+  explosionTemplate_->GetComponent<Explosion>()->sound =
+      Ref<SoundClip>(SoundClip::Make(AudioClip::FromSamples("boom", 44100, 1, std::vector<float>(44100, 0.1f))));
+  Frame();  // starts: the shaker rests at its idle noise
+  ASSERT_FLOAT_EQ(noise->amplitudeGain, 0.1f);
+  controller->ZoomTo(Ref<Transform>(&rig->transform()));
+  ASSERT_TRUE(animator->GetBool("Specific"));
+
+  Explode({0, 40});
+  EXPECT_FLOAT_EQ(noise->amplitudeGain, 0.5f);
+  EXPECT_FLOAT_EQ(noise->frequencyGain, 10);
+  EXPECT_EQ(source->oneShotCount(), 1);
+
+  RunFor(1.9f);
+  EXPECT_FLOAT_EQ(noise->amplitudeGain, 0.1f) << "the shake lasts 0.2 s";
+  EXPECT_TRUE(animator->GetBool("Specific"));
+  RunFor(0.2f);
+  EXPECT_FALSE(animator->GetBool("Specific")) << "both tanks are framed again 2 s after the explosion";
+  EXPECT_EQ(match->gameState, GameManager::State::Waiting) << "a second before the next turn";
+  RunFor(1.0f);
+  EXPECT_EQ(match->gameState, GameManager::State::Enemy);
+}

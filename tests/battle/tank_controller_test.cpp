@@ -1,0 +1,300 @@
+// Tank driving: fuel spent by every displacement and its single out-of-gas report, the
+// nudge at the battlefield's bounds, the explosion hop, and the ground probes that glue the
+// tank to whatever ground is under it now.
+#include <cmath>
+#include <vector>
+
+#include "TankTestSupport.h"
+#include "battle/TankController.h"
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
+
+using namespace engine;
+
+namespace {
+
+class TankControllerTest : public TankTest {
+ protected:
+  void SetUp() override {
+    TankTest::SetUp();
+    GroundBox({0, 0});
+  }
+  TankController* Tank(Vec2 position) {
+    tankObject_ = SpawnTank(position);
+    return tankObject_ ? tankObject_->GetComponent<TankController>() : nullptr;
+  }
+  Vec2 Position() const { return tankObject_->transform().position().xy(); }
+  SceneObject* tankObject_ = nullptr;
+};
+
+// Counts how often a trigger was set, clearing it after each look.
+int TakeTrigger(Animator& anim, const char* name) {
+  if (!anim.GetTrigger(name)) return 0;
+  anim.ResetTrigger(name);
+  return 1;
+}
+
+}  // namespace
+
+TEST_F(TankControllerTest, CreationTakesTheRecordsFuelButKeepsTheDefaultGasUntilTheFirstRefill) {
+  TankController* tank = Tank({0, RestingY(0)});
+  ASSERT_TRUE(tank);
+  EXPECT_FLOAT_EQ(tank->maxGas, 7);
+  EXPECT_FLOAT_EQ(tank->gas, 10);
+  EXPECT_FLOAT_EQ(tank->speed, tank->myStats.maxSpeed);
+  EXPECT_FLOAT_EQ(tank->startHeight, 0.1f);
+  EXPECT_TRUE(tank->rb);
+  EXPECT_TRUE(tank->engineSound) << "the engine sound is taken from the tank object";
+  tank->gas = 3.2f;
+  tank->ResetFuel();
+  EXPECT_FLOAT_EQ(tank->gas, 7) << "a refill fills up to the record's fuel whatever was left";
+}
+
+TEST_F(TankControllerTest, DrivingAFullTankEmptiesItAfterItsFuelInDistanceAndReportsItOnce) {
+  Match();
+  TankController* tank = Tank({-10, RestingY(0)});
+  ASSERT_TRUE(tank);
+  int reports = 0;
+  tank->OnOutOfGas.Add([&] { ++reports; });
+  tank->ResetFuel();
+  tank->SpeedInput(1);
+  const float startX = Position().x;
+
+  for (int frame = 0; frame < 1000 && tank->canMove; ++frame) {
+    Frame();
+    if (tank->canMove) {
+      EXPECT_FLOAT_EQ(tank->engineSound->volume, 1) << "the engine runs at the input's strength";
+    }
+  }
+  ASSERT_FALSE(tank->canMove);
+  EXPECT_EQ(tank->gas, 0);
+  EXPECT_EQ(reports, 1);
+  const float driven = Position().x - startX;
+  EXPECT_GE(driven, 7 - 1e-3f);
+  EXPECT_LE(driven, 7 + tank->speed * kFrame + 1e-3f) << "at most one frame's travel beyond the fuel";
+
+  // From the next physics step on the body stands still, silent, and nothing is reported again.
+  const Vec2 stopped = Position();
+  RunFor(1);
+  EXPECT_EQ(Position(), stopped);
+  EXPECT_EQ(tank->rb->velocity(), Vec2{});
+  EXPECT_EQ(tank->engineSound->volume, 0);
+  EXPECT_EQ(reports, 1);
+  EXPECT_EQ(tank->gas, 0);
+}
+
+TEST_F(TankControllerTest, MovesMadeByCodeCostFuelUnlessARefillStartsTheAccountingAfresh) {
+  struct Case {
+    const char* what;
+    bool refillAfterMove;
+    float expectedGas;
+  };
+  const Case cases[] = {{"moved, then refilled", true, 7}, {"moved without refill", false, 7 - 2}};
+  for (const Case& c : cases) {
+    TankController* tank = Tank({0, RestingY(0)});
+    ASSERT_TRUE(tank);
+    tank->ResetFuel();
+    Frame();
+    ASSERT_FLOAT_EQ(tank->gas, 7) << c.what << ": standing still costs nothing";
+    tankObject_->transform().SetPosition({2, RestingY(0), 0});
+    if (c.refillAfterMove) tank->ResetFuel();
+    Frame();
+    EXPECT_NEAR(tank->gas, c.expectedGas, 1e-4f) << c.what;
+    Destroy(tankObject_);
+    Frame();
+  }
+}
+
+TEST_F(TankControllerTest, APushMovesTheTankAndCostsFuelOnlyWhileItMayDrive) {
+  for (bool canMove : {false, true}) {
+    TankController* tank = Tank({0, RestingY(0)});
+    ASSERT_TRUE(tank);
+    tank->ResetFuel();
+    tank->canMove = canMove;
+    Frame();
+    const float gasBefore = tank->gas;
+    const Vec2 start = Position();
+
+    tank->SetExplosionForce({0.2f, 0.4f});
+    float path = 0;
+    Vec2 last = start;
+    for (int frame = 0; frame < 30; ++frame) {
+      Frame();
+      path += Vec2::Distance(last, Position());
+      last = Position();
+    }
+    EXPECT_GT(Position().x - start.x, 0.3f) << "canMove " << canMove << ": the push slides the tank";
+    EXPECT_NEAR(Position().y, start.y, 1e-4f) << "back on the ground after the hop";
+    if (canMove) {
+      EXPECT_NEAR(gasBefore - tank->gas, path, 1e-4f) << "every frame's displacement is charged";
+    } else {
+      EXPECT_EQ(tank->gas, gasBefore) << "no fuel is spent while the tank may not drive";
+    }
+    Destroy(tankObject_);
+    Frame();
+  }
+}
+
+TEST_F(TankControllerTest, AtABoundTheTankIsNudgedBackInsteadOfStopping) {
+  struct Case {
+    const char* what;
+    float x;
+    float input;
+    float expectedVelocityX;
+  };
+  const Case cases[] = {
+      {"at the right bound, driving out", 10, 1, -0.1f},
+      {"beyond the right bound, driving out", 10.5f, 0.5f, -0.1f},
+      {"at the right bound, driving in", 10, -0.5f, -0.05f},
+      {"at the left bound, driving out", -10, -1, 0.1f},
+      {"at the left bound, driving in", -10, 0.5f, 0.05f},
+      {"inside", 0, 0.5f, 0.05f},  // a twentieth of the way to 0.5 × 2
+  };
+  Match(GameManager::State::Player, -10, 10);
+  for (const Case& c : cases) {
+    TankController* tank = Tank({c.x, RestingY(0)});
+    ASSERT_TRUE(tank);
+    tank->SpeedInput(c.input);
+    Frame();
+    EXPECT_NEAR(tank->velocity.x, c.expectedVelocityX, 1e-6f) << c.what;
+    EXPECT_NEAR(tank->rb->velocity().x, c.expectedVelocityX, 1e-5f) << c.what;
+    Destroy(tankObject_);
+    Frame();
+  }
+}
+
+TEST_F(TankControllerTest, TheHopRisesAndFadesWithinAThirdOfASecondAndEndsWithOneFall) {
+  struct Case {
+    Vec2 force;
+    float slideSign;
+  };
+  for (const Case& c : {Case{{0.2f, 0.4f}, 1}, Case{{-0.2f, 0.4f}, -1}}) {
+    TankController* tank = Tank({0, RestingY(0)});
+    ASSERT_TRUE(tank);
+    tank->canMove = false;
+    Animator& anim = *tank->anim;
+    Frame();
+    const float startX = Position().x;
+
+    tank->SetExplosionForce(c.force);
+    float highest = 0;
+    int falls = 0, hopFrames = -1;
+    for (int frame = 0; frame < 30; ++frame) {
+      Frame();
+      if (hopFrames < 0 && !tank->isJumping) hopFrames = frame + 1;
+      highest = std::max(highest, tank->myStats.height - tank->startHeight);
+      // The tank rides the raised height above the ground.
+      EXPECT_NEAR(Position().y, tank->myStats.height, 1e-4f);
+      falls += TakeTrigger(anim, "Fall");
+    }
+    EXPECT_EQ(falls, 1);
+    // 2/6 s at 0.02 s a frame: the 17th frame, or the 18th when rounding falls short.
+    EXPECT_GE(hopFrames, 17);
+    EXPECT_LE(hopFrames, 18);
+    EXPECT_LE(highest, 0.4f + 1e-6f);
+    EXPECT_GT(highest, 0.35f);
+    EXPECT_FALSE(tank->isJumping);
+    EXPECT_EQ(tank->currentExpForce, Vec2{}) << "the push is exactly zero when the hop ends";
+    EXPECT_EQ(tank->myStats.height, tank->startHeight);
+    EXPECT_GT((Position().x - startX) * c.slideSign, 0.2f) << "slides along the tank's own x axis";
+    Destroy(tankObject_);
+    Frame();
+  }
+}
+
+TEST_F(TankControllerTest, ANewPushDuringAHopRestartsItFromThePushActingNow) {
+  TankController* tank = Tank({0, RestingY(0)});
+  ASSERT_TRUE(tank);
+  tank->SetExplosionForce({0.2f, 0.4f});
+  for (int frame = 0; frame < 5; ++frame) Frame();
+  const Vec2 acting = tank->currentExpForce;
+  ASSERT_GT(acting.y, 0.1f);
+
+  tank->SetExplosionForce({-0.3f, 0.6f});
+  EXPECT_EQ(tank->jumpTime, 0);
+  Frame();
+  const float t = kFrame * TankController::kHopRate;
+  EXPECT_NEAR(tank->currentExpForce.x, acting.x + (-0.3f - acting.x) * t, 1e-5f);
+  EXPECT_NEAR(tank->currentExpForce.y, acting.y + (0.6f - acting.y) * t, 1e-5f);
+}
+
+TEST_F(TankControllerTest, TheProbesTurnTheTankOntoASlopeAndKeepItsHeightAboveIt) {
+  SceneObject* flat = engine_->scene().Find("Ground");
+  flat->GetComponent<BoxCollider>()->SetEnabled(false);
+  GroundBox({0, 0}, 100, 20);
+  TankController* tank = Tank({0, 1});
+  ASSERT_TRUE(tank);
+  RunFor(1.2f);
+  const Transform& t = tankObject_->transform();
+  EXPECT_NEAR(t.rotation().ZDegrees(), 20, 0.1f);
+  // Signed distance from the slope's surface line through the origin.
+  const Vec2 normal{-std::sin(20 * kDeg2Rad), std::cos(20 * kDeg2Rad)};
+  EXPECT_NEAR(Vec2::Dot(t.position().xy(), normal), tank->myStats.height, 1e-3f);
+  EXPECT_EQ(t.position().z, 0);
+}
+
+TEST_F(TankControllerTest, OnlyGroundTaggedGroundUnderTheLeftProbeHoldsTheTank) {
+  struct Case {
+    const char* what;
+    bool leftTagged, rightTagged;
+    float expectedY;  // NaN: the tank is not moved
+  };
+  const float kStays = std::nanf("");
+  const Case cases[] = {
+      {"both tagged", true, true, 0.2f},        // contacts at 0 and 0.2, riding 0.1 above their middle
+      {"right untagged", true, false, 0.2f},   // only the left probe's object is tested
+      {"left untagged", false, true, kStays},
+      {"neither tagged", false, false, kStays},
+  };
+  engine_->scene().Find("Ground")->GetComponent<BoxCollider>()->SetEnabled(false);
+  for (const Case& c : cases) {
+    BoxCollider* left = GroundBox({-5, 0}, 10);
+    BoxCollider* right = GroundBox({5, 0.2f}, 10);
+    left->object().tag = c.leftTagged ? "Ground" : "Untagged";
+    right->object().tag = c.rightTagged ? "Ground" : "Untagged";
+    TankController* tank = Tank({0, 0.5f});
+    ASSERT_TRUE(tank);
+    tank->ResetFuel();
+    Frame();
+    if (std::isnan(c.expectedY)) {
+      EXPECT_EQ(Position(), (Vec2{0, 0.5f})) << c.what;
+      // Fuel accounting goes on while the tank is left where it is.
+      tankObject_->transform().SetPosition({-1, 0.5f, 0});
+      Frame();
+      EXPECT_NEAR(tank->gas, 6, 1e-4f) << c.what;
+    } else {
+      EXPECT_NEAR(Position().y, c.expectedY, 1e-3f) << c.what;
+    }
+    Destroy(tankObject_);
+    Destroy(&left->object());
+    Destroy(&right->object());
+    Frame();
+  }
+}
+
+TEST_F(TankControllerTest, WithNothingUnderTheRightProbeTheTankFollowsTheLeftContactWithoutCreeping) {
+  engine_->scene().Find("Ground")->GetComponent<BoxCollider>()->SetEnabled(false);
+  GroundBox({-4.9f, 0}, 10);  // ends at x = 0.1
+  TankController* tank = Tank({0.1f, 0.6f});
+  ASSERT_TRUE(tank);
+  Frame();
+  const Vec2 placed = Position();
+  EXPECT_NEAR(placed.y, RestingY(0), 1e-4f);
+  EXPECT_NEAR(placed.x, 0.1f, 1e-4f);
+  RunFor(0.5f);
+  EXPECT_NEAR(Position().x, placed.x, 1e-4f);
+  EXPECT_NEAR(Position().y, placed.y, 1e-4f);
+}
+
+TEST_F(TankControllerTest, AHoleUnderTheTankDropsItOntoWhatLiesBelowFromTheNextFrame) {
+  GroundBox({0, -2});  // deeper ground under the surface
+  TankController* tank = Tank({0, RestingY(0)});
+  ASSERT_TRUE(tank);
+  Frame();
+  ASSERT_NEAR(Position().y, RestingY(0), 1e-4f);
+  // The surface under the tank is cut away.
+  engine_->scene().Find("Ground")->GetComponent<BoxCollider>()->SetEnabled(false);
+  Frame();
+  EXPECT_NEAR(Position().y, RestingY(-2), 1e-4f);
+}

@@ -1,0 +1,85 @@
+// Launching: the rocket leaves the fire point with the given velocity, its direct-hit
+// damage grows with the weapon's stored stars (the explosion's does not), the muzzle flash
+// and the "Shoot" trigger play, and the rocket asks the camera to follow it.
+#include "TankTestSupport.h"
+#include "battle/CameraController.h"
+#include "battle/Explosion.h"
+#include "battle/Rocket.h"
+#include "battle/TankAim.h"
+#include "battle/TankParts.h"
+#include "battle/TankWeapons.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/Log.h"
+#include "engine/rig/VirtualCamera.h"
+#include "progression/SavedProgress.h"
+
+using namespace engine;
+
+namespace {
+
+class TankWeaponsTest : public TankTest {
+ protected:
+  void SetUp() override {
+    TankTest::SetUp();
+    tank_ = SpawnTank({0, 0});
+    ASSERT_TRUE(tank_);
+    weapons_ = tank_->GetComponent<TankWeapons>();
+  }
+  SceneObject* tank_ = nullptr;
+  TankWeapons* weapons_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(TankWeaponsTest, CreationTakesThePartsOfItsTank) {
+  const TankParts* parts = tank_->GetComponent<TankParts>();
+  EXPECT_EQ(weapons_->shootPoint, parts->firePoint);
+  EXPECT_EQ(weapons_->shootEffect, parts->shootEffect);
+  EXPECT_TRUE(weapons_->aim);
+}
+
+TEST_F(TankWeaponsTest, TheRocketLeavesTheFirePointWithTheVelocityAndItsStarsBonus) {
+  struct Case {
+    int stars;  // -1: never stored
+    int expectedDamage;
+  };
+  for (const Case& c : {Case{-1, 10}, Case{0, 10}, Case{3, 16}}) {
+    if (c.stars >= 0) store().SetInt(SavedProgress::StarsKey("TestGun"), c.stars);
+    weapons_->Shoot({3, 4});
+    SceneObject* shot = engine_->scene().Find("Rocket");
+    ASSERT_TRUE(shot);
+    const Rocket* rocket = shot->GetComponent<Rocket>();
+    EXPECT_EQ(rocket->damage, c.expectedDamage) << c.stars << " stars";
+    EXPECT_EQ(rocket->rb->velocity(), (Vec2{3, 4}));
+    EXPECT_EQ(shot->transform().position(), weapons_->shootPoint->position());
+    // Only the direct hit grows: the explosion keeps its template damage.
+    EXPECT_EQ(rocket->explosion->GetComponent<Explosion>()->damage, 20);
+    Destroy(shot);
+    Frame();
+  }
+}
+
+TEST_F(TankWeaponsTest, ShootingPlaysTheMuzzleFlashAndTheShootTrigger) {
+  ASSERT_FALSE(weapons_->shootEffect->isPlaying());
+  weapons_->Shoot({1, 0});
+  EXPECT_TRUE(weapons_->shootEffect->isPlaying());
+  EXPECT_TRUE(weapons_->anim->GetTrigger("Shoot"));
+}
+
+TEST_F(TankWeaponsTest, TheCameraFollowsEveryNewRocket) {
+  SceneObject* rig = CreateObject("Rig");
+  auto* follower = rig->AddComponent<VirtualCamera>();
+  auto* controller = rig->AddComponent<CameraController>();
+  controller->spesificCamera = Ref<VirtualCamera>(follower);
+  weapons_->Shoot({1, 0});
+  EXPECT_EQ(follower->follow.get(), &engine_->scene().Find("Rocket")->transform());
+}
+
+TEST_F(TankWeaponsTest, WithoutAWeaponNothingIsFiredAndTheFaultIsLogged) {
+  weapons_->weapon = nullptr;
+  LogCapture log;
+  weapons_->Shoot({1, 0});
+  EXPECT_EQ(engine_->scene().Find("Rocket"), nullptr);
+  EXPECT_EQ(log.Count(LogLevel::Error), 1);
+  EXPECT_FALSE(weapons_->shootEffect->isPlaying());
+}
