@@ -1,5 +1,8 @@
 #include "app/Game.h"
 
+#include "app/AutoplayBot.h"
+#include "app/MatchRecorder.h"
+
 #include "engine/ads/AdModule.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/core/Engine.h"
@@ -41,6 +44,8 @@ int RunGame(const CommandLine& options) {
     engine.AddModule(std::make_unique<UiModule>());
     engine.AddModule(std::make_unique<AudioModule>(eo.headless || !render->hasWindow()));
     engine.AddModule(std::make_unique<AdModule>());
+    auto* recorder = engine.AddModule(std::make_unique<MatchRecorder>());
+    if (options.autoplay) engine.AddModule(std::make_unique<AutoplayBot>());
     if (options.screenshotEvery > 0 && !options.screenshot.empty())
       render->SetScreenshotEvery(options.screenshotEvery, RenderModule::NumberedPattern(options.screenshot));
     std::string start = options.scene.empty() ? "0" : options.scene;
@@ -49,12 +54,16 @@ int RunGame(const CommandLine& options) {
       return 2;
     }
     engine.LoadScene(start);
-    int frames = options.frames.value_or(eo.headless ? 600 : -1);
+    // An autoplay run ends when its match has ended and the result was shown.
+    constexpr int kAutoplayFrameCap = 60 * 60 * 20;
+    int frames = options.frames.value_or(options.autoplay ? kAutoplayFrameCap : eo.headless ? 600 : -1);
     while (!engine.QuitRequested() && (frames < 0 || engine.framesRun() < frames)) {
+      if (options.autoplay && recorder->Finished()) break;
       if (auto* clock = dynamic_cast<ManualClock*>(&Time::CurrentClock())) clock->Advance(eo.frameTime);
       engine.Frame(eo.frameTime);
     }
     if (!options.screenshot.empty() && !render->SaveScreenshot(options.screenshot)) exitCode = 1;
+    recorder->WriteReport();
     RunReport::Set("frames", engine.framesRun());
     RunReport::Set("scene", engine.scene().name());
     RunReport::Set("sceneIndex", engine.scene().buildIndex());

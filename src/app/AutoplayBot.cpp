@@ -1,0 +1,262 @@
+#include "app/AutoplayBot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "battle/AIEnemy.h"
+#include "battle/Explosion.h"
+#include "battle/GameManager.h"
+#include "battle/Player.h"
+#include "battle/TankAim.h"
+#include "battle/TankController.h"
+#include "battle/TankParts.h"
+#include "battle/TankWeapons.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/input/InputInjector.h"
+#include "engine/physics/Physics.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Joystick.h"
+
+using namespace engine;
+
+namespace {
+constexpr int kFinger = 0;
+constexpr int kDragFrames = 8;  // a drag moves the finger over this many frames
+
+Scene& CurrentScene() { return Engine::Current().scene(); }
+
+// The button bound to `method` (the fire button is bound to PlayerShoot).
+Button* FindButtonBoundTo(const std::string& method) {
+  for (Button* b : CurrentScene().FindAll<Button>())
+    for (const CallBinding& c : b->onClick)
+      if (c.method == method) return b;
+  return nullptr;
+}
+
+Vec2 CentreOf(const RectPlacement* r) { return r ? r->screenRect().center() : Vec2{}; }
+}  // namespace
+
+void AutoplayBot::Go(Step next, float wait) {
+  step_ = next;
+  waitUntil_ = Time::time() + wait;
+  framesInStep_ = 0;
+}
+
+void AutoplayBot::NoteLanding(Vec2 landing) {
+  // Like a person after a miss: "that went half as far as the dots said, so aim twice
+  // as far" — the ratio of the flown range to the previewed one is remembered.
+  float previewed = previewedX_ - startX_;
+  float flown = landing.x - startX_;
+  if (std::fabs(previewed) > 1.0f && flown * previewed > 0) {
+    float ratio = std::clamp(flown / previewed, 0.3f, 3.0f);
+    rangeFactor_ = std::clamp(rangeFactor_ * (0.4f + 0.6f * ratio), 0.3f, 3.0f);
+  }
+}
+
+std::optional<Vec2> AutoplayBot::DragFor(Vec2 direction, float length, Vec2 lastDir) {
+  float lastLength = lastDir.Length();
+  if (lastLength < 1e-4f) return direction * length;
+  // The gun ends along normalise(J + lastDir); find J of the wanted length with
+  // J + lastDir = t * direction for some t > 0.
+  float d = Vec2::Dot(direction, lastDir);
+  float disc = d * d - lastLength * lastLength + length * length;
+  if (disc < 0) return std::nullopt;
+  float t = d + std::sqrt(disc);
+  if (t <= 1e-4f) return std::nullopt;
+  return direction * t - lastDir;
+}
+
+std::optional<AutoplayBot::Shot> AutoplayBot::ChooseShot(Player& player) {
+  GameManager& gm = *GameManager::instance;
+  if (!player.tankAim || !player.tankWeapons || !player.tankWeapons->weapon || !gm.enemy) return std::nullopt;
+  TankParts* parts = player.tankAim->tankParts.get();
+  if (!parts || !parts->firePoint) return std::nullopt;
+  Vec2 start = parts->firePoint->position().xy();
+  Vec2 enemy = gm.enemy->transform().position().xy();
+  Vec2 target{start.x + (enemy.x - start.x) / rangeFactor_, enemy.y + 0.3f};
+  float speed = player.tankWeapons->weapon->speed;
+  float g = Physics::gravity().y;
+  float side = target.x >= start.x ? 1.0f : -1.0f;
+  int groundMask = Layers::Mask({"Ground"});
+
+  struct Candidate {
+    float error;
+    Shot shot;
+  };
+  std::vector<Candidate> candidates;
+  for (int deg = 15; deg <= 80; ++deg) {
+    float a = deg * kDeg2Rad;
+    Vec2 dir{std::cos(a) * side, std::sin(a)};
+    for (int l = 20; l <= 100; ++l) {
+      float length = l / 100.0f;
+      // The preview's launch velocity: gun axis x power (|drag| x speed) x speed.
+      Vec2 v = dir * (length * speed * speed);
+      // Time at which the drag-free path comes down through the target's height.
+      float qa = 0.5f * g, qb = v.y, qc = start.y - target.y;
+      float disc = qb * qb - 4 * qa * qc;
+      if (g >= 0 || disc < 0) continue;
+      float t = (-qb - std::sqrt(disc)) / (2 * qa);
+      if (t <= 0) continue;
+      float x = start.x + v.x * t;
+      // Prefer middling angles a little, as a person would.
+      float error = std::fabs(x - target.x) + std::fabs(deg - 45) * 0.01f;
+      candidates.push_back({error, {dir, length}});
+    }
+  }
+  if (candidates.empty()) return std::nullopt;
+  startX_ = start.x;
+  previewedX_ = target.x;
+  std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) { return a.error < b.error; });
+  // Of the closest few, take the first whose path clears the ground until near the target.
+  for (size_t i = 0; i < candidates.size() && i < 60; ++i) {
+    const Shot& s = candidates[i].shot;
+    Vec2 v = s.direction * (s.length * speed * speed);
+    Vec2 prev = start;
+    bool clear = true;
+    for (float t = 0.05f; t < 12.0f; t += 0.05f) {
+      Vec2 p{start.x + v.x * t, start.y + v.y * t + 0.5f * g * t * t};
+      if (Vec2::Distance(p, target) < 1.5f || p.y < target.y - 1.0f) break;
+      Vec2 step = p - prev;
+      RaycastHit hit = Physics::Raycast(prev, step.Normalized(), step.Length(), groundMask);
+      if (hit.hit) {
+        clear = false;
+        break;
+      }
+      prev = p;
+    }
+    if (clear) return s;
+  }
+  return candidates.front().shot;
+}
+
+void AutoplayBot::Begin(Player& player) {
+  auto chosen = ChooseShot(player);
+  if (!chosen) {
+    step_ = Step::Done;
+    return;
+  }
+  // Hands are not perfectly steady.
+  float wobble = Random::RangeFloat(-1.5f, 1.5f) * kDeg2Rad;
+  Vec2 d = chosen->direction;
+  shot_.direction = {d.x * std::cos(wobble) - d.y * std::sin(wobble), d.x * std::sin(wobble) + d.y * std::cos(wobble)};
+  shot_.length = std::clamp(chosen->length + Random::RangeFloat(-0.015f, 0.015f), 0.05f, 1.0f);
+  dragsLeft_ = 3;
+  Go(Step::Think, Random::RangeFloat(0.6f, 1.2f));
+}
+
+void AutoplayBot::OnFrameEnd() {
+  if (!Engine::Exists()) return;
+  Ref<GameManager> gm = GameManager::instance;
+  if (!gm) {
+    step_ = Step::Idle;
+    return;
+  }
+  if (shotPending_) {
+    if (Explosion* e = CurrentScene().FindFirst<Explosion>()) {
+      NoteLanding(e->transform().position().xy());
+      shotPending_ = false;
+    }
+  }
+  if (gm->gameState != GameManager::State::Player || !gm->player || !gm->enemy) {
+    if (step_ == Step::Drive || step_ == Step::Release || step_ == Step::AimDrag || step_ == Step::AimRelease)
+      InputInjector::Release(kFinger);
+    step_ = Step::Idle;
+    return;
+  }
+  Player& player = *gm->player;
+  ++framesInStep_;
+  float now = Time::time();
+  switch (step_) {
+    case Step::Idle:
+      Begin(player);
+      break;
+    case Step::Think: {
+      if (now < waitUntil_) break;
+      TankController* tc = player.tankController.get();
+      FixedJoystick* move = player.moveJoystick.get();
+      bool fuelLeft = tc && tc->maxGas > 0 && tc->gas > tc->maxGas * 0.3f;
+      if (move && fuelLeft && Random::Value() < 0.35f) {
+        pressAt_ = CentreOf(move->background.get());
+        driveWay_ = Random::Value() < 0.5f ? -1.0f : 1.0f;
+        InputInjector::Press(kFinger, pressAt_);
+        Go(Step::Drive, Random::RangeFloat(0.4f, 0.9f));
+      } else {
+        Go(Step::AimPress, 0);
+      }
+      break;
+    }
+    case Step::Drive: {
+      FixedJoystick* move = player.moveJoystick.get();
+      float radius = move && move->background ? move->background->screenRect().width * 0.5f : 0;
+      if (framesInStep_ == 1) InputInjector::Move(kFinger, pressAt_ + Vec2{driveWay_ * radius * 0.9f, 0});
+      if (now >= waitUntil_) {
+        InputInjector::Release(kFinger);
+        Go(Step::Release, 0.4f);
+      }
+      break;
+    }
+    case Step::Release:
+      if (now >= waitUntil_) {
+        // Driving moved the gun's start: choose again from where the tank stands.
+        if (auto again = ChooseShot(player)) shot_.length = again->length, shot_.direction = again->direction;
+        Go(Step::AimPress, 0);
+      }
+      break;
+    case Step::AimPress: {
+      FloatingJoystick* aim = player.tankAim ? player.tankAim->aimJoystick.get() : nullptr;
+      if (!aim) break;
+      Vec2 gun = player.tankAim->aim ? player.tankAim->aim->right().xy() : Vec2{};
+      auto drag = DragFor(shot_.direction, shot_.length, gun);
+      // When the wanted direction is too far round from the gun for one drag, a full
+      // drag towards it first brings the gun closer.
+      if (drag) {
+        drag_ = *drag;
+        finalDrag_ = true;
+      } else if (dragsLeft_ > 0) {
+        drag_ = shot_.direction;
+        finalDrag_ = false;
+        --dragsLeft_;
+      } else {
+        drag_ = shot_.direction * shot_.length;  // close enough after the turns so far
+        finalDrag_ = true;
+      }
+      RectPlacement* area = aim->GetComponent<RectPlacement>();
+      pressAt_ = CentreOf(area);
+      InputInjector::Press(kFinger, pressAt_);
+      Go(Step::AimDrag, 0);
+      break;
+    }
+    case Step::AimDrag: {
+      FloatingJoystick* aim = player.tankAim->aimJoystick.get();
+      float radius = aim && aim->background ? aim->background->screenRect().width * 0.5f : 0;
+      float f = std::min(1.0f, framesInStep_ / float(kDragFrames));
+      InputInjector::Move(kFinger, pressAt_ + drag_ * (radius * f));
+      if (framesInStep_ >= kDragFrames + 2) Go(Step::AimRelease, 0);
+      break;
+    }
+    case Step::AimRelease:
+      if (framesInStep_ == 1) InputInjector::Release(kFinger);
+      if (framesInStep_ >= 3) {
+        if (!finalDrag_) Go(Step::AimPress, 0);
+        else Go(Step::Fire, Random::RangeFloat(0.2f, 0.5f));
+      }
+      break;
+    case Step::Fire:
+      if (now < waitUntil_) break;
+      if (Button* fire = FindButtonBoundTo("PlayerShoot")) {
+        InputInjector::Press(kFinger, CentreOf(fire->GetComponent<RectPlacement>()));
+        Go(Step::FireRelease, 0);
+      }
+      break;
+    case Step::FireRelease:
+      InputInjector::Release(kFinger);
+      shotPending_ = true;
+      Go(Step::Done, 0);
+      break;
+    case Step::Done:
+      break;
+  }
+}

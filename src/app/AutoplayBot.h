@@ -1,0 +1,49 @@
+#pragma once
+// Plays the player's turns like a person: waits a moment, sometimes drives with the
+// move joystick, drags the aim joystick to the chosen direction and length, lets go,
+// and presses the fire button — all through injected touches, the same path real
+// fingers take. The shot is chosen from the trajectory the dots preview, corrected by
+// where the previous shots landed.
+#include <optional>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Math.h"
+
+class GameManager;
+class Player;
+
+class AutoplayBot : public engine::EngineModule {
+ public:
+  void OnFrameEnd() override;
+
+  // Where the last shot exploded: the next aims compensate for the difference between
+  // the previewed and the flown range.
+  void NoteLanding(engine::Vec2 landing);
+
+ private:
+  enum class Step { Idle, Think, Drive, Release, AimPress, AimDrag, AimRelease, Fire, FireRelease, Done };
+  struct Shot {
+    engine::Vec2 direction;  // unit direction of the gun
+    float length = 0;        // drag length 0..1
+  };
+  void Begin(Player& player);
+  std::optional<Shot> ChooseShot(Player& player);
+  // The drag (relative to the joystick centre, length 0..1) that leaves the gun on
+  // `direction` given the direction kept from the previous drag.
+  static std::optional<engine::Vec2> DragFor(engine::Vec2 direction, float length, engine::Vec2 lastDir);
+  void Go(Step next, float wait);
+
+  Step step_ = Step::Idle;
+  float waitUntil_ = 0;
+  int framesInStep_ = 0;
+  Shot shot_;
+  engine::Vec2 drag_;
+  engine::Vec2 pressAt_;
+  int dragsLeft_ = 0;      // drags allowed to bring the gun round before the final one
+  bool finalDrag_ = false;  // the drag under way sets the shot's direction and power
+  float driveWay_ = 1;
+  float rangeFactor_ = 1;  // flown range / previewed range, learnt from landings
+  float startX_ = 0;       // where the last chosen shot starts and where its preview
+  float previewedX_ = 0;   // comes down at the target's height
+  bool shotPending_ = false;
+};

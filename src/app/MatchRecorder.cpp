@@ -1,0 +1,95 @@
+#include "app/MatchRecorder.h"
+
+#include "battle/AIEnemy.h"
+#include "battle/GameManager.h"
+#include "battle/Health.h"
+#include "battle/Player.h"
+#include "battle/UIManager.h"
+#include "engine/core/RunReport.h"
+#include "engine/core/SceneObject.h"
+#include "engine/store/Store.h"
+#include "progression/SavedProgress.h"
+
+using namespace engine;
+
+namespace {
+constexpr int kFramesToShowTheEnd = 90;  // the result stays on screen this long
+
+std::string ProgressKey(const std::string& levelName) { return levelName + std::string(SavedProgress::kProgressSuffix); }
+
+std::map<std::string, std::string> ReadStore(const std::string& levelName) {
+  KeyValueStore& s = Store::Current();
+  std::map<std::string, std::string> values;
+  values[std::string(SavedProgress::kCoinsEarned)] = std::to_string(s.GetInt(SavedProgress::kCoinsEarned, 0));
+  values[std::string(SavedProgress::kCoins)] = std::to_string(s.GetInt(SavedProgress::kCoins, 0));
+  if (!levelName.empty()) values[ProgressKey(levelName)] = std::to_string(s.GetInt(ProgressKey(levelName), 0));
+  return values;
+}
+}  // namespace
+
+void MatchRecorder::TrackHealth(const GameManager& gm) {
+  // Handles stay readable after the tanks are destroyed, so the last blow is counted.
+  if (gm.player.get() && gm.player->health.get()) {
+    int h = gm.player->health->health;
+    if (lastPlayerHealth_ >= 0 && h < lastPlayerHealth_) enemyDamageDealt_ += lastPlayerHealth_ - h;
+    lastPlayerHealth_ = h;
+  }
+  if (gm.enemy.get() && gm.enemy->health.get()) {
+    int h = gm.enemy->health->health;
+    if (lastEnemyHealth_ >= 0 && h < lastEnemyHealth_) playerDamageDealt_ += lastEnemyHealth_ - h;
+    lastEnemyHealth_ = h;
+  }
+}
+
+void MatchRecorder::Watch(GameManager& gm) {
+  if (!started_) {
+    started_ = true;
+    watched_ = &gm;
+    levelName_ = gm.levelInfo.get() ? gm.levelInfo->levelName : std::string();
+    storeBefore_ = ReadStore(levelName_);
+  }
+  TrackHealth(gm);
+  int state = static_cast<int>(gm.gameState);
+  using S = GameManager::State;
+  if (state != lastState_) {
+    if (state == static_cast<int>(S::Player) || state == static_cast<int>(S::Enemy)) ++turns_;
+    if (state == static_cast<int>(S::Waiting) && lastState_ == static_cast<int>(S::Player)) ++playerShots_;
+    if (state == static_cast<int>(S::Waiting) && lastState_ == static_cast<int>(S::Enemy)) ++enemyShots_;
+    lastState_ = state;
+  }
+  if (gm.gameOver && outcome_.empty()) outcome_ = gm.playerWon ? "win" : "loss";
+}
+
+void MatchRecorder::OnFrameEnd() {
+  if (!Engine::Exists()) return;
+  Ref<GameManager> gm = GameManager::instance;
+  // The slot keeps the last match after its scene was left: keep reading it.
+  if (gm.get() && (gm.get() == watched_ || !started_)) {
+    if (gm) Watch(*gm);
+    else TrackHealth(*gm);
+  }
+  if (outcome_.empty() || finished_) return;
+  bool resultShown = false;
+  if (outcome_ == "win") {
+    resultShown = Engine::Current().scene().buildIndex() == GameManager::kWinSceneIndex;
+  } else if (UIManager::instance && UIManager::instance->lostPanel) {
+    resultShown = UIManager::instance->lostPanel->activeInHierarchy();
+  }
+  if (resultShown && framesSinceEnd_ < 0) framesSinceEnd_ = 0;
+  if (framesSinceEnd_ >= 0 && ++framesSinceEnd_ >= kFramesToShowTheEnd) finished_ = true;
+}
+
+void MatchRecorder::WriteReport() const {
+  if (!started_) return;
+  RunReport::Set("outcome", outcome_.empty() ? "unfinished" : outcome_);
+  RunReport::Set("turns", turns_);
+  RunReport::Set("shots", {{"player", playerShots_}, {"enemy", enemyShots_}});
+  RunReport::Set("damageDealt", {{"player", playerDamageDealt_}, {"enemy", enemyDamageDealt_}});
+  nlohmann::json written = nlohmann::json::object();
+  for (const auto& [key, value] : ReadStore(levelName_)) {
+    auto before = storeBefore_.find(key);
+    if (before == storeBefore_.end() || before->second != value) written[key] = std::stoi(value);
+  }
+  RunReport::Set("storeWritten", written);
+  RunReport::Set("level", levelName_);
+}
