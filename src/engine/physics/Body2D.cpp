@@ -10,6 +10,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Box2DConversions.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PolygonShapes.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
@@ -128,6 +129,12 @@ void Body2D::ApplySettings() {
 
 void Body2D::RefreshMass() {
   if (!body_ || body_->GetType() != b2_dynamicBody) return;
+  // Tiny pieces far from the body's origin can sum to no rotational inertia in single
+  // precision, which Box2D asserts on; such a body stops turning instead.
+  if (!body_->IsFixedRotation() && !InertiaStaysPositive(body_)) {
+    Log::Warning("Physics: body on \"{}\" has no rotational inertia; its rotation is frozen", object().name);
+    body_->SetFixedRotation(true);
+  }
   body_->ResetMassData();
   if (useAutoMass_ && !customCenter_) return;
   b2MassData data;

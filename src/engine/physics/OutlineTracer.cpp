@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/physics/PathSimplifier.h"
+#include "engine/physics/SelfIntersection.h"
 
 namespace engine {
 namespace {
@@ -14,6 +15,10 @@ namespace {
 // Walking directions, counter-clockwise: +x, +y, -x, -y. A left turn adds one.
 constexpr int kStepX[4] = {1, 0, -1, 0};
 constexpr int kStepY[4] = {0, 1, 0, -1};
+
+// Distance that simplified edges of one path must keep from each other (rounding to local
+// units and later transforms must not turn a touch into a crossing).
+constexpr float kClearancePixels = 0.01f;
 
 }  // namespace
 
@@ -47,8 +52,11 @@ std::vector<Path> OutlineTracer::Trace(const AlphaMaskView& mask, const OutlineT
   for (int y = 0; y < region.height; ++y) {
     const uint8_t* src = mask.alpha + (region.y + y) * rowStride + region.x * texelStride;
     uint8_t* dst = &solid_[size_t(y + 1) * paddedWidth + 1];
+    // Constant strides let the compiler vectorise the common layouts (alpha only, RGBA8).
     if (texelStride == 1) {
       for (int x = 0; x < region.width; ++x) dst[x] = src[x] > threshold;
+    } else if (texelStride == 4) {
+      for (int x = 0; x < region.width; ++x) dst[x] = src[x * 4] > threshold;
     } else {
       for (int x = 0; x < region.width; ++x) dst[x] = src[x * texelStride] > threshold;
     }
@@ -113,7 +121,14 @@ std::vector<Path> OutlineTracer::TraceSolid(const Region& region, const OutlineT
         else
           FollowBoundary(x + 1, j, 2);
 
-        Path simplified = SimplifyClosedPath(corners_, settings.tolerancePixels);
+        // Simplifying the two sides of a thin neck apart can make them cross or touch; the
+        // traced corners never do, so simplify less until they keep clear of each other.
+        float tolerance = settings.tolerancePixels;
+        Path simplified = SimplifyClosedPath(corners_, tolerance);
+        while (tolerance > 0 && PathCrossesItself(simplified, kClearancePixels)) {
+          tolerance = tolerance > 0.2f ? tolerance * 0.5f : 0;
+          simplified = SimplifyClosedPath(corners_, tolerance);
+        }
         if (simplified.size() < 3 || std::fabs(SignedArea(simplified)) < settings.minAreaPixels) continue;
         for (Vec2& p : simplified) p = (p - pivot) * unitsPerPixel;
         paths.push_back(std::move(simplified));

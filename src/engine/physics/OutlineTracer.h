@@ -15,8 +15,12 @@
 // - Paths are ordered by their lowest, then leftmost, texel edge, so every hole comes after
 //   the outer boundary around it. GroupOutlines (OutlineShape.h) pairs them up.
 // - Corners map to local units as (pixel - rect corner - pivot) / pixelsPerUnit.
-// - After simplification, a path with fewer than 3 corners or less area than minArea is
-//   dropped; an empty (or wholly transparent) mask gives no paths at all.
+// - Simplification never makes a path cross or touch itself (where it would, that path is
+//   simplified less); separate paths simplified apart may still cross where they run within
+//   the tolerance of each other.
+// - After simplification, a path with fewer than 3 corners or less area than minAreaPixels
+//   is dropped; an empty (or wholly transparent) mask gives no paths at all (the caller
+//   picks its fallback outline).
 #include <cstdint>
 #include <functional>
 #include <vector>

@@ -2,6 +2,7 @@
 
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Log.h"
@@ -129,29 +130,6 @@ bool CanAddFixtures(b2Body* body, const char* what) {
   return true;
 }
 
-// Whether the body's rotational inertia stays positive once `shape` joins its fixtures. Box2D
-// sums the fixtures' inertia about the body origin and then moves it to the centre of mass;
-// for a small piece far from the origin, float cancellation can leave zero or less, and
-// Box2D asserts. Repeats that sum in the order Box2D uses (the new fixture comes first).
-bool KeepsInertiaPositive(const b2Body* body, const b2PolygonShape& shape, float density) {
-  if (density == 0.0f || body->GetType() != b2_dynamicBody || body->IsFixedRotation()) return true;
-  float mass = 0.0f, inertia = 0.0f;
-  b2Vec2 centre = b2Vec2_zero;
-  b2MassData data;
-  shape.ComputeMass(&data, density);
-  for (const b2Fixture* f = body->GetFixtureList();; f = f->GetNext()) {
-    mass += data.mass;
-    centre += data.mass * data.center;
-    inertia += data.I;
-    while (f != nullptr && f->GetDensity() == 0.0f) f = f->GetNext();
-    if (f == nullptr) break;
-    f->GetMassData(&data);
-  }
-  if (mass > 0.0f) centre *= 1.0f / mass;
-  if (!(inertia > 0.0f)) return true;  // Box2D then gives the body no rotational inertia
-  return inertia - mass * b2Dot(centre, centre) > 0.0f;
-}
-
 std::vector<b2Vec2> ToBox2D(const Path& path) {
   std::vector<b2Vec2> points(path.size());
   for (size_t i = 0; i < path.size(); ++i) points[i].Set(path[i].x, path[i].y);
@@ -159,6 +137,24 @@ std::vector<b2Vec2> ToBox2D(const Path& path) {
 }
 
 }  // namespace
+
+bool InertiaStaysPositive(const b2Body* body) {
+  // Sums in Box2D's order (the body's fixture list), so that the result is exactly Box2D's.
+  if (body->GetType() != b2_dynamicBody || body->IsFixedRotation()) return true;
+  float mass = 0.0f, inertia = 0.0f;
+  b2Vec2 centre = b2Vec2_zero;
+  for (const b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
+    if (f->GetDensity() == 0.0f) continue;
+    b2MassData data;
+    f->GetMassData(&data);
+    mass += data.mass;
+    centre += data.mass * data.center;
+    inertia += data.I;
+  }
+  if (mass > 0.0f) centre *= 1.0f / mass;
+  if (!(inertia > 0.0f)) return true;  // Box2D then gives the body no rotational inertia
+  return inertia - mass * b2Dot(centre, centre) > 0.0f;
+}
 
 std::vector<Path> BuildChainLoops(const std::vector<Path>& paths, Vec2 scale, Vec2 offset,
                                   const PolygonShapeSettings& settings) {
@@ -211,23 +207,46 @@ int AddConvexPieces(b2Body* body, const b2FixtureDef& fixtureTemplate, const std
   if (!CanAddFixtures(body, "convex pieces")) return 0;
   PolygonShapeSettings safe = settings;
   safe.minPointDistance = std::max(settings.minPointDistance, 1.01f * b2_linearSlop);
-  int created = 0, tooFar = 0;
+  // Fixtures go in without density, so Box2D does not redo the body's mass once per piece;
+  // the mass is then set once, after pieces that would break it have been taken out.
+  b2FixtureDef def = fixtureTemplate;
+  def.density = 0;
+  struct Added {
+    b2Fixture* fixture;
+    double area;
+  };
+  std::vector<Added> added;
   for (const Path& piece : BuildConvexPieces(paths, scale, offset, safe)) {
     const std::vector<b2Vec2> points = ToBox2D(piece);
     b2PolygonShape polygon;
     polygon.Set(points.data(), static_cast<int32>(points.size()));
-    if (!KeepsInertiaPositive(body, polygon, fixtureTemplate.density)) {
-      ++tooFar;
-      continue;
-    }
-    b2FixtureDef def = fixtureTemplate;
     def.shape = &polygon;
-    if (body->CreateFixture(&def) != nullptr) ++created;
+    if (b2Fixture* f = body->CreateFixture(&def)) added.push_back({f, SignedArea(piece)});
   }
-  if (tooFar > 0)
-    Log::Warning("Physics: convex pieces: left out {} pieces too small for their distance from the body's origin",
-                 tooFar);
-  return created;
+  float density = fixtureTemplate.density;
+  if (!(density >= 0.0f) || !std::isfinite(density)) {
+    Log::Warning("Physics: convex pieces: density {} is not usable; the pieces get none", density);
+    density = 0;
+  }
+  if (density > 0.0f) {
+    for (const Added& a : added) a.fixture->SetDensity(density);
+    if (!InertiaStaysPositive(body)) {
+      // Rare: take out the smallest pieces until the inertia holds.
+      std::sort(added.begin(), added.end(), [](const Added& l, const Added& r) { return l.area > r.area; });
+      std::vector<b2Fixture*> dropped;
+      while (!added.empty() && !InertiaStaysPositive(body)) {
+        added.back().fixture->SetDensity(0);
+        dropped.push_back(added.back().fixture);
+        added.pop_back();
+      }
+      // Without density they no longer count, so destroying them cannot trip the mass check.
+      for (b2Fixture* f : dropped) body->DestroyFixture(f);
+      Log::Warning("Physics: convex pieces: left out {} pieces too small for their distance from the body's origin",
+                   dropped.size());
+    }
+    body->ResetMassData();
+  }
+  return static_cast<int>(added.size());
 }
 
 }  // namespace engine

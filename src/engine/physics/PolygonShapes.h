@@ -51,4 +51,12 @@ int AddChainLoops(b2Body* body, const b2FixtureDef& fixtureTemplate, const std::
 int AddConvexPieces(b2Body* body, const b2FixtureDef& fixtureTemplate, const std::vector<Path>& paths,
                     Vec2 scale = {1, 1}, Vec2 offset = {}, const PolygonShapeSettings& settings = {});
 
+// What b2Body::ResetMassData will find, up to its assertion: whether the body's fixtures,
+// with their current densities, give it a positive rotational inertia about its centre of
+// mass. Box2D sums their inertia about the body origin and then moves it to the centre in
+// single precision; for small pieces far from the origin that can leave zero or less, and
+// Box2D asserts. True for bodies that are not dynamic or have fixed rotation. Check it
+// before ResetMassData (or before setting a density > 0 on a new fixture).
+bool InertiaStaysPositive(const b2Body* body);
+
 }  // namespace engine

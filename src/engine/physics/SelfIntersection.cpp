@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/physics/PathCleaner.h"
 
@@ -31,16 +32,43 @@ void AddEdges(const Path& ring, std::vector<Edge>& edges) {
   }
 }
 
-// The first pair of properly crossing edges found by a sweep along x, or false.
-bool FindCrossing(std::vector<Edge>& edges, const Edge*& first, const Edge*& second) {
+double SquaredPointSegmentDistance(Vec2 p, Vec2 a, Vec2 b) {
+  const double abx = double(b.x) - a.x, aby = double(b.y) - a.y;
+  const double apx = double(p.x) - a.x, apy = double(p.y) - a.y;
+  const double len2 = abx * abx + aby * aby;
+  double t = len2 > 0 ? (apx * abx + apy * aby) / len2 : 0;
+  t = t < 0 ? 0 : (t > 1 ? 1 : t);
+  const double dx = apx - t * abx, dy = apy - t * aby;
+  return dx * dx + dy * dy;
+}
+
+bool CloserThan(const Edge& e, const Edge& f, double clearance2) {
+  return SquaredPointSegmentDistance(e.a, f.a, f.b) < clearance2 ||
+         SquaredPointSegmentDistance(e.b, f.a, f.b) < clearance2 ||
+         SquaredPointSegmentDistance(f.a, e.a, e.b) < clearance2 ||
+         SquaredPointSegmentDistance(f.b, e.a, e.b) < clearance2;
+}
+
+// The first pair of edges found by a sweep along x that cross properly or, with a clearance
+// and the edges of one ring of `ringSize` edges, come closer than the clearance without
+// being neighbours.
+bool FindCrossing(std::vector<Edge>& edges, const Edge*& first, const Edge*& second, float clearance = 0,
+                  int ringSize = 0) {
   std::sort(edges.begin(), edges.end(), [](const Edge& l, const Edge& r) { return l.minX < r.minX; });
+  const double clearance2 = double(clearance) * clearance;
   std::vector<const Edge*> active;
   for (const Edge& e : edges) {
     size_t kept = 0;
     for (const Edge* f : active) {
-      if (f->maxX < e.minX) continue;  // ends before this one starts: never needed again
+      if (f->maxX + clearance < e.minX) continue;  // ends before this one starts: never needed again
       active[kept++] = f;
-      if (f->maxY >= e.minY && f->minY <= e.maxY && CrossProperly(e, *f)) {
+      if (f->maxY + clearance < e.minY || f->minY - clearance > e.maxY) continue;
+      bool hit = CrossProperly(e, *f);
+      if (!hit && clearance > 0) {
+        const int gap = std::abs(e.index - f->index);
+        hit = gap != 1 && gap != ringSize - 1 && CloserThan(e, *f, clearance2);
+      }
+      if (hit) {
         first = f;
         second = &e;
         return true;
@@ -66,6 +94,14 @@ bool HasCrossingEdges(const OutlineShape& shape) {
   for (const Path& hole : shape.holes) AddEdges(hole, edges);
   const Edge *first, *second;
   return FindCrossing(edges, first, second);
+}
+
+bool PathCrossesItself(const Path& path, float clearance) {
+  if (path.size() < 3) return false;
+  std::vector<Edge> edges;
+  AddEdges(path, edges);
+  const Edge *first, *second;
+  return FindCrossing(edges, first, second, clearance, static_cast<int>(path.size()));
 }
 
 std::vector<Path> SplitAtSelfCrossings(const Path& path, float minDistance, int* crossings) {

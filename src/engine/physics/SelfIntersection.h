@@ -11,6 +11,9 @@ namespace engine {
 // lying on another edge, collinear overlaps) do not count. Sweeps the edges along x, so
 // shapes with few edges over any one x are fast.
 bool HasCrossingEdges(const OutlineShape& shape);
+// The same for a single closed path; with a clearance, two edges that are not neighbours
+// also count when they come closer than it (touching included).
+bool PathCrossesItself(const Path& path, float clearance = 0);
 
 // Splits a path that crosses itself at each crossing point into loops that do not, e.g. a
 // figure eight into its two lobes. Every loop is cleaned with CleanClosedPath(minDistance);
