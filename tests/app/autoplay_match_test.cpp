@@ -16,7 +16,7 @@ std::filesystem::path TempDir(const std::string& name) {
   return dir;
 }
 
-int Run(const std::string& args) {
+int RunProgram(const std::string& args) {
   const char* bin = std::getenv("CRATERED_BIN");
   std::string command = std::string(bin ? bin : "build/cratered") + " " + args + " > /dev/null 2>&1";
   int status = std::system(command.c_str());
@@ -32,7 +32,7 @@ nlohmann::json ReadJson(const std::filesystem::path& file) {
 TEST(AutoplayMatch, PlaysASeededMatchToItsEndAndReportsIt) {
   auto dir = TempDir("cratered_autoplay");
   auto report = dir / "report.json";
-  ASSERT_EQ(Run("--headless --scene Desert --autoplay --seed 7 --data-dir " + (dir / "data").string() +
+  ASSERT_EQ(RunProgram("--headless --scene Desert --autoplay --seed 7 --data-dir " + (dir / "data").string() +
                 " --report " + report.string() + " --screenshot " + (dir / "end.png").string()),
             0);
   nlohmann::json r = ReadJson(report);
@@ -57,7 +57,7 @@ TEST(AutoplayMatch, PlaysASeededMatchToItsEndAndReportsIt) {
   EXPECT_TRUE(std::filesystem::exists(dir / "end.png"));
   // The same seed plays the same match.
   auto again = dir / "again.json";
-  ASSERT_EQ(Run("--headless --scene Desert --autoplay --seed 7 --data-dir " + (dir / "data2").string() +
+  ASSERT_EQ(RunProgram("--headless --scene Desert --autoplay --seed 7 --data-dir " + (dir / "data2").string() +
                 " --report " + again.string()),
             0);
   nlohmann::json r2 = ReadJson(again);
@@ -69,12 +69,12 @@ TEST(AutoplayMatch, PlaysASeededMatchToItsEndAndReportsIt) {
 
 TEST(CommandLine, BadOptionsGiveUsageAndExitCodeTwo) {
   for (const char* args : {"--bogus", "--frames -3", "--size big", "--frames", "--scene NoSuchScene --headless"})
-    EXPECT_EQ(Run(args), 2) << args;
+    EXPECT_EQ(RunProgram(args), 2) << args;
 }
 
 TEST(CommandLine, HeadlessRunWritesItsReport) {
   auto dir = TempDir("cratered_report");
-  ASSERT_EQ(Run("--headless --frames 30 --scene 0 --seed 5 --data-dir " + (dir / "d").string() + " --report " +
+  ASSERT_EQ(RunProgram("--headless --frames 30 --scene 0 --seed 5 --data-dir " + (dir / "d").string() + " --report " +
                 (dir / "r.json").string()),
             0);
   nlohmann::json r = ReadJson(dir / "r.json");
