@@ -4,6 +4,7 @@
 #include "app/MatchRecorder.h"
 
 #include "engine/ads/AdModule.h"
+#include "engine/ads/AdService.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/core/Engine.h"
 #include "engine/input/InputModule.h"
@@ -44,8 +45,12 @@ int RunGame(const CommandLine& options) {
     engine.AddModule(std::make_unique<UiModule>());
     engine.AddModule(std::make_unique<AudioModule>(eo.headless || !render->hasWindow()));
     engine.AddModule(std::make_unique<AdModule>());
+    // The stand-in ad service shows its own panel; test mode, as no real network exists.
+    AdService::Initialize("cratered", true);
     auto* recorder = engine.AddModule(std::make_unique<MatchRecorder>());
     if (options.autoplay) engine.AddModule(std::make_unique<AutoplayBot>());
+    // Headless frames are only drawn when a picture of them is wanted.
+    if (!render->hasWindow()) render->SetScreenDrawing(false);
     if (options.screenshotEvery > 0 && !options.screenshot.empty())
       render->SetScreenshotEvery(options.screenshotEvery, RenderModule::NumberedPattern(options.screenshot));
     std::string start = options.scene.empty() ? "0" : options.scene;
@@ -62,7 +67,10 @@ int RunGame(const CommandLine& options) {
       if (auto* clock = dynamic_cast<ManualClock*>(&Time::CurrentClock())) clock->Advance(eo.frameTime);
       engine.Frame(eo.frameTime);
     }
-    if (!options.screenshot.empty() && !render->SaveScreenshot(options.screenshot)) exitCode = 1;
+    if (!options.screenshot.empty()) {
+      if (!render->lastFrameDrawn()) render->DrawScreen(engine.scene());
+      if (!render->SaveScreenshot(options.screenshot)) exitCode = 1;
+    }
     recorder->WriteReport();
     RunReport::Set("frames", engine.framesRun());
     RunReport::Set("scene", engine.scene().name());

@@ -80,27 +80,42 @@ void RenderModule::RunOverlay(Event<Texture&>& pass) {
   Graphics::SetActiveTarget(previous);
 }
 
-void RenderModule::OnRender(Scene& scene) {
-  if (screen_->width() != settings_.width || screen_->height() != settings_.height)
-    screen_->Resize(settings_.width, settings_.height);
-  Screen::SetTarget(screen_.get());
-  screen_->Fill(Color32{0, 0, 0, 255});
-
+namespace {
+void RenderCameras(Scene& scene, bool screenCameras) {
   std::vector<Camera*> cameras;
   for (Camera* c : scene.FindAll<Camera>())
-    if (c->enabled()) cameras.push_back(c);
+    if (c->enabled() && (screenCameras || c->targetTexture.get())) cameras.push_back(c);
   std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
   for (Camera* c : cameras) {
     // A camera switched off by an earlier camera's after-render step no longer renders.
     if (!c->alive() || !c->isActiveAndEnabled()) continue;
     c->Render();
   }
+}
+}  // namespace
 
+void RenderModule::DrawScreen(Scene& scene) {
+  if (screen_->width() != settings_.width || screen_->height() != settings_.height)
+    screen_->Resize(settings_.width, settings_.height);
+  Screen::SetTarget(screen_.get());
+  screen_->Fill(Color32{0, 0, 0, 255});
+  RenderCameras(scene, true);
   RunOverlay(onDrawCanvases);
   RunOverlay(onDrawLabels);
   // What is shown is opaque, whatever an erase or a replace left in the alpha channel.
   for (uint32_t& p : screen_->Packed()) p |= 0xFF000000u;
   screen_->Apply();
+}
+
+void RenderModule::OnRender(Scene& scene) {
+  bool screenshotDue = screenshotEvery_ > 0 && (framesPresented_ + 1) % screenshotEvery_ == 0;
+  lastFrameDrawn_ = drawScreen_ || window_ || screenshotDue;
+  if (lastFrameDrawn_) {
+    DrawScreen(scene);
+  } else {
+    Screen::SetTarget(screen_.get());
+    RenderCameras(scene, false);
+  }
 
   if (window_) window_->Present(*screen_);
   ++framesPresented_;

@@ -54,6 +54,13 @@ class RenderModule : public EngineModule {
   // the point is only flipped.
   Vec2 WindowToScreen(Vec2 windowPoint) const;
 
+  // Without a window, frames nobody looks at need not be drawn: with screen drawing off,
+  // only cameras that render into textures (their results are game state) run, except on
+  // frames due for a numbered screenshot. DrawScreen draws the current scene on demand.
+  void SetScreenDrawing(bool draw) { drawScreen_ = draw; }
+  void DrawScreen(Scene& scene);
+  bool lastFrameDrawn() const { return lastFrameDrawn_; }
+
   // Writes the last presented frame; false (and an error) when it cannot.
   bool SaveScreenshot(const std::string& path) const;
   // Every `frames` presented frames, the frame is written to `pattern` formatted with the
@@ -73,6 +80,8 @@ class RenderModule : public EngineModule {
   std::shared_ptr<Texture> screen_;
   std::unique_ptr<Window> window_;
   int framesPresented_ = 0;
+  bool drawScreen_ = true;
+  bool lastFrameDrawn_ = false;
   int screenshotEvery_ = 0;
   std::string screenshotPattern_;
 };

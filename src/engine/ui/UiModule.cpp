@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/RenderModule.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/DebugLabel.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiRenderer.h"
@@ -26,6 +27,8 @@ void UiModule::OnSceneLoaded(Scene&) { checked_ = false; }
 
 void UiModule::OnInput() {
   ConnectToRenderer();
+  // Pointer hit tests use this frame's layout, also on frames that are not drawn.
+  if (Engine::Exists()) Canvas::UpdateAllLayouts(Engine::Current().scene());
   if (EventSystem* es = EventSystem::current()) {
     es->Process();
     return;
