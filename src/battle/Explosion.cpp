@@ -71,14 +71,18 @@ void Explosion::OnTriggerEnter(Collider& other) {
 }
 
 void Explosion::Hole(SceneObject& target) {
-  for (const auto& component : target.components()) {
-    if (!HasMethod(*component, kHoleRequest)) continue;
-    if (!component->isActiveAndEnabled()) return;
-    if (!holeCol.get()) {
-      Log::Warning("Explosion: \"{}\" has no hole collider; \"{}\" is not holed", object().name, target.name);
-      return;
+  // The first component answering the request is the object's destructible part. It is held
+  // here: answering may rebuild the object's colliders and components.
+  std::shared_ptr<Component> destructible;
+  for (const auto& component : target.components())
+    if (HasMethod(*component, kHoleRequest)) {
+      destructible = component;
+      break;
     }
-    InvokeByName(*component, kHoleRequest, Ref<Object>(holeCol));
+  if (!destructible || !destructible->isActiveAndEnabled()) return;
+  if (!holeCol.get()) {
+    Log::Warning("Explosion: \"{}\" has no hole collider; \"{}\" is not holed", object().name, target.name);
     return;
   }
+  InvokeByName(*destructible, kHoleRequest, Ref<Object>(holeCol));
 }

@@ -1,0 +1,223 @@
+// The game's content as the program runs it: every scene of the build list loads through
+// the engine with the modules the program installs and plays a few frames without a logged
+// error or warning; the levels point at their battle scenes; and each battle level comes up
+// playable, with both tanks standing on the drawn ground and the HUD wired to them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "battle/AIEnemy.h"
+#include "battle/GameManager.h"
+#include "battle/Health.h"
+#include "battle/Player.h"
+#include "battle/TankAim.h"
+#include "battle/TankAim_2.h"
+#include "battle/UIHealthbar.h"
+#include "battle/UIManager.h"
+#include "battle/UIWeapons.h"
+#include "engine/ads/AdModule.h"
+#include "engine/audio/AudioModule.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/data/Assets.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/input/InputModule.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/RenderModule.h"
+#include "engine/rig/TargetGroup.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/UiModule.h"
+#include "progression/LevelInfo.h"
+#include "progression/TanksManager.h"
+#include "progression/WeaponManager.h"
+
+using namespace engine;
+
+namespace {
+
+// An engine set up as the program sets it up (headless, silent), at a small screen size.
+class GameRun {
+ public:
+  GameRun() {
+    EngineOptions o;
+    o.width = 320;
+    o.height = 180;
+    engine_ = std::make_unique<Engine>(o);
+    engine_->AddModule(std::make_unique<RenderModule>());
+    engine_->AddModule(std::make_unique<InputModule>());
+    engine_->AddModule(std::make_unique<PhysicsWorld>());
+    engine_->AddModule(std::make_unique<UiModule>());
+    engine_->AddModule(std::make_unique<AudioModule>(true));
+    engine_->AddModule(std::make_unique<AdModule>());
+  }
+  ~GameRun() {
+    engine_.reset();
+    Assets::Clear();
+  }
+  Engine& engine() { return *engine_; }
+  Scene& scene() { return engine_->scene(); }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) engine_->Frame();
+  }
+
+ private:
+  std::unique_ptr<Engine> engine_;
+};
+
+// The warnings and errors of a capture, one per line, for failure messages.
+std::string Problems(const LogCapture& log) {
+  std::string out;
+  for (const LogEntry& e : log.Entries())
+    if (e.level != LogLevel::Info) out += "  " + e.message + "\n";
+  return out;
+}
+
+TEST(SceneContent, EverySceneOfTheBuildListRunsWithoutErrorsOrWarnings) {
+  ASSERT_GT(BuildList::Count(), 0);
+  GameRun run;
+  for (int index = 0; index < BuildList::Count(); ++index) {
+    LogCapture log;
+    run.engine().LoadScene(index);
+    run.Frames(20);
+    EXPECT_EQ(run.scene().buildIndex(), index);
+    EXPECT_EQ(log.Count(LogLevel::Error) + log.Count(LogLevel::Warning), 0)
+        << BuildList::NameOf(index) << ":\n" << Problems(log);
+  }
+}
+
+TEST(SceneContent, LevelsLoadTheirOwnBattleScenesAfterTheMenuAndTheVictoryScreen) {
+  // A won battle loads scene 1; the game opens on scene 0.
+  EXPECT_EQ(BuildList::NameOf(0), "MainMenu");
+  EXPECT_EQ(BuildList::NameOf(GameManager::kWinSceneIndex), "Victory");
+  const Ref<LevelInfo> first = Assets::Load<LevelInfo>("records/levels/Desert.json");
+  ASSERT_TRUE(first);
+  EXPECT_FALSE(first->levelThatUnlcoksMe) << "the first level is open from the start";
+  for (const char* name : {"Desert", "Hills", "Snow"}) {
+    const Ref<LevelInfo> level = Assets::Load<LevelInfo>(std::string("records/levels/") + name + ".json");
+    ASSERT_TRUE(level) << name;
+    EXPECT_EQ(BuildList::NameOf(level->sceneID), name);
+    EXPECT_EQ(level->levelName, name);
+    EXPECT_GT(level->levelsToUnlockNext, 0) << name;
+  }
+  Assets::Clear();
+}
+
+struct ButtonCase {
+  const char* scene;
+  const char* button;  // an object with a Button, found even when its panel is hidden
+  const char* leadsTo;
+};
+
+class SceneButton : public ::testing::TestWithParam<ButtonCase> {};
+
+TEST_P(SceneButton, LoadsItsSceneBehindTheTransition) {
+  const ButtonCase& c = GetParam();
+  GameRun run;
+  LogCapture log;
+  ASSERT_TRUE(run.engine().LoadScene(c.scene));
+  run.Frames(2);
+  Button* button = nullptr;
+  for (Button* b : run.scene().FindAll<Button>(true))
+    if (b->object().name == c.button) button = b;
+  ASSERT_NE(button, nullptr) << c.button;
+  button->object().SetActive(true);
+  for (Transform* up = button->transform().parent(); up; up = up->parent()) up->object().SetActive(true);
+  button->Press();
+  run.Frames(45);  // the loader waits half a second
+  EXPECT_EQ(run.scene().name(), c.leadsTo);
+  EXPECT_EQ(log.Count(LogLevel::Error) + log.Count(LogLevel::Warning), 0) << Problems(log);
+}
+
+INSTANTIATE_TEST_SUITE_P(Menus, SceneButton,
+                         ::testing::Values(ButtonCase{"MainMenu", "Play Button", "Desert"},
+                                           ButtonCase{"Victory", "Continue Button", "MainMenu"},
+                                           ButtonCase{"Desert", "Menu Button", "MainMenu"},
+                                           ButtonCase{"Snow", "Retry Button", "Snow"}));
+
+class BattleLevel : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(BattleLevel, StartsWithBothTanksOnTheGroundAndTheHudWiredToThem) {
+  GameRun run;
+  LogCapture log;
+  ASSERT_TRUE(run.engine().LoadScene(GetParam()));
+  run.Frames(static_cast<int>((GameManager::kStartDelay + 0.25f) * 60));  // the player's turn has begun
+
+  GameManager* match = run.scene().FindFirst<GameManager>();
+  ASSERT_NE(match, nullptr);
+  EXPECT_EQ(match->gameState, GameManager::State::Player);
+  ASSERT_TRUE(match->player && match->enemy);
+  ASSERT_TRUE(match->levelInfo);
+  EXPECT_EQ(match->levelInfo->levelName, GetParam());
+
+  const int ground = Layers::Mask({"Ground"});
+  for (SceneObject* tank : {&match->player->object(), &match->enemy->object()}) {
+    const Vec2 at = tank->transform().position().xy();
+    EXPECT_GE(at.x, static_cast<float>(match->leftBound)) << tank->name;
+    EXPECT_LE(at.x, static_cast<float>(match->rightBound)) << tank->name;
+    // The tank's origin rides just above the drawn surface, which is also the collider.
+    const RaycastHit hit = Physics::Raycast(at + Vec2{0, 3}, {0, -1}, 10, ground);
+    ASSERT_TRUE(hit) << tank->name << " has no ground under it";
+    EXPECT_EQ(hit.collider->object().tag, "Ground");
+    EXPECT_NEAR(at.y, hit.point.y, 0.15f) << tank->name;
+    ASSERT_NE(tank->GetComponent<Health>(), nullptr) << tank->name;
+    EXPECT_EQ(tank->GetComponent<Health>()->health, tank->GetComponent<Health>()->maxHealth);
+  }
+
+  // The HUD: controls shown for the player's turn, both bars live, the camera frames both.
+  ASSERT_TRUE(UIManager::instance);
+  EXPECT_TRUE(UIManager::instance->playerUI->activeInHierarchy());
+  EXPECT_FALSE(UIManager::instance->lostPanel->activeSelf());
+  EXPECT_TRUE(match->playerHB->object().activeInHierarchy());
+  EXPECT_TRUE(match->enemyHB->object().activeInHierarchy());
+  EXPECT_EQ(match->playerHB->target.get(), match->player->GetComponent<Health>());
+  EXPECT_EQ(match->enemyHB->target.get(), match->enemy->GetComponent<Health>());
+  ASSERT_GE(match->targetGroup->targets.size(), 2u);
+  EXPECT_EQ(match->targetGroup->targets[0].target.get(), &match->player->transform());
+  EXPECT_EQ(match->targetGroup->targets[1].target.get(), &match->enemy->transform());
+  EXPECT_TRUE(match->dots->GetComponent<TankAim_2>()->target);
+
+  // The weapon panel holds one entry per weapon, and the player carries the first.
+  WeaponManager* weapons = match->weaponManager.get();
+  ASSERT_NE(weapons, nullptr);
+  ASSERT_FALSE(weapons->weapons.empty());
+  EXPECT_EQ(weapons->weaponPanel->transform().children().size(), weapons->weapons.size());
+  EXPECT_EQ(UIManager::instance->playerWeaponIcon->sprite.get(), weapons->weapons.front()->icon.get());
+
+  // The weapon button opens the panel; an entry arms the player's tank and closes it.
+  Button* open = nullptr;
+  for (Button* b : run.scene().FindAll<Button>())
+    if (b->object().name == "Weapon Button") open = b;
+  ASSERT_NE(open, nullptr);
+  ASSERT_NE(weapons->weaponPanel->transform().parent(), nullptr);
+  SceneObject& panel = weapons->weaponPanel->transform().parent()->object();  // the entries' panel
+  open->Press();
+  run.Frames(2);
+  EXPECT_TRUE(panel.activeInHierarchy());
+  Transform* entry = weapons->weaponPanel->transform().children().back();
+  ASSERT_NE(entry->object().GetComponent<Button>(), nullptr);
+  entry->object().GetComponent<Button>()->Press();
+  run.Frames(2);
+  EXPECT_FALSE(panel.activeInHierarchy());
+  EXPECT_EQ(weapons->playerWeapon.get(), weapons->weapons.back().get());
+  EXPECT_EQ(UIManager::instance->playerWeaponIcon->sprite.get(), weapons->weapons.back()->icon.get());
+
+  // A full drag reaches the other tank with every weapon: the launch speed is the weapon's
+  // speed squared, and the longest drag-free shot goes v^2 / g.
+  const float apart = std::fabs(match->enemySpawnPoint->position().x - match->playerSpawnPoint->position().x);
+  for (const auto& weapon : weapons->weapons) {
+    const float launch = weapon->speed * weapon->speed;
+    EXPECT_GT(launch * launch / std::fabs(Physics::gravity().y), apart * 1.3f) << weapon->rocketName;
+  }
+
+  EXPECT_EQ(log.Count(LogLevel::Error) + log.Count(LogLevel::Warning), 0) << Problems(log);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, BattleLevel, ::testing::Values("Desert", "Hills", "Snow"));
+
+}  // namespace
