@@ -155,10 +155,13 @@ void AutoplayBot::OnFrameEnd() {
     return;
   }
   if (shotPending_) {
-    if (Explosion* e = CurrentScene().FindFirst<Explosion>()) {
-      NoteLanding(e->transform().position().xy());
-      shotPending_ = false;
-    }
+    // The shot's explosion is the first one that was not there when it was fired.
+    for (Explosion* e : CurrentScene().FindAll<Explosion>())
+      if (!explosionsBefore_.count(e->InstanceId())) {
+        NoteLanding(e->transform().position().xy());
+        shotPending_ = false;
+        break;
+      }
   }
   if (gm->gameState != GameManager::State::Player || !gm->player || !gm->enemy) {
     if (step_ == Step::Drive || step_ == Step::Release || step_ == Step::AimDrag || step_ == Step::AimRelease)
@@ -253,6 +256,8 @@ void AutoplayBot::OnFrameEnd() {
       break;
     case Step::FireRelease:
       InputInjector::Release(kFinger);
+      explosionsBefore_.clear();
+      for (Explosion* e : CurrentScene().FindAll<Explosion>(true)) explosionsBefore_.insert(e->InstanceId());
       shotPending_ = true;
       Go(Step::Done, 0);
       break;

@@ -4,7 +4,9 @@
 // and presses the fire button — all through injected touches, the same path real
 // fingers take. The shot is chosen from the trajectory the dots preview, corrected by
 // where the previous shots landed.
+#include <cstdint>
 #include <optional>
+#include <unordered_set>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
@@ -46,4 +48,5 @@ class AutoplayBot : public engine::EngineModule {
   float startX_ = 0;       // where the last chosen shot starts and where its preview
   float previewedX_ = 0;   // comes down at the target's height
   bool shotPending_ = false;
+  std::unordered_set<uint64_t> explosionsBefore_;  // explosions present when the shot left
 };

@@ -248,7 +248,8 @@ TEST(VoiceMixer, VolumeChangeIsRampedOverAFewMilliseconds) {
 }
 
 TEST(AudioDeviceOpen, FallsBackToTheSilentDeviceWhenSoundCannotOpen) {
-  SDL_SetHint(SDL_HINT_AUDIODRIVER, "no-such-driver");
+  // Overrides SDL_AUDIODRIVER from the environment too (the test script sets "dummy").
+  SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "no-such-driver", SDL_HINT_OVERRIDE);
   LogCapture log;
   auto device = AudioDevice::Open(false);
   SDL_ResetHint(SDL_HINT_AUDIODRIVER);

@@ -1,0 +1,28 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/store/Store.h"
+#include "engine/ui/Text.h"
+#include "progression/StoredNumberText.h"
+
+using namespace engine;
+
+TEST(StoredNumberText, ShowsTheStoredValueWithItsPrefixAndReportsAMissingText) {
+  Store::SetCurrent(KeyValueStore::InMemory());
+  Store::Current().SetInt("Coins Earned", 321);
+  Engine engine;
+  SceneObject* o = CreateObject("Coins Earned Text");
+  auto* text = o->AddComponent<Text>();
+  auto* shown = o->AddComponent<StoredNumberText>();
+  shown->key = "Coins Earned";
+  shown->prefix = "+";
+  SceneObject* bare = CreateObject("No Text");
+  bare->AddComponent<StoredNumberText>()->key = "Coins";
+  LogCapture log;
+  engine.Frame();
+  EXPECT_EQ(text->text, "+321");
+  EXPECT_TRUE(log.Contains("StoredNumberText on \"No Text\" has no Text"));
+  Store::SetCurrent(nullptr);
+}
