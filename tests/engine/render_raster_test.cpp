@@ -337,6 +337,7 @@ TEST(RasterSampling, RasterisedTexelsAgreeWithTextureSample) {
       {"upright, magnified", 0.0131, 0, 0.0371, 0, 0.0213, 0.0517},
       {"upright, minified", 0.317, 0, -0.0219, 0, 0.0, 0.4111},
       {"upright, mirrored", -0.0517, 0, 1.0123, 0, 0.0371, 0.0629},
+      {"tiled many times, from negative coordinates", 0.213, 0.021, -1.3737, -0.017, 0.193, -2.1131},
   };
   Texture tex(13, 7);
   for (int y = 0; y < 7; ++y)

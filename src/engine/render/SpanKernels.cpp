@@ -427,6 +427,31 @@ void FetchSpan(const TextureView& t, int64_t u, int64_t v, int64_t du, int64_t d
   const int64_t margin = bilinear ? kTexelOne / 2 : 0;
   const bool allInside = std::min(u, uLast) >= margin && std::max(u, uLast) < hiU - margin &&
                          std::min(v, vLast) >= margin && std::max(v, vLast) < hiV - margin;
+  if (!allInside && t.wrap == WrapMode::Repeat) {
+    // A tiled picture: walk the span one tile at a time, each run inside a tile on the
+    // fast path with its coordinates brought into the first tile.
+    auto wrap = [](int64_t x, int64_t period) {
+      x %= period;
+      return x < 0 ? x + period : x;
+    };
+    int i = 0;
+    while (i < n) {
+      const int64_t uu = wrap(u + du * i, hiU), vv = wrap(v + dv * i, hiV);
+      int r0 = 0, r1 = n - i;
+      KeepInside(uu, du, margin, hiU - margin, r0, r1);
+      KeepInside(vv, dv, margin, hiV - margin, r0, r1);
+      if (r0 != 0 || r1 <= 0) {
+        // Near a tile's edge: this sample blends across it.
+        out[i] = bilinear ? Bilinear(t, u + du * i, v + dv * i) : PointTexel(t, u + du * i, v + dv * i);
+        ++i;
+        continue;
+      }
+      if (bilinear) FetchBilinearInside(t, uu, vv, du, dv, out + i, r1);
+      else FetchPointInside(t, uu, vv, du, dv, out + i, r1);
+      i += r1;
+    }
+    return;
+  }
   if (!allInside) {
     KeepInside(u, du, margin, hiU - margin, i0, i1);
     KeepInside(v, dv, margin, hiV - margin, i0, i1);
