@@ -63,14 +63,14 @@ std::optional<DecodedAudio> DecodeWav(std::span<const std::uint8_t> bytes, int s
     error = SDL_GetError();
     return std::nullopt;
   }
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec wavFormat{};
   Uint8* buffer = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length)) {
+  if (!SDL_LoadWAV_RW(rw, 1, &wavFormat, &buffer, &length)) {
     error = std::string("broken WAV file: ") + SDL_GetError();
     return std::nullopt;
   }
-  auto out = Convert(buffer, static_cast<int>(length), spec.format, spec.channels, spec.freq, sampleRate, error);
+  auto out = Convert(buffer, static_cast<int>(length), wavFormat.format, wavFormat.channels, wavFormat.freq, sampleRate, error);
   SDL_FreeWAV(buffer);
   return out;
 }
