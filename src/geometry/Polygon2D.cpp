@@ -87,28 +87,23 @@ Polygon2DPtr Polygon2D::Create(PolygonType type, float size) {
 
 // --- Transforms.
 
-Polygon2DPtr Polygon2D::ToLocalSpace(const engine::Transform& transform) const {
+Polygon2DPtr Polygon2D::Mapped(const engine::Mat4& matrix) const {
   auto result = New();
   result->pointsList->reserve(pointsList->size());
-  const engine::Mat4 toLocal = transform.worldToLocalMatrix();
   for (const auto& p : *pointsList) {
-    const engine::Vec3 local = toLocal.MultiplyPoint(p->ToVector3(0));
-    result->AddPoint(local.x, local.y);
+    const engine::Vec3 q = matrix.MultiplyPoint(p->ToVector3(0));
+    result->AddPoint(q.x, q.y);
   }
-  for (const auto& hole : *holesList) result->AddHole(hole->ToLocalSpace(transform));
+  for (const auto& hole : *holesList) result->AddHole(hole->Mapped(matrix));
   return result;
 }
 
+Polygon2DPtr Polygon2D::ToLocalSpace(const engine::Transform& transform) const {
+  return Mapped(transform.worldToLocalMatrix());
+}
+
 Polygon2DPtr Polygon2D::ToWorldSpace(const engine::Transform& transform) const {
-  auto result = New();
-  result->pointsList->reserve(pointsList->size());
-  const engine::Mat4 toWorld = transform.localToWorldMatrix();
-  for (const auto& p : *pointsList) {
-    const engine::Vec3 world = toWorld.MultiplyPoint(p->ToVector3(0));
-    result->AddPoint(world.x, world.y);
-  }
-  for (const auto& hole : *holesList) result->AddHole(hole->ToWorldSpace(transform));
-  return result;
+  return Mapped(transform.localToWorldMatrix());
 }
 
 Polygon2DPtr Polygon2D::ToOffset(const Vector2D& pos) {

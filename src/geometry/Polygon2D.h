@@ -87,6 +87,8 @@ class Polygon2D {
   // New polygons with new points; holes are carried over.
   Polygon2DPtr ToLocalSpace(const engine::Transform& transform) const;
   Polygon2DPtr ToWorldSpace(const engine::Transform& transform) const;
+  // A copy with every point (holes included) carried through `matrix`.
+  Polygon2DPtr Mapped(const engine::Mat4& matrix) const;
   // Moves this polygon's own points (and its holes') by `pos` and returns a polygon on the
   // same outline list; the result may be ignored.
   Polygon2DPtr ToOffset(const Vector2D& pos);

@@ -28,4 +28,7 @@ PathBounds BoundsOf(const Path& path);
 // True when every coordinate is finite.
 bool IsFinitePath(const Path& path);
 
+// Squared distance from `p` to the segment a-b, in double precision.
+double SquaredSegmentDistance(Vec2 p, Vec2 a, Vec2 b);
+
 }  // namespace engine

@@ -1,21 +1,12 @@
 #include "engine/physics/PathSimplifier.h"
 
+#include "engine/physics/PathGeometry.h"
+
 #include <utility>
 #include <vector>
 
 namespace engine {
 namespace {
-
-// Squared distance from p to the segment a-b.
-double SquaredSegmentDistance(Vec2 p, Vec2 a, Vec2 b) {
-  const double abx = double(b.x) - a.x, aby = double(b.y) - a.y;
-  const double apx = double(p.x) - a.x, apy = double(p.y) - a.y;
-  const double len2 = abx * abx + aby * aby;
-  double t = len2 > 0 ? (apx * abx + apy * aby) / len2 : 0;
-  t = t < 0 ? 0 : (t > 1 ? 1 : t);
-  const double dx = apx - t * abx, dy = apy - t * aby;
-  return dx * dx + dy * dy;
-}
 
 // Marks the corners to keep strictly between first and last (indices into a cyclic path).
 void MarkKept(const Path& path, size_t first, size_t last, double tolerance2, std::vector<char>& keep,

@@ -1,5 +1,7 @@
 #include "engine/physics/SelfIntersection.h"
 
+#include "engine/physics/PathGeometry.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -32,21 +34,11 @@ void AddEdges(const Path& ring, std::vector<Edge>& edges) {
   }
 }
 
-double SquaredPointSegmentDistance(Vec2 p, Vec2 a, Vec2 b) {
-  const double abx = double(b.x) - a.x, aby = double(b.y) - a.y;
-  const double apx = double(p.x) - a.x, apy = double(p.y) - a.y;
-  const double len2 = abx * abx + aby * aby;
-  double t = len2 > 0 ? (apx * abx + apy * aby) / len2 : 0;
-  t = t < 0 ? 0 : (t > 1 ? 1 : t);
-  const double dx = apx - t * abx, dy = apy - t * aby;
-  return dx * dx + dy * dy;
-}
-
 bool CloserThan(const Edge& e, const Edge& f, double clearance2) {
-  return SquaredPointSegmentDistance(e.a, f.a, f.b) < clearance2 ||
-         SquaredPointSegmentDistance(e.b, f.a, f.b) < clearance2 ||
-         SquaredPointSegmentDistance(f.a, e.a, e.b) < clearance2 ||
-         SquaredPointSegmentDistance(f.b, e.a, e.b) < clearance2;
+  return SquaredSegmentDistance(e.a, f.a, f.b) < clearance2 ||
+         SquaredSegmentDistance(e.b, f.a, f.b) < clearance2 ||
+         SquaredSegmentDistance(f.a, e.a, e.b) < clearance2 ||
+         SquaredSegmentDistance(f.b, e.a, e.b) < clearance2;
 }
 
 // The first pair of edges found by a sweep along x that cross properly or, with a clearance
