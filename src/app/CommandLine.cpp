@@ -2,7 +2,21 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
-#include <regex>
+
+namespace {
+// "1280x720": two numbers of 2 to 5 digits joined by an x.
+bool ParseSize(const std::string& text, int& width, int& height) {
+  size_t x = text.find('x');
+  if (x == std::string::npos) return false;
+  auto number = [](const std::string& digits, int& value) {
+    if (digits.size() < 2 || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos)
+      return false;
+    value = std::stoi(digits);
+    return true;
+  };
+  return number(text.substr(0, x), width) && number(text.substr(x + 1), height);
+}
+}  // namespace
 
 std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
   CLI::App app{"Cratered: a 2D artillery duel"};
@@ -29,13 +43,10 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
   }
   out.seedGiven = seed->count() > 0;
   if (!size.empty()) {
-    std::smatch m;
-    if (!std::regex_match(size, m, std::regex(R"((\d{2,5})x(\d{2,5}))"))) {
+    if (!ParseSize(size, out.width, out.height)) {
       std::fprintf(stderr, "cratered: --size expects WxH, for example 1280x720\n\n%s", app.help().c_str());
       return 2;
     }
-    out.width = std::stoi(m[1]);
-    out.height = std::stoi(m[2]);
   }
   return std::nullopt;
 }

@@ -17,7 +17,7 @@ TEST(StoredNumberText, ShowsTheStoredValueWithItsPrefixAndReportsAMissingText) {
   auto* text = o->AddComponent<Text>();
   auto* shown = o->AddComponent<StoredNumberText>();
   shown->key = "Coins Earned";
-  shown->prefix = "+";
+  shown->prefix = std::string("+");
   SceneObject* bare = CreateObject("No Text");
   bare->AddComponent<StoredNumberText>()->key = "Coins";
   LogCapture log;
