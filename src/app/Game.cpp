@@ -10,7 +10,6 @@
 #include "engine/input/InputModule.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderModule.h"
-#include "engine/ui/UiModule.h"
 #include "engine/core/Log.h"
 #include "engine/core/RunReport.h"
 #include "engine/core/Time.h"
@@ -19,6 +18,10 @@
 #include "engine/store/DataDirectory.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/store/Store.h"
+#include "engine/ui/UiModule.h"
+
+#include <chrono>
+#include <thread>
 
 using namespace engine;
 
@@ -59,13 +62,28 @@ int RunGame(const CommandLine& options) {
       return 2;
     }
     engine.LoadScene(start);
+    const bool windowed = render->hasWindow();
+    if (!windowed && !eo.headless) Log::Info("no window could open: running headless");
     // An autoplay run ends when its match has ended and the result was shown.
     constexpr int kAutoplayFrameCap = 60 * 60 * 20;
-    int frames = options.frames.value_or(options.autoplay ? kAutoplayFrameCap : eo.headless ? 600 : -1);
+    int frames = options.frames.value_or(options.autoplay ? kAutoplayFrameCap : windowed ? -1 : 600);
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
     while (!engine.QuitRequested() && (frames < 0 || engine.framesRun() < frames)) {
       if (options.autoplay && recorder->Finished()) break;
-      if (auto* clock = dynamic_cast<ManualClock*>(&Time::CurrentClock())) clock->Advance(eo.frameTime);
-      engine.Frame(eo.frameTime);
+      float dt = eo.frameTime;
+      if (windowed) {
+        // A window runs in real time, at most 60 frames a second; a stall counts as
+        // at most a tenth of a second of game time.
+        auto due = last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(eo.frameTime));
+        std::this_thread::sleep_until(due);
+        auto now = Clock::now();
+        dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
+        last = now;
+      } else if (auto* clock = dynamic_cast<ManualClock*>(&Time::CurrentClock())) {
+        clock->Advance(eo.frameTime);
+      }
+      engine.Frame(dt);
     }
     if (!options.screenshot.empty()) {
       if (!render->lastFrameDrawn()) render->DrawScreen(engine.scene());
