@@ -132,7 +132,9 @@ class SpriteAssetTest : public ::testing::Test {
  protected:
   void SetUp() override {
     oldRoot_ = Assets::Root();
-    root_ = std::filesystem::path(::testing::TempDir()) / "render_sprite_assets";
+    // One folder per test: CTest runs the tests of this suite side by side.
+    root_ = std::filesystem::path(::testing::TempDir()) /
+            (std::string("render_sprite_assets_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(root_ / "art");
     Assets::SetRoot(root_.string());
   }
