@@ -16,6 +16,12 @@
 namespace engine {
 namespace {
 
+b2Body* DynamicBodyAtOrigin(b2World& world) {
+  b2BodyDef def;
+  def.type = b2_dynamicBody;
+  return world.CreateBody(&def);
+}
+
 Path Circle(Vec2 centre, float radius, int corners, bool counterClockwise = true) {
   Path p;
   for (int i = 0; i < corners; ++i) {
@@ -226,9 +232,7 @@ TEST(PolygonShapes, DegeneratePathsAreSkippedWithAWarningAndTheWorldKeepsSteppin
   };
   for (const Case& c : cases) {
     b2World world({0, -10});
-    b2BodyDef def;
-    def.type = b2_dynamicBody;
-    b2Body* body = world.CreateBody(&def);
+    b2Body* body = DynamicBodyAtOrigin(world);
     b2FixtureDef fixture;
     fixture.density = 1;
     LogCapture log;
@@ -246,9 +250,7 @@ TEST(PolygonShapes, APieceWhoseInertiaBox2DWouldLoseIsLeftOut) {
                     {std::bit_cast<float>(0xc28eb4beu), std::bit_cast<float>(0x42104e5fu)},
                     {std::bit_cast<float>(0xc28ebf3eu), 36}};
   b2World world({0, -10});
-  b2BodyDef def;
-  def.type = b2_dynamicBody;
-  b2Body* body = world.CreateBody(&def);
+  b2Body* body = DynamicBodyAtOrigin(world);
   b2FixtureDef fixture;
   fixture.density = 1;
   LogCapture log;
@@ -276,9 +278,7 @@ TEST(PolygonShapes, SelfCrossingAndSelfTouchingOutlinesGiveUsableShapes) {
   };
   for (const Case& c : cases) {
     b2World world({0, -10});
-    b2BodyDef def;
-    def.type = b2_dynamicBody;
-    b2Body* body = world.CreateBody(&def);
+    b2Body* body = DynamicBodyAtOrigin(world);
     b2FixtureDef fixture;
     fixture.density = 1;
     LogCapture log;
