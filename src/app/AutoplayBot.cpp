@@ -41,7 +41,7 @@ Vec2 CentreOf(const RectPlacement* r) { return r ? r->screenRect().center() : Ve
 
 void AutoplayBot::Go(Step next, float wait) {
   step_ = next;
-  waitUntil_ = Time::time() + wait;
+  waitUntil_ = Time::gameSeconds() + wait;
   framesInStep_ = 0;
 }
 
@@ -120,7 +120,7 @@ std::optional<AutoplayBot::Shot> AutoplayBot::ChooseShot(Player& player) {
       Vec2 p{start.x + v.x * t, start.y + v.y * t + 0.5f * g * t * t};
       if (Vec2::Distance(p, target) < 1.5f || p.y < target.y - 1.0f) break;
       Vec2 step = p - prev;
-      RaycastHit hit = Physics::Raycast(prev, step.Normalized(), step.Length(), groundMask);
+      RayHit hit = Physics::Raycast(prev, step.Normalized(), step.Length(), groundMask);
       if (hit.hit) {
         clear = false;
         break;
@@ -171,7 +171,7 @@ void AutoplayBot::OnFrameEnd() {
   }
   Player& player = *gm->player;
   ++framesInStep_;
-  float now = Time::time();
+  float now = Time::gameSeconds();
   switch (step_) {
     case Step::Idle:
       Begin(player);

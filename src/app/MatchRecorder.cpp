@@ -73,7 +73,7 @@ void MatchRecorder::OnFrameEnd() {
   if (outcome_ == "win") {
     resultShown = Engine::Current().scene().buildIndex() == GameManager::kWinSceneIndex;
   } else if (UIManager::instance && UIManager::instance->lostPanel) {
-    resultShown = UIManager::instance->lostPanel->activeInHierarchy();
+    resultShown = UIManager::instance->lostPanel->activeInTree();
   }
   if (resultShown && framesSinceEnd_ < 0) framesSinceEnd_ = 0;
   if (framesSinceEnd_ >= 0 && ++framesSinceEnd_ >= kFramesToShowTheEnd) finished_ = true;

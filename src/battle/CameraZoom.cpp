@@ -25,7 +25,7 @@ namespace {
 // The world point under the primary pointer, seen by the main camera.
 Vec3 PointerWorld(const Camera& camera) {
   const Vec2 p = Input::mousePosition();
-  return camera.ScreenToWorldPoint({p.x, p.y, 0});
+  return camera.ScreenToWorld({p.x, p.y, 0});
 }
 
 // The touches held down this frame (lifted ones are still listed for one frame).
@@ -46,7 +46,7 @@ void CameraZoom::OnFixedStep() {
   if (!match || match->gameState == GameManager::State::Waiting || !canZoom) return;
   const Camera* camera = Camera::main();
 
-  if (camera && Input::GetMouseButtonDown(0)) touchStart = PointerWorld(*camera);
+  if (camera && Input::MousePressed(0)) touchStart = PointerWorld(*camera);
 
   // The pinch and the wheel add up into one zoom per step: both read the main camera's size,
   // so a second zoom in the same step would undo the first.
@@ -55,17 +55,17 @@ void CameraZoom::OnFixedStep() {
   if (touches.size() == 2) {
     // Distances between the two fingers: where they were (position minus last movement) and now.
     const Vec2 a = touches[0].position, b = touches[1].position;
-    const Vec2 before = (a - touches[0].deltaPosition) - (b - touches[1].deltaPosition);
+    const Vec2 before = (a - touches[0].movement) - (b - touches[1].movement);
     const Vec2 now = a - b;
     increment += (now.Length() - before.Length()) * zoomSpeed;
-  } else if (camera && targetCamera && Input::GetMouseButton(0)) {
+  } else if (camera && targetCamera && Input::MouseHeld(0)) {
     // The grabbed world point stays under the finger.
     const Vec3 drag = touchStart - PointerWorld(*camera);
     Transform& view = targetCamera->transform();
     view.SetPosition(view.position() + drag);
   }
   // Every step, also with the wheel still: the size stays inside the bounds.
-  increment += Input::GetAxis("Mouse ScrollWheel") * zoomSpeed;
+  increment += Input::AxisValue("Mouse ScrollWheel") * zoomSpeed;
   Zoom(increment);
 }
 
@@ -74,5 +74,5 @@ void CameraZoom::Zoom(float increment) {
   // The main camera shows the rig's blended view; without one the lens itself is the start.
   const Camera* camera = Camera::main();
   const float current = camera ? camera->orthographicSize : targetCamera->lens.orthographicSize;
-  targetCamera->lens.orthographicSize = Mathf::Clamp(current - increment, minZoom, maxZoom);
+  targetCamera->lens.orthographicSize = math::Clamp(current - increment, minZoom, maxZoom);
 }

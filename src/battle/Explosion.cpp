@@ -42,7 +42,7 @@ int Explosion::DamageAt(float distance) const {
   return static_cast<int>(reach * static_cast<float>(damage));
 }
 
-void Explosion::OnTriggerEnter(Collider& other) {
+void Explosion::OnOverlapBegin(Collider& other) {
   // Other trigger areas (the battlefield's boundary, another explosion) are not hit; each
   // collider counts once even when it overlaps several of this object's triggers.
   if (other.isTrigger || !other.HasOwner() || !processed_.insert(&other).second) return;
@@ -79,7 +79,7 @@ void Explosion::Hole(SceneObject& target) {
       destructible = component;
       break;
     }
-  if (!destructible || !destructible->isActiveAndEnabled()) return;
+  if (!destructible || !destructible->IsLive()) return;
   if (!holeCol.get()) {
     Log::Warning("Explosion: \"{}\" has no hole collider; \"{}\" is not holed", object().name, target.name);
     return;

@@ -36,7 +36,7 @@ class Explosion : public engine::Behaviour {
   int DamageAt(float distance) const;
 
   void OnCreate() override;
-  void OnTriggerEnter(engine::Collider& other) override;
+  void OnOverlapBegin(engine::Collider& other) override;
 
  private:
   void Hole(engine::SceneObject& target);

@@ -51,7 +51,7 @@ void Rocket::OnFrame() {
 
 void Rocket::SelfAim() {
   const Vec2 here = transform().position().xy();
-  const RaycastHit hit = Physics::Raycast(here, {0, -1}, kProbeLength, kProbeMask);
+  const RayHit hit = Physics::Raycast(here, {0, -1}, kProbeLength, kProbeMask);
   if (hit && hit.collider && hit.collider->object().tag == "Enemy") enemy = Ref<Transform>(&hit.collider->transform());
   // A destroyed enemy no longer counts as seen.
   if (!enemy) return;
@@ -73,7 +73,7 @@ void Rocket::End() {
   Destroy(&object());
 }
 
-void Rocket::OnCollisionEnter(const Collision& collision) {
+void Rocket::OnContactBegin(const Collision& collision) {
   // Only the first contact counts: the rocket is gone after it.
   if (ended_ || !collision.collider) return;
   SpawnExplosion();
@@ -82,7 +82,7 @@ void Rocket::OnCollisionEnter(const Collision& collision) {
   End();
 }
 
-void Rocket::OnTriggerExit(Collider& other) {
+void Rocket::OnOverlapEnd(Collider& other) {
   if (ended_ || other.object().tag != "Boundary") return;
   SpawnExplosion();
   End();

@@ -38,8 +38,8 @@ class Rocket : public engine::Behaviour {
 
   void OnCreate() override;
   void OnFrame() override;
-  void OnCollisionEnter(const engine::Collision& collision) override;
-  void OnTriggerExit(engine::Collider& other) override;
+  void OnContactBegin(const engine::Collision& collision) override;
+  void OnOverlapEnd(engine::Collider& other) override;
 
  private:
   void SelfAim();

@@ -22,7 +22,7 @@ void ShakeCamera::OnFrame() {
   Transform& t = transform();
   Vec3 placed = Vec3::Lerp(t.position(), position, kEase);
   if (shake > 0) {
-    shake -= Time::deltaTime();
+    shake -= Time::frameSeconds();
     placed += Vec3{Random::RangeFloat(-kJitter, kJitter), Random::RangeFloat(-kJitter, kJitter), 0};
   }
   t.SetPosition(placed);

@@ -66,7 +66,7 @@ void TankAim_2::OnFrame() {
 void TankAim_2::DrawTrajectory(Vec2 shotForce) {
   if (!ballPos) return;
   const float g = Physics::gravity().y;
-  const float step = Time::fixedDeltaTime();
+  const float step = Time::fixedStepSeconds();
   const Vec3 start = ballPos->position();
   const int count = std::min(numberOfDots, static_cast<int>(dots.size()));
   for (int i = 0; i < count; ++i) {

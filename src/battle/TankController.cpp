@@ -43,7 +43,7 @@ ENGINE_REGISTER(TankController) {
 
 namespace {
 // Linear interpolation with the factor clamped to 0..1.
-Vec2 Lerp(Vec2 a, Vec2 b, float t) { return Vec2::Lerp(a, b, Mathf::Clamp01(t)); }
+Vec2 Lerp(Vec2 a, Vec2 b, float t) { return Vec2::Lerp(a, b, math::Clamp01(t)); }
 }  // namespace
 
 void TankController::OnCreate() {
@@ -94,7 +94,7 @@ void TankController::OnFrame() {
 }
 
 void TankController::ApplyExplosionForce() {
-  const float dt = Time::deltaTime();
+  const float dt = Time::frameSeconds();
   if (isJumping) {
     jumpTime += dt * kHopRate;
     if (jumpTime < 1) currentExpForce = Lerp(currentExpForce, startForce, jumpTime);
@@ -116,9 +116,9 @@ void TankController::PositionOnTerrain2() {
   const Vec2 up = t.up().xy();
   const Vec2 right = t.right().xy();
 
-  const RaycastHit a = Physics::Raycast(p + up - right * myStats.length, -up, kProbeLength, grounLayer);
+  const RayHit a = Physics::Raycast(p + up - right * myStats.length, -up, kProbeLength, grounLayer);
   if (!a || !a.collider || a.collider->object().tag != "Ground") return;
-  RaycastHit b = Physics::Raycast(p + up + right * myStats.length, -up, kProbeLength, grounLayer);
+  RayHit b = Physics::Raycast(p + up + right * myStats.length, -up, kProbeLength, grounLayer);
   if (!b) {
     // Nothing under the right probe (the ground ends there): follow the left contact alone,
     // as if the same ground went on flat under the right probe.

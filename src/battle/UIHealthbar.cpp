@@ -38,11 +38,11 @@ void UIHealthbar::OnDisable() {
 
 void UIHealthbar::OnFrame() {
   // Each frame closes a fraction of the remaining gap, so the fills slow as they arrive.
-  float dt = Time::deltaTime();
+  float dt = Time::frameSeconds();
   if (fillImage && fillImage->fillAmount() != mainFill)
-    fillImage->SetFillAmount(Mathf::Lerp(fillImage->fillAmount(), mainFill, speed * dt));
+    fillImage->SetFillAmount(math::Lerp(fillImage->fillAmount(), mainFill, speed * dt));
   if (delayImage && delayImage->fillAmount() != delayFill)
-    delayImage->SetFillAmount(Mathf::Lerp(delayImage->fillAmount(), delayFill, delaySpeed * dt));
+    delayImage->SetFillAmount(math::Lerp(delayImage->fillAmount(), delayFill, delaySpeed * dt));
 }
 
 void UIHealthbar::ChangeFill() {

@@ -47,11 +47,11 @@ void UIManager::DamagePopup(int damage, Vec3 pos) {
     Log::Warning("UIManager: no main camera to place the damage number");
     return;
   }
-  Vec3 screen = camera->WorldToScreenPoint(pos);
+  Vec3 screen = camera->WorldToScreen(pos);
   float width = static_cast<float>(Screen::width());
   float height = static_cast<float>(Screen::height());
-  float x = Mathf::Clamp(screen.x, kPopupMargin, width - kPopupMargin);
-  float y = Mathf::Clamp(screen.y, kPopupMargin, height - kPopupMargin);
+  float x = math::Clamp(screen.x, kPopupMargin, width - kPopupMargin);
+  float y = math::Clamp(screen.y, kPopupMargin, height - kPopupMargin);
   popup->transform().SetPosition({x, y, screen.z});
 }
 

@@ -3,7 +3,7 @@
 #include "engine/core/Time.h"
 
 namespace {
-float Now() { return static_cast<float>(engine::Time::realtimeSinceStartup()); }
+float Now() { return static_cast<float>(engine::Time::realSecondsSinceStart()); }
 }  // namespace
 
 TimerHelper TimerHelper::Create() {

@@ -161,7 +161,7 @@ TEST_P(BattleLevel, StartsWithBothTanksOnTheGroundAndTheHudWiredToThem) {
     EXPECT_GE(at.x, static_cast<float>(match->leftBound)) << tank->name;
     EXPECT_LE(at.x, static_cast<float>(match->rightBound)) << tank->name;
     // The tank's origin rides just above the drawn surface, which is also the collider.
-    const RaycastHit hit = Physics::Raycast(at + Vec2{0, 3}, {0, -1}, 10, ground);
+    const RayHit hit = Physics::Raycast(at + Vec2{0, 3}, {0, -1}, 10, ground);
     ASSERT_TRUE(hit) << tank->name << " has no ground under it";
     EXPECT_EQ(hit.collider->object().tag, "Ground");
     EXPECT_NEAR(at.y, hit.point.y, 0.15f) << tank->name;
@@ -171,10 +171,10 @@ TEST_P(BattleLevel, StartsWithBothTanksOnTheGroundAndTheHudWiredToThem) {
 
   // The HUD: controls shown for the player's turn, both bars live, the camera frames both.
   ASSERT_TRUE(UIManager::instance);
-  EXPECT_TRUE(UIManager::instance->playerUI->activeInHierarchy());
+  EXPECT_TRUE(UIManager::instance->playerUI->activeInTree());
   EXPECT_FALSE(UIManager::instance->lostPanel->activeSelf());
-  EXPECT_TRUE(match->playerHB->object().activeInHierarchy());
-  EXPECT_TRUE(match->enemyHB->object().activeInHierarchy());
+  EXPECT_TRUE(match->playerHB->object().activeInTree());
+  EXPECT_TRUE(match->enemyHB->object().activeInTree());
   EXPECT_EQ(match->playerHB->target.get(), match->player->GetComponent<Health>());
   EXPECT_EQ(match->enemyHB->target.get(), match->enemy->GetComponent<Health>());
   ASSERT_GE(match->targetGroup->targets.size(), 2u);
@@ -198,12 +198,12 @@ TEST_P(BattleLevel, StartsWithBothTanksOnTheGroundAndTheHudWiredToThem) {
   SceneObject& panel = weapons->weaponPanel->transform().parent()->object();  // the entries' panel
   open->Press();
   run.Frames(2);
-  EXPECT_TRUE(panel.activeInHierarchy());
+  EXPECT_TRUE(panel.activeInTree());
   Transform* entry = weapons->weaponPanel->transform().children().back();
   ASSERT_NE(entry->object().GetComponent<Button>(), nullptr);
   entry->object().GetComponent<Button>()->Press();
   run.Frames(2);
-  EXPECT_FALSE(panel.activeInHierarchy());
+  EXPECT_FALSE(panel.activeInTree());
   EXPECT_EQ(weapons->playerWeapon.get(), weapons->weapons.back().get());
   EXPECT_EQ(UIManager::instance->playerWeaponIcon->sprite.get(), weapons->weapons.back()->icon.get());
 

@@ -53,9 +53,9 @@ Ref<SceneObject> BattleTest::Template(const std::string& path) {
 
 SceneObject* BattleTest::MakeMainCamera(float x, float y, float size) {
   SceneObject* o = CreateObject("Main Camera");
-  o->tag = "MainCamera";
   o->transform().SetPosition({x, y, -10});
   auto* camera = o->AddComponent<Camera>();
+  camera->primary = true;
   camera->orthographicSize = size;
   return o;
 }

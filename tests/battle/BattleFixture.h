@@ -27,7 +27,7 @@ class BattleTest : public ::testing::Test {
   void Frame() { engine_->Frame(kFrame); }
   // Loads a template from the fixtures folder (failing the test when it cannot).
   engine::Ref<engine::SceneObject> Template(const std::string& path);
-  // A scene camera tagged "MainCamera" at (x, y) looking at the world from z = -10.
+  // A scene camera marked primary at (x, y) looking at the world from z = -10.
   engine::SceneObject* MakeMainCamera(float x = 0, float y = 0, float size = 5);
 
   std::unique_ptr<engine::Engine> engine_;

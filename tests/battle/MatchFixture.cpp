@@ -13,7 +13,7 @@ void MatchTest::SetUp() {
   engine_->AddModule(std::make_unique<InputModule>());
   engine_->AddModule(std::make_unique<UiModule>());
   // The battlefield's layer settings: tanks drive through each other.
-  const int tanks = Layers::NameToLayer("Tank");
+  const int tanks = Layers::Find("Tank");
   engine_->GetModule<PhysicsWorld>()->SetLayerCollision(tanks, tanks, false);
 }
 

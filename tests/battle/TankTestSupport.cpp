@@ -62,7 +62,7 @@ GameManager* TankTest::Match(GameManager::State state, int leftBound, int rightB
 BoxCollider* TankTest::GroundBox(Vec2 top, float width, float degrees) {
   SceneObject* o = CreateObject("Ground");
   o->tag = "Ground";
-  o->layer = Layers::NameToLayer("Ground");
+  o->layer = Layers::Find("Ground");
   // The box hangs below `top`, turned about that point.
   const Quat turn = Quat::FromZDegrees(degrees);
   const Vec3 center = Vec3(top) + turn.Rotate({0, -1, 0});

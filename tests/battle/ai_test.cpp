@@ -132,12 +132,12 @@ TEST_F(AIEnemyTest, AgainstALevelPlayerItShootsAt26Point57DegreesWithDistanceTim
   match().gameState = State::Enemy;
   ai_->state = AIState::Shoot;
   ASSERT_TRUE(RunUntil([&] { return ai_->state == AIState::Idle; }, 5));
-  const float aimed = Time::time();
+  const float aimed = Time::gameSeconds();
   EXPECT_NEAR(ai_->distance, 8, 1e-3f);
   EXPECT_EQ(tank_->GetComponent<TankParts>()->body->localScale().x, -1) << "faces the player";
 
   ASSERT_TRUE(RunUntil([&] { return FirstRocket() != nullptr; }, 2));
-  EXPECT_NEAR(Time::time() - aimed, AIEnemy::kAttackDelay, kFrame * 1.5f);
+  EXPECT_NEAR(Time::gameSeconds() - aimed, AIEnemy::kAttackDelay, kFrame * 1.5f);
   Vec2 v = FirstRocket()->rb->velocity();
   // Up and to the left toward 26.57° above the horizontal: the gun stops turning once it
   // is within 0.1 of that direction in both coordinates.

@@ -6,7 +6,7 @@
 #include "battle/ShakerManager.h"
 #include "engine/anim/Animator.h"
 #include "engine/data/Assets.h"
-#include "engine/rig/CameraBrain.h"
+#include "engine/rig/CameraRig.h"
 #include "engine/rig/StateDrivenCamera.h"
 #include "engine/rig/VirtualCamera.h"
 
@@ -18,14 +18,14 @@ class CameraControllerTest : public TankTest {
  protected:
   void SetUp() override {
     TankTest::SetUp();
-    brain_ = MakeMainCamera()->AddComponent<CameraBrain>();
-    brain_->defaultBlend.style = CameraBrain::BlendStyle::Cut;
+    brain_ = MakeMainCamera()->AddComponent<CameraRig>();
+    brain_->defaultBlend.style = CameraRig::BlendStyle::Cut;
     framing_ = CreateObject("Framing Camera")->AddComponent<VirtualCamera>();
     following_ = CreateObject("Following Camera")->AddComponent<VirtualCamera>();
 
     SceneObject* rig = CreateObject("Camera Rig");
     auto* animator = rig->AddComponent<Animator>();
-    animator->controller = Assets::Load<AnimatorController>("anim/TestCameras.json");
+    animator->controller = Assets::Load<AnimationStateMachine>("anim/TestCameras.json");
     auto* chooser = rig->AddComponent<StateDrivenCamera>();
     chooser->animator = Ref<Animator>(animator);
     chooser->parameter = "Specific";
@@ -39,7 +39,7 @@ class CameraControllerTest : public TankTest {
   }
   bool Specific() const { return controller_->cameraAnimator->GetBool("Specific"); }
 
-  CameraBrain* brain_ = nullptr;
+  CameraRig* brain_ = nullptr;
   VirtualCamera* framing_ = nullptr;
   VirtualCamera* following_ = nullptr;
   CameraController* controller_ = nullptr;

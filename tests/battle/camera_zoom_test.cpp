@@ -6,7 +6,7 @@
 #include "engine/input/InputInjector.h"
 #include "engine/input/InputModule.h"
 #include "engine/render/Camera.h"
-#include "engine/rig/CameraBrain.h"
+#include "engine/rig/CameraRig.h"
 #include "engine/rig/VirtualCamera.h"
 
 using namespace engine;
@@ -29,11 +29,11 @@ class CameraZoomTest : public TankTest {
   }
   // The main camera follows the virtual camera at once, as the rig does.
   void AddBrain() {
-    auto* brain = main_->object().AddComponent<CameraBrain>();
-    brain->defaultBlend.style = CameraBrain::BlendStyle::Cut;
+    auto* brain = main_->object().AddComponent<CameraRig>();
+    brain->defaultBlend.style = CameraRig::BlendStyle::Cut;
     Frame();
   }
-  Vec3 WorldUnder(Vec2 screen) const { return main_->ScreenToWorldPoint({screen.x, screen.y, 0}); }
+  Vec3 WorldUnder(Vec2 screen) const { return main_->ScreenToWorld({screen.x, screen.y, 0}); }
 
   GameManager* match_ = nullptr;
   Camera* main_ = nullptr;

@@ -135,7 +135,7 @@ TEST_F(ExplosionTest, CreationSchedulesTheTurnReturnsTheCameraShakesAndSounds) {
 
   SceneObject* rig = CreateObject("Rig");
   auto* animator = rig->AddComponent<Animator>();
-  animator->controller = Assets::Load<AnimatorController>("anim/TestCameras.json");
+  animator->controller = Assets::Load<AnimationStateMachine>("anim/TestCameras.json");
   auto* controller = rig->AddComponent<CameraController>();
   controller->cameraAnimator = Ref<Animator>(animator);
 

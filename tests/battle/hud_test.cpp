@@ -40,7 +40,7 @@ TEST_F(HealthBarTest, MainFillTargetsTheNewFractionAtOnceAndTheDelayedFillAfterT
 
   // The main fill moves toward 0.7 by speed × frame time of the gap per frame: no jump.
   Frame();
-  float expected = Mathf::Lerp(1.0f, 0.7f, bar_->speed * kFrame);
+  float expected = math::Lerp(1.0f, 0.7f, bar_->speed * kFrame);
   EXPECT_NEAR(bar_->fillImage->fillAmount(), expected, 1e-5f);
   EXPECT_GT(bar_->fillImage->fillAmount(), 0.7f);
 

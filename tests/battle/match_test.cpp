@@ -91,11 +91,11 @@ TEST_F(MatchTest, ThePlayerDrivesTheTankInUseAndAnUnknownNameFallsBackToTheFirst
 
 TEST_F(MatchTest, ThePlayerGetsTheFirstTurnFiveSecondsAfterTheStart) {
   StartMatch();
-  const float started = Time::time();
+  const float started = Time::gameSeconds();
   SceneObject* playerUI = UIManager::instance->playerUI.get();
   // The scene leaves the controls hidden; the state machine waits.
   EXPECT_TRUE(RunUntil([&] { return match().gameState != State::Waiting; }, 6));
-  EXPECT_NEAR(Time::time() - started, GameManager::kStartDelay, kFrame * 1.5f);
+  EXPECT_NEAR(Time::gameSeconds() - started, GameManager::kStartDelay, kFrame * 1.5f);
   EXPECT_EQ(match().gameState, State::Player);
   EXPECT_TRUE(playerUI->activeSelf());
   auto* controller = PlayerTank()->GetComponent<TankController>();
@@ -171,9 +171,9 @@ TEST_F(MatchTest, TheComputersTurnBeginsThreeSecondsAfterThePlayersExplosion) {
   EXPECT_EQ(CountAlive("Basic Rocket"), 1);
 
   ASSERT_TRUE(RunUntil([&] { return CountAlive("Small Explosion") > 0 || CountAlive("Basic Rocket") == 0; }, 10));
-  const float exploded = Time::time();
+  const float exploded = Time::gameSeconds();
   ASSERT_TRUE(RunUntil([&] { return match().gameState != State::Waiting; }, 4));
-  EXPECT_NEAR(Time::time() - exploded, 3.0f, kFrame * 1.5f);
+  EXPECT_NEAR(Time::gameSeconds() - exploded, 3.0f, kFrame * 1.5f);
   EXPECT_EQ(match().gameState, State::Enemy);
   EXPECT_EQ(match().enemy->state, AIEnemy::State::Move);
   EXPECT_FALSE(UIManager::instance->playerUI->activeSelf()) << "the computer's turn keeps the controls hidden";

@@ -120,7 +120,7 @@ TEST_F(RocketTest, TheSelfAimingProbeSeesOnlyEnemyTanksBelowAndKeepsThemOnceSeen
     Rocket::RocketType type;
     bool sees;
   };
-  const int tankLayer = Layers::NameToLayer("Tank");
+  const int tankLayer = Layers::Find("Tank");
   const Case cases[] = {
       {"an enemy tank below", "Enemy", tankLayer, Rocket::RocketType::SelfAiming, true},
       {"an enemy on another layer", "Enemy", 0, Rocket::RocketType::SelfAiming, false},

@@ -82,7 +82,7 @@ TEST_F(TankAim2Test, DotIStandsWhereTheRocketIsAfterItsNumberOfPhysicsSteps) {
   const Vec2 launch = aim_->aim->right().xy() * (2.0f * 16);
   const Vec3 start = drawer_->ballPos->position();
   const float g = Physics::gravity().y;
-  ASSERT_FLOAT_EQ(Time::fixedDeltaTime(), 0.02f);
+  ASSERT_FLOAT_EQ(Time::fixedStepSeconds(), 0.02f);
   struct Case {
     int dot;
     float t;

@@ -35,7 +35,7 @@ class WeaponPanelTest : public BattleTest {
     auto* panelComponent = panelObject->AddComponent<UIWeapons>();
     panelComponent->weaponInfoPrefab = Template("templates/WeaponEntry.json");
     auto* animator = root->AddComponent<Animator>();
-    animator->controller = Assets::Load<AnimatorController>("anim/WeaponPanel.json");
+    animator->controller = Assets::Load<AnimationStateMachine>("anim/WeaponPanel.json");
     auto* manager = root->AddComponent<WeaponManager>();
     manager->weapons = std::move(weapons);
     manager->weaponPanel = Ref<UIWeapons>(panelComponent);

@@ -82,8 +82,8 @@ class AnimatorTest : public ::testing::Test {
   }
   void TearDown() override { engine_.reset(); }
 
-  static Ref<AnimatorController> Controller(const char* json) {
-    return Ref<AnimatorController>(AnimatorController::FromJson(Json::parse(json), "test.json"));
+  static Ref<AnimationStateMachine> Controller(const char* json) {
+    return Ref<AnimationStateMachine>(AnimationStateMachine::FromJson(Json::parse(json), "test.json"));
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) engine_->Frame(0.02f);
@@ -241,8 +241,8 @@ TEST_F(AnimatorTest, DrivesSpriteColourActiveFlagAndReflectedFields) {
 
 TEST_F(AnimatorTest, ControllerLoadsFromAnAssetFileAndBrokenFilesAreSafe) {
   LogCapture log;
-  Ref<AnimatorController> c =
-      Assets::Load<AnimatorController>(std::string(CRATERED_SOURCE_DIR) + "/tests/engine/data/anim/Blink.json");
+  Ref<AnimationStateMachine> c =
+      Assets::Load<AnimationStateMachine>(std::string(CRATERED_SOURCE_DIR) + "/tests/engine/data/anim/Blink.json");
   ASSERT_TRUE(c.get());
   ASSERT_EQ(c->layers.size(), 1u);
   EXPECT_EQ(c->layers[0].states[c->layers[0].defaultState].name, "On");
@@ -257,8 +257,8 @@ TEST_F(AnimatorTest, ControllerLoadsFromAnAssetFileAndBrokenFilesAreSafe) {
   Frames(1);
   EXPECT_EQ(blinker->GetCurrentStateName(), "Off");
 
-  Ref<AnimatorController> broken =
-      Assets::Load<AnimatorController>(std::string(CRATERED_SOURCE_DIR) + "/tests/engine/data/anim/Broken.json");
+  Ref<AnimationStateMachine> broken =
+      Assets::Load<AnimationStateMachine>(std::string(CRATERED_SOURCE_DIR) + "/tests/engine/data/anim/Broken.json");
   EXPECT_TRUE(log.Contains("Broken.json"));
   auto* other = CreateObject("Other")->AddComponent<Animator>();
   other->controller = broken;

@@ -176,11 +176,11 @@ TEST_F(CoreTest, SequencesWaitActAndEndWithTheirComponent) {
 }
 
 TEST_F(CoreTest, TimeScaleScalesGameTimeOnly) {
-  Time::SetTimeScale(0.5f);
+  Time::SetSpeed(0.5f);
   engine_->Frame(0.1f);
-  EXPECT_NEAR(Time::time(), 0.05f, 1e-6f);
-  EXPECT_NEAR(Time::unscaledTime(), 0.1f, 1e-6f);
-  Time::SetTimeScale(1);
+  EXPECT_NEAR(Time::gameSeconds(), 0.05f, 1e-6f);
+  EXPECT_NEAR(Time::realSeconds(), 0.1f, 1e-6f);
+  Time::SetSpeed(1);
 }
 
 TEST(EventTest, InvocationUsesTheListAsItWasWhenItBegan) {

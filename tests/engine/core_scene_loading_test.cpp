@@ -61,7 +61,7 @@ TEST_F(SceneFiles, LoadsObjectsFieldsAndReferences) {
   SceneObject* boss = e.scene().Find("Boss");
   ASSERT_NE(boss, nullptr);
   EXPECT_EQ(boss->tag, "Enemy");
-  EXPECT_EQ(boss->layer, Layers::NameToLayer("Ground"));
+  EXPECT_EQ(boss->layer, Layers::Find("Ground"));
   EXPECT_EQ(boss->transform().position(), (Vec3{1, 2, 0}));
   auto* k = boss->GetComponent<Keeper>();
   ASSERT_NE(k, nullptr);

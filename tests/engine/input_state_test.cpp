@@ -37,7 +37,7 @@ TEST_F(InputStateTest, TouchGoesThroughItsPhasesFrameByFrame) {
   EXPECT_EQ(t.fingerId, 0);
   EXPECT_EQ(t.phase, TouchPhase::Began);
   EXPECT_EQ(t.position, (Vec2{100, 200}));
-  EXPECT_EQ(t.deltaPosition, (Vec2{}));
+  EXPECT_EQ(t.movement, (Vec2{}));
 
   InputInjector::Move(0, {110, 190});
   InputInjector::Move(0, {130, 180});  // two moves in one frame add up
@@ -45,11 +45,11 @@ TEST_F(InputStateTest, TouchGoesThroughItsPhasesFrameByFrame) {
   t = Input::GetTouch(0);
   EXPECT_EQ(t.phase, TouchPhase::Moved);
   EXPECT_EQ(t.position, (Vec2{130, 180}));
-  EXPECT_EQ(t.deltaPosition, (Vec2{30, -20}));
+  EXPECT_EQ(t.movement, (Vec2{30, -20}));
 
   Frame();
   EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Stationary);
-  EXPECT_EQ(Input::GetTouch(0).deltaPosition, (Vec2{}));
+  EXPECT_EQ(Input::GetTouch(0).movement, (Vec2{}));
 
   InputInjector::Release(0);
   Frame();
@@ -64,20 +64,20 @@ TEST_F(InputStateTest, FirstFingerDrivesTheMouseAndTheMouseShowsAsATouch) {
   // A finger: the mouse follows it and holds its left button.
   InputInjector::Press(0, {50, 60});
   Frame();
-  EXPECT_TRUE(Input::GetMouseButtonDown(0));
-  EXPECT_TRUE(Input::GetMouseButton(0));
+  EXPECT_TRUE(Input::MousePressed(0));
+  EXPECT_TRUE(Input::MouseHeld(0));
   EXPECT_EQ(Input::mousePosition(), (Vec2{50, 60}));
   InputInjector::Press(1, {400, 300});  // a second finger does not move the mouse
   Frame();
-  EXPECT_FALSE(Input::GetMouseButtonDown(0));
-  EXPECT_TRUE(Input::GetMouseButton(0));
+  EXPECT_FALSE(Input::MousePressed(0));
+  EXPECT_TRUE(Input::MouseHeld(0));
   EXPECT_EQ(Input::mousePosition(), (Vec2{50, 60}));
   EXPECT_EQ(Input::touchCount(), 2);
   InputInjector::Release(0);
   InputInjector::Release(1);
   Frame();
-  EXPECT_TRUE(Input::GetMouseButtonUp(0));
-  EXPECT_FALSE(Input::GetMouseButton(0));
+  EXPECT_TRUE(Input::MouseReleased(0));
+  EXPECT_FALSE(Input::MouseHeld(0));
   Frame();
 
   // The mouse: its left button is a touch with the mouse's pointer id, listed once.
@@ -86,15 +86,15 @@ TEST_F(InputStateTest, FirstFingerDrivesTheMouseAndTheMouseShowsAsATouch) {
   ASSERT_EQ(Input::touchCount(), 1);
   EXPECT_EQ(Input::GetTouch(0).fingerId, kMousePointerId);
   EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
-  EXPECT_TRUE(Input::GetMouseButtonDown(0));
+  EXPECT_TRUE(Input::MousePressed(0));
   InputInjector::Move(kMousePointerId, {720, 25});
   Frame();
   EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Moved);
-  EXPECT_EQ(Input::GetTouch(0).deltaPosition, (Vec2{20, 5}));
+  EXPECT_EQ(Input::GetTouch(0).movement, (Vec2{20, 5}));
   InputInjector::Release(kMousePointerId);
   Frame();
   EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
-  EXPECT_TRUE(Input::GetMouseButtonUp(0));
+  EXPECT_TRUE(Input::MouseReleased(0));
   Frame();
   EXPECT_EQ(Input::touchCount(), 0);
 }
@@ -110,17 +110,17 @@ TEST_F(InputStateTest, PressAndReleaseInOneFrameAreSeenOnTwoFrames) {
   Frame();
   ASSERT_EQ(Input::touchCount(), 1);
   EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
-  EXPECT_FALSE(Input::GetKeyDown(KeyCode::Space)) << "events after the held-back release wait too";
+  EXPECT_FALSE(Input::KeyPressed(KeyCode::Space)) << "events after the held-back release wait too";
   Frame();
   EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
-  EXPECT_TRUE(Input::GetKeyDown(KeyCode::Space));
-  EXPECT_TRUE(Input::GetKey("space"));
+  EXPECT_TRUE(Input::KeyPressed(KeyCode::Space));
+  EXPECT_TRUE(Input::KeyHeld("space"));
   Frame();
-  EXPECT_TRUE(Input::GetKeyUp(KeyCode::Space));
-  EXPECT_TRUE(Input::GetMouseButtonDown(1));
+  EXPECT_TRUE(Input::KeyReleased(KeyCode::Space));
+  EXPECT_TRUE(Input::MousePressed(1));
   Frame();
-  EXPECT_TRUE(Input::GetMouseButtonUp(1));
-  EXPECT_FALSE(Input::GetMouseButton(1));
+  EXPECT_TRUE(Input::MouseReleased(1));
+  EXPECT_FALSE(Input::MouseHeld(1));
   EXPECT_EQ(Input::QueuedCount(), 0u);
 }
 
@@ -133,7 +133,7 @@ TEST_F(InputStateTest, TwoFingersReportTheirPreviousPositionsForPinching) {
   Frame();
   ASSERT_EQ(Input::touchCount(), 2);
   Touch a = Input::GetTouch(0), b = Input::GetTouch(1);
-  float before = Vec2::Distance(a.position - a.deltaPosition, b.position - b.deltaPosition);
+  float before = Vec2::Distance(a.position - a.movement, b.position - b.movement);
   float now = Vec2::Distance(a.position, b.position);
   EXPECT_FLOAT_EQ(before, 100);
   EXPECT_FLOAT_EQ(now, 150);
@@ -145,20 +145,20 @@ TEST_F(InputStateTest, KeysAxesAndScrollReadByName) {
   InputInjector::KeyDown(KeyCode::W);
   InputInjector::Scroll(2);
   Frame();
-  EXPECT_TRUE(Input::GetKeyDown("left"));
-  EXPECT_TRUE(Input::GetKey("W")) << "names are case-insensitive";
-  EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), -1);
-  EXPECT_FLOAT_EQ(Input::GetAxis("Vertical"), 1);
-  EXPECT_FLOAT_EQ(Input::GetAxis("Mouse ScrollWheel"), 0.2f);
-  EXPECT_EQ(Input::mouseScrollDelta(), (Vec2{0, 2}));
+  EXPECT_TRUE(Input::KeyPressed("left"));
+  EXPECT_TRUE(Input::KeyHeld("W")) << "names are case-insensitive";
+  EXPECT_FLOAT_EQ(Input::AxisValue("Horizontal"), -1);
+  EXPECT_FLOAT_EQ(Input::AxisValue("Vertical"), 1);
+  EXPECT_FLOAT_EQ(Input::AxisValue("Mouse ScrollWheel"), 0.2f);
+  EXPECT_EQ(Input::scrollSteps(), (Vec2{0, 2}));
   Frame();
-  EXPECT_FLOAT_EQ(Input::GetAxis("Mouse ScrollWheel"), 0) << "the wheel counts for its frame only";
-  EXPECT_TRUE(Input::GetKey(KeyCode::LeftArrow));
-  EXPECT_FALSE(Input::GetKeyDown(KeyCode::LeftArrow));
+  EXPECT_FLOAT_EQ(Input::AxisValue("Mouse ScrollWheel"), 0) << "the wheel counts for its frame only";
+  EXPECT_TRUE(Input::KeyHeld(KeyCode::LeftArrow));
+  EXPECT_FALSE(Input::KeyPressed(KeyCode::LeftArrow));
 
-  EXPECT_FALSE(Input::GetKey("no such key"));
-  EXPECT_FALSE(Input::GetKey("no such key"));
-  EXPECT_FLOAT_EQ(Input::GetAxis("Jump"), 0);
+  EXPECT_FALSE(Input::KeyHeld("no such key"));
+  EXPECT_FALSE(Input::KeyHeld("no such key"));
+  EXPECT_FLOAT_EQ(Input::AxisValue("Jump"), 0);
   EXPECT_EQ(log.Count(LogLevel::Error), 2) << "each unknown name is reported once";
   EXPECT_EQ(KeyNames::FromName(KeyNames::NameOf(KeyCode::KeypadPlus)), KeyCode::KeypadPlus);
 }
@@ -171,11 +171,11 @@ TEST_F(InputStateTest, LosingFocusLetsEverythingGo) {
   Frame();
   ASSERT_EQ(Input::touchCount(), 1);
   EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Canceled);
-  EXPECT_TRUE(Input::GetKeyUp(KeyCode::A));
-  EXPECT_TRUE(Input::GetMouseButtonUp(0));
+  EXPECT_TRUE(Input::KeyReleased(KeyCode::A));
+  EXPECT_TRUE(Input::MouseReleased(0));
   Frame();
   EXPECT_EQ(Input::touchCount(), 0);
-  EXPECT_FALSE(Input::anyKey());
+  EXPECT_FALSE(Input::AnyKeyHeld());
 }
 
 TEST_F(InputStateTest, WindowEventsBecomeScreenPixelsThroughTheSameQueue) {
@@ -206,11 +206,11 @@ TEST_F(InputStateTest, WindowEventsBecomeScreenPixelsThroughTheSameQueue) {
   EXPECT_EQ(Input::QueuedCount(), 3u);
 
   Frame();
-  EXPECT_TRUE(Input::GetMouseButtonDown(0));
-  EXPECT_FALSE(Input::GetMouseButtonDown(1));
+  EXPECT_TRUE(Input::MousePressed(0));
+  EXPECT_FALSE(Input::MousePressed(1));
   EXPECT_EQ(Input::mousePosition(), (Vec2{100, 520}));
-  EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));
-  EXPECT_FLOAT_EQ(Input::mouseScrollDelta().y, -1);
+  EXPECT_TRUE(Input::KeyPressed(KeyCode::Escape));
+  EXPECT_FLOAT_EQ(Input::scrollSteps().y, -1);
   ASSERT_EQ(Input::touchCount(), 1);
   EXPECT_EQ(Input::GetTouch(0).fingerId, kMousePointerId);
 }

@@ -28,7 +28,7 @@ TEST_F(BodyTest, TransformMovedByCodeTeleportsTheBody) {
   EXPECT_NEAR(ball->position().x, 5, 1e-4f);
   EXPECT_NEAR(ball->position().y, 3, 1e-4f);
   EXPECT_NEAR(ball->rotation(), 45, 1e-3f);
-  const RaycastHit hit = Physics::Raycast({5, 10}, {0, -1}, 20);
+  const RayHit hit = Physics::Raycast({5, 10}, {0, -1}, 20);
   ASSERT_TRUE(hit);
   EXPECT_EQ(hit.body, ball);
   EXPECT_FALSE(Physics::OverlapPoint({0, 0}));
@@ -62,7 +62,7 @@ TEST_F(BodyTest, ForcesImpulsesAndMass) {
   Body2D* ball = Floating("Ball", {0, 0});
   ball->SetMass(2);
   EXPECT_FLOAT_EQ(ball->mass(), 2);
-  ball->AddForce({4, 0}, ForceMode::Impulse);
+  ball->AddForce({4, 0}, PushKind::Impulse);
   EXPECT_NEAR(ball->velocity().x, 2, 1e-5f);  // at once: J / m
   ball->SetVelocity({});
   ball->AddForce({100, 0});
@@ -81,10 +81,10 @@ TEST_F(BodyTest, ForcesImpulsesAndMass) {
   box->density = 3;
   box->Rebuild();
   EXPECT_NEAR(plank->mass(), 6, 1e-4f);
-  plank->AddForceAtPosition({0, 1}, {1, 5}, ForceMode::Impulse);
+  plank->AddForceAtPosition({0, 1}, {1, 5}, PushKind::Impulse);
   EXPECT_GT(plank->angularVelocity(), 0);
   plank->SetAngularVelocity(0);
-  plank->AddTorque(-1, ForceMode::Impulse);
+  plank->AddTorque(-1, PushKind::Impulse);
   EXPECT_LT(plank->angularVelocity(), 0);
 }
 

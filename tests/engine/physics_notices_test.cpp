@@ -199,8 +199,8 @@ TEST_F(PhysicsTest, CuttingTheGroundAwayUnderASleepingBallLetsItFall) {
 }
 
 TEST_F(PhysicsTest, LayerCollisionTableSeparatesLayers) {
-  const int rocketLayer = Layers::NameToLayer("Rocket");
-  const int groundLayer = Layers::NameToLayer("Ground");
+  const int rocketLayer = Layers::Find("Rocket");
+  const int groundLayer = Layers::Find("Ground");
   world_->SetLayerCollision(rocketLayer, groundLayer, false);
   EXPECT_FALSE(world_->GetLayerCollision(groundLayer, rocketLayer));
 

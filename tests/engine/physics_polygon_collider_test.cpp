@@ -109,7 +109,7 @@ TEST_F(PhysicsTest, DegeneratePathsAreSkippedWithAWarningAndTheRestBuilds) {
                      {{-10, -1}, {10, -1}, {nan, nan}, {10, 0}, {-10, 0}}});  // fine but for one corner
   EXPECT_GE(log.Count(LogLevel::Warning), 1);
   EXPECT_TRUE(log.Contains("skipped 4 of 5 paths"));
-  const RaycastHit hit = Physics::Raycast({0, 5}, {0, -1}, 10);
+  const RayHit hit = Physics::Raycast({0, 5}, {0, -1}, 10);
   ASSERT_TRUE(hit);
   EXPECT_NEAR(hit.point.y, 0, 1e-3f);
 

@@ -10,11 +10,11 @@ class QueryTest : public PhysicsTest {
     PhysicsTest::SetUp();
     // Three walls across the +x axis, on different layers, and a trigger in front of them.
     near_ = StaticBox("Near", {3, 0}, {1, 4});
-    near_->object().layer = Layers::NameToLayer("Tank");
+    near_->object().layer = Layers::Find("Tank");
     middle_ = StaticBox("Middle", {6, 0}, {1, 4});
-    middle_->object().layer = Layers::NameToLayer("Ground");
+    middle_->object().layer = Layers::Find("Ground");
     far_ = StaticBox("Far", {9, 0}, {1, 4});
-    far_->object().layer = Layers::NameToLayer("Ground");
+    far_->object().layer = Layers::Find("Ground");
     area_ = StaticBox("Area", {1, 0}, {1, 4});
     area_->isTrigger = true;
     area_->Rebuild();
@@ -37,7 +37,7 @@ TEST_F(QueryTest, RaycastReturnsTheNearestHitOnTheMaskedLayers) {
       {kAllLayers, true, "Area", 0.5f},  // triggers only when asked
   };
   for (const Case& c : cases) {
-    const RaycastHit hit = Physics::Raycast({0, 0}, {1, 0}, 20, c.mask, c.triggers);
+    const RayHit hit = Physics::Raycast({0, 0}, {1, 0}, 20, c.mask, c.triggers);
     if (!c.expected) {
       EXPECT_FALSE(hit) << "mask " << c.mask;
       EXPECT_EQ(hit.collider, nullptr);
@@ -63,14 +63,14 @@ TEST_F(QueryTest, RaycastStopsAtItsLengthAndNeedsADirection) {
   near_->SetEnabled(false);
   middle_->SetEnabled(false);
   Run(1);
-  const RaycastHit hit = Physics::Raycast({0, 0}, {1, 0});
+  const RayHit hit = Physics::Raycast({0, 0}, {1, 0});
   ASSERT_TRUE(hit);
   EXPECT_EQ(hit.collider, far_);
   EXPECT_NEAR(hit.point.x, 4999.5f, 0.01f);
 }
 
 TEST_F(QueryTest, RaycastAllListsEachColliderOnceNearestFirst) {
-  const std::vector<RaycastHit> hits = Physics::RaycastAll({0, 0}, {1, 0}, 20);
+  const std::vector<RayHit> hits = Physics::RaycastAll({0, 0}, {1, 0}, 20);
   ASSERT_EQ(hits.size(), 3u);
   EXPECT_EQ(hits[0].collider, near_);
   EXPECT_EQ(hits[1].collider, middle_);
@@ -81,7 +81,7 @@ TEST_F(QueryTest, RaycastAllListsEachColliderOnceNearestFirst) {
 
 TEST_F(QueryTest, RaycastReportsTheBodyOfTheHitCollider) {
   Body2D* ball = Ball("Ball", {0, 5});
-  const RaycastHit hit = Physics::Raycast({0, 10}, {0, -1}, 10);
+  const RayHit hit = Physics::Raycast({0, 10}, {0, -1}, 10);
   ASSERT_TRUE(hit);
   EXPECT_EQ(hit.body, ball);
   EXPECT_EQ(hit.collider, ball->object().GetComponent<CircleCollider>());

@@ -10,7 +10,7 @@ ENGINE_REGISTER(NoticeRecorder) {}
 
 std::string NoticeRecorder::Name(const Collider* c) { return c && c->HasOwner() ? c->object().name : "?"; }
 
-void NoticeRecorder::OnCollisionEnter(const Collision& c) {
+void NoticeRecorder::OnContactBegin(const Collision& c) {
   entries.push_back({"collision enter", Name(c.collider), c});
   if (destroyOnCollision) Destroy(&object());
 }

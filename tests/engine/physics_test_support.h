@@ -36,10 +36,10 @@ class NoticeRecorder : public Behaviour {
   // Like a rocket: the object destroys itself at its first collision.
   bool destroyOnCollision = false;
 
-  void OnCollisionEnter(const Collision& c) override;
-  void OnCollisionExit(const Collision& c) override { entries.push_back({"collision exit", Name(c.collider), c}); }
-  void OnTriggerEnter(Collider& other) override { entries.push_back({"trigger enter", Name(&other), {}}); }
-  void OnTriggerExit(Collider& other) override { entries.push_back({"trigger exit", Name(&other), {}}); }
+  void OnContactBegin(const Collision& c) override;
+  void OnContactEnd(const Collision& c) override { entries.push_back({"collision exit", Name(c.collider), c}); }
+  void OnOverlapBegin(Collider& other) override { entries.push_back({"trigger enter", Name(&other), {}}); }
+  void OnOverlapEnd(Collider& other) override { entries.push_back({"trigger exit", Name(&other), {}}); }
 
   int Count(const std::string& what, const std::string& other = "") const;
   const Entry* First(const std::string& what) const;

@@ -132,11 +132,11 @@ TEST_F(CameraTest, CamerasRenderByDepthAndEachRunsItsOwnAfterRenderSteps) {
   (void)early;
 }
 
-TEST_F(CameraTest, MainIsTheEnabledCameraTaggedMainCameraElseTheFirst) {
+TEST_F(CameraTest, MainIsTheEnabledPrimaryCameraElseTheFirst) {
   Camera* a = AddCamera("A", {}, 4, 4, 1);
   Camera* b = AddCamera("B", {}, 4, 4, 1);
   EXPECT_EQ(Camera::main(), a);
-  b->object().tag = "MainCamera";
+  b->primary = true;
   EXPECT_EQ(Camera::main(), b);
   b->SetEnabled(false);
   EXPECT_EQ(Camera::main(), a);
@@ -156,16 +156,16 @@ TEST_F(CameraTest, ConvertsBetweenWorldScreenAndViewportPoints) {
       {{-2, 2, 5}, {100, 100, 15}},
   };
   for (const Case& c : cases) {
-    Vec3 s = cam->WorldToScreenPoint(c.world);
+    Vec3 s = cam->WorldToScreen(c.world);
     EXPECT_NEAR(s.x, c.screen.x, 1e-3f);
     EXPECT_NEAR(s.y, c.screen.y, 1e-3f);
     EXPECT_NEAR(s.z, c.screen.z, 1e-3f);
-    Vec3 w = cam->ScreenToWorldPoint(c.screen);
+    Vec3 w = cam->ScreenToWorld(c.screen);
     EXPECT_NEAR(w.x, c.world.x, 1e-3f);
     EXPECT_NEAR(w.y, c.world.y, 1e-3f);
     EXPECT_NEAR(w.z, c.world.z, 1e-3f);
   }
-  Vec3 edge = cam->ViewportToWorldPoint({1, 0.5f, 10});
+  Vec3 edge = cam->ViewportToWorld({1, 0.5f, 10});
   EXPECT_NEAR(edge.x, 3, 1e-4f);
   EXPECT_NEAR(edge.y, 12, 1e-4f);
 }

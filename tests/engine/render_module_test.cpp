@@ -20,9 +20,9 @@ class RenderModuleTest : public RenderTest {
  protected:
   Camera* ScreenCamera(Color clear) {
     SceneObject* o = CreateObject("Main Camera");
-    o->tag = "MainCamera";
     o->transform().SetPosition({0, 0, -10});
     auto* c = o->AddComponent<Camera>();
+    c->primary = true;
     c->backgroundColor = clear;
     return c;
   }

@@ -7,7 +7,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
-#include "engine/rig/CameraBrain.h"
+#include "engine/rig/CameraRig.h"
 #include "engine/rig/CameraNoise.h"
 #include "engine/rig/StateDrivenCamera.h"
 #include "engine/rig/TargetGroup.h"
@@ -27,10 +27,10 @@ class RigTest : public ::testing::Test {
     o.height = 720;
     engine_ = std::make_unique<Engine>(o);
     SceneObject* cam = CreateObject("Main Camera");
-    cam->tag = "MainCamera";
     cam->transform().SetPosition({0, 0, -10});
     camera_ = cam->AddComponent<Camera>();
-    brain_ = cam->AddComponent<CameraBrain>();
+    camera_->primary = true;
+    brain_ = cam->AddComponent<CameraRig>();
   }
   void TearDown() override { engine_.reset(); }
 
@@ -48,7 +48,7 @@ class RigTest : public ::testing::Test {
 
   std::unique_ptr<Engine> engine_;
   Camera* camera_ = nullptr;
-  CameraBrain* brain_ = nullptr;
+  CameraRig* brain_ = nullptr;
 };
 
 // The battle's rig: a framing camera on a group of two tanks, a following camera, and an
@@ -75,7 +75,7 @@ class BattleRigTest : public RigTest {
 
     SceneObject* rig = CreateObject("Camera Rig");
     animator_ = rig->AddComponent<Animator>();
-    animator_->controller = Ref<AnimatorController>(AnimatorController::FromJson(
+    animator_->controller = Ref<AnimationStateMachine>(AnimationStateMachine::FromJson(
         Json::parse(R"({"parameters": [{"name": "Specific", "type": "Bool"}], "layers": [{"states": [{"name": "Rig"}]}]})"),
         "rig.json"));
     chooser_ = rig->AddComponent<StateDrivenCamera>();
@@ -83,7 +83,7 @@ class BattleRigTest : public RigTest {
     chooser_->parameter = "Specific";
     chooser_->cameraWhenTrue = Ref<VirtualCamera>(following_);
     chooser_->cameraWhenFalse = Ref<VirtualCamera>(framing_);
-    brain_->defaultBlend = {CameraBrain::BlendStyle::EaseInOut, 1.0f};
+    brain_->defaultBlend = {CameraRig::BlendStyle::EaseInOut, 1.0f};
   }
 
   // The orthographic size at which the group's box, grown by the radii, fills the view
@@ -124,17 +124,17 @@ TEST_F(BattleRigTest, FramesBothTanksWithTheMargin) {
   EXPECT_NEAR(CameraPosition().y, 1, 1e-4f);
   EXPECT_EQ(CameraPosition().z, -10);
   // The group's outer edges sit 10 % in from the view's sides.
-  EXPECT_NEAR(camera_->WorldToViewportPoint({-7, 0, 0}).x, 0.1f, 1e-3f);
-  EXPECT_NEAR(camera_->WorldToViewportPoint({7, 0, 0}).x, 0.9f, 1e-3f);
-  EXPECT_GT(camera_->WorldToViewportPoint({6, 3, 0}).y, 0.1f);
-  EXPECT_LT(camera_->WorldToViewportPoint({6, 3, 0}).y, 0.9f);
+  EXPECT_NEAR(camera_->WorldToViewport({-7, 0, 0}).x, 0.1f, 1e-3f);
+  EXPECT_NEAR(camera_->WorldToViewport({7, 0, 0}).x, 0.9f, 1e-3f);
+  EXPECT_GT(camera_->WorldToViewport({6, 3, 0}).y, 0.1f);
+  EXPECT_LT(camera_->WorldToViewport({6, 3, 0}).y, 0.9f);
 
   // A tank drives away: the view widens, smoothly, until both fit again.
   auto [move, zoom] = LargestSteps(90, right_, {4, 0, 0});
   EXPECT_NEAR(right_->transform().position().x, 12, 1e-3f);
   Frames(90);
-  EXPECT_NEAR(camera_->WorldToViewportPoint({-7, 0, 0}).x, 0.1f, 2e-3f);
-  EXPECT_NEAR(camera_->WorldToViewportPoint({13, 0, 0}).x, 0.9f, 2e-3f);
+  EXPECT_NEAR(camera_->WorldToViewport({-7, 0, 0}).x, 0.1f, 2e-3f);
+  EXPECT_NEAR(camera_->WorldToViewport({13, 0, 0}).x, 0.9f, 2e-3f);
   EXPECT_LT(move, 0.1f);
   EXPECT_LT(zoom, 0.1f);
 }
@@ -194,7 +194,7 @@ TEST_F(RigTest, HighestPriorityLiveCameraAndCustomCut) {
   VirtualCamera* a = MakeCamera("A", 10, {1, 0, -10});
   VirtualCamera* b = MakeCamera("B", 5, {-3, 2, -10});
   b->lens.orthographicSize = 2;
-  brain_->customBlends = {{"*", "B", {CameraBrain::BlendStyle::Cut, 0}}};
+  brain_->customBlends = {{"*", "B", {CameraRig::BlendStyle::Cut, 0}}};
   Frames(1);
   EXPECT_EQ(brain_->activeCamera(), a);
   EXPECT_EQ(CameraPosition(), (Vec3{1, 0, -10}));
@@ -300,7 +300,7 @@ TEST_F(RigTest, StateDrivenByAnimatorStates) {
   VirtualCamera* close = MakeCamera("Close", 1, {5, 5, -10});
   SceneObject* rig = CreateObject("Rig");
   auto* animator = rig->AddComponent<Animator>();
-  animator->controller = Ref<AnimatorController>(AnimatorController::FromJson(Json::parse(R"({
+  animator->controller = Ref<AnimationStateMachine>(AnimationStateMachine::FromJson(Json::parse(R"({
     "parameters": [{"name": "Specific", "type": "Bool"}],
     "layers": [{"states": [{"name": "Framing"}, {"name": "Following"}], "transitions": [
       {"from": "Framing", "to": "Following", "conditions": [{"parameter": "Specific", "mode": "If"}]},
@@ -309,7 +309,7 @@ TEST_F(RigTest, StateDrivenByAnimatorStates) {
   auto* chooser = rig->AddComponent<StateDrivenCamera>();
   chooser->animator = Ref<Animator>(animator);
   chooser->instructions = {{"Framing", Ref<VirtualCamera>(wide)}, {"Following", Ref<VirtualCamera>(close)}};
-  brain_->defaultBlend = {CameraBrain::BlendStyle::Linear, 0.5f};
+  brain_->defaultBlend = {CameraRig::BlendStyle::Linear, 0.5f};
   Frames(2);
   EXPECT_EQ(brain_->activeCamera(), wide);
   animator->SetBool("Specific", true);

@@ -18,30 +18,30 @@ const char* kScene = R"({"objects": [
   {"name": "Events", "components": [{"type": "EventSystem"}]},
   {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
     {"name": "Panel", "id": 10, "components": [
-      {"type": "RectPlacement", "sizeDelta": [400, 300]}, {"type": "Image", "color": "#334455"}],
+      {"type": "RectPlacement", "extraSize": [400, 300]}, {"type": "Image", "color": "#334455"}],
      "children": [
       {"name": "Fire", "components": [
-        {"type": "RectPlacement", "sizeDelta": [200, 80]}, {"type": "Image"},
+        {"type": "RectPlacement", "extraSize": [200, 80]}, {"type": "Image"},
         {"type": "Button", "onClick": [
           {"target": {"ref": 2}, "method": "Hit"},
           {"target": {"ref": 1}, "method": "Add", "argument": 5},
           {"target": {"ref": 2}, "method": "Say", "argument": "boom"}]}],
        "children": [{"name": "Label", "components": [
-         {"type": "RectPlacement", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+         {"type": "RectPlacement", "anchorLow": [0, 0], "anchorHigh": [1, 1], "extraSize": [0, 0]},
          {"type": "Text", "text": "FIRE"}]}]}]},
     {"name": "Locked", "components": [
-      {"type": "RectPlacement", "anchoredPosition": [-450, 0], "sizeDelta": [150, 80]}, {"type": "Image"},
+      {"type": "RectPlacement", "offset": [-450, 0], "extraSize": [150, 80]}, {"type": "Image"},
       {"type": "Button", "interactable": false, "onClick": [{"target": {"ref": 2}, "method": "Hit"}]}]},
     {"name": "Hider", "components": [
-      {"type": "RectPlacement", "anchoredPosition": [450, 0], "sizeDelta": [150, 80]}, {"type": "Image"},
+      {"type": "RectPlacement", "offset": [450, 0], "extraSize": [150, 80]}, {"type": "Image"},
       {"type": "Button", "onClick": [{"target": {"ref": 10}, "method": "SetActive", "argument": false}]}]}]},
   {"name": "Overlay", "components": [{"type": "Canvas", "sortingOrder": 5}], "children": [
     {"name": "Cover", "components": [
-      {"type": "RectPlacement", "anchoredPosition": [0, -300], "sizeDelta": [1280, 60]}, {"type": "Image"},
+      {"type": "RectPlacement", "offset": [0, -300], "extraSize": [1280, 60]}, {"type": "Image"},
       {"type": "Button", "onClick": [{"target": {"ref": 2}, "method": "Begin"}]}]}]},
   {"name": "Under", "components": [{"type": "Canvas", "sortingOrder": 0}], "children": [
     {"name": "Hidden", "components": [
-      {"type": "RectPlacement", "anchoredPosition": [0, -300], "sizeDelta": [300, 60]}, {"type": "Image"},
+      {"type": "RectPlacement", "offset": [0, -300], "extraSize": [300, 60]}, {"type": "Image"},
       {"type": "Button", "onClick": [{"target": {"ref": 2}, "method": "End"}]}]}]}]})";
 
 class UiButtonTest : public UiSceneTest {
@@ -169,7 +169,7 @@ TEST_F(UiButtonTest, MissingTargetsAreReportedAndSkipped) {
 TEST_F(UiButtonTest, SpawnedButtonCallsIntoItsOwnCopy) {
   // A template whose button calls a receiver inside the same template.
   auto roots = SceneLoader::Parse(R"({"objects": [{"name": "Entry", "components": [
-      {"type": "RectPlacement", "anchoredPosition": [0, 250], "sizeDelta": [120, 60]}, {"type": "Image"},
+      {"type": "RectPlacement", "offset": [0, 250], "extraSize": [120, 60]}, {"type": "Image"},
       {"type": "UiTestReceiver", "id": 5},
       {"type": "Button", "onClick": [{"target": {"ref": 5}, "method": "Add", "argument": 2}]}]}]})", "entry.json");
   ASSERT_EQ(roots.size(), 1u);

@@ -19,7 +19,7 @@ class UiImageTest : public UiSceneTest {
   void SetUp() override {
     UiSceneTest::SetUp();
     Load(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
-      {"name": "Bar", "components": [{"type": "RectPlacement", "sizeDelta": [200, 100]},
+      {"name": "Bar", "components": [{"type": "RectPlacement", "extraSize": [200, 100]},
         {"type": "Image", "imageType": "Filled", "fillAmount": 3}]}]}]})");
     Frame();
   }

@@ -17,19 +17,19 @@ const char* kScene = R"({"objects": [
   {"name": "Events", "components": [{"type": "EventSystem"}]},
   {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
     {"name": "Move", "components": [
-      {"type": "RectPlacement", "anchoredPosition": [-400, -200], "sizeDelta": [200, 200]},
+      {"type": "RectPlacement", "offset": [-400, -200], "extraSize": [200, 200]},
       {"type": "Image"}, {"type": "FixedJoystick"}],
-     "children": [{"name": "MoveHandle", "components": [{"type": "RectPlacement", "sizeDelta": [80, 80]}, {"type": "Image"}]}]},
+     "children": [{"name": "MoveHandle", "components": [{"type": "RectPlacement", "extraSize": [80, 80]}, {"type": "Image"}]}]},
     {"name": "Aim", "components": [
-      {"type": "RectPlacement", "anchorMin": [0.5, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+      {"type": "RectPlacement", "anchorLow": [0.5, 0], "anchorHigh": [1, 1], "extraSize": [0, 0]},
       {"type": "Image", "color": [1, 1, 1, 0]},
       {"type": "FloatingJoystick"},
       {"type": "EventTrigger", "entries": [
-        {"eventID": "BeginDrag", "callback": [{"target": {"ref": 2}, "method": "Begin"}]},
-        {"eventID": "EndDrag", "callback": [{"target": {"ref": 2}, "method": "End"}]}]}],
+        {"kind": "BeginDrag", "callback": [{"target": {"ref": 2}, "method": "Begin"}]},
+        {"kind": "EndDrag", "callback": [{"target": {"ref": 2}, "method": "End"}]}]}],
      "children": [{"name": "AimBackground", "components": [
-        {"type": "RectPlacement", "anchorMin": [0, 0], "anchorMax": [0, 0], "sizeDelta": [200, 200]}, {"type": "Image"}],
-       "children": [{"name": "AimHandle", "components": [{"type": "RectPlacement", "sizeDelta": [80, 80]}, {"type": "Image"}]}]}]}]}]})";
+        {"type": "RectPlacement", "anchorLow": [0, 0], "anchorHigh": [0, 0], "extraSize": [200, 200]}, {"type": "Image"}],
+       "children": [{"name": "AimHandle", "components": [{"type": "RectPlacement", "extraSize": [80, 80]}, {"type": "Image"}]}]}]}]}]})";
 
 const Vec2 kMoveCentre{240, 160};
 

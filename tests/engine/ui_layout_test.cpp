@@ -26,13 +26,13 @@ class UiLayoutTest : public UiSceneTest {
   void SetUp() override {
     UiSceneTest::SetUp();
     Load(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
-      {"name": "Corner", "components": [{"type": "RectPlacement", "anchorMin": [1, 1], "anchorMax": [1, 1],
-        "pivot": [1, 1], "anchoredPosition": [-10, -10], "sizeDelta": [200, 100]}]},
-      {"name": "RightHalf", "components": [{"type": "RectPlacement", "anchorMin": [0.5, 0], "anchorMax": [1, 1],
-        "sizeDelta": [0, 0]}],
-       "children": [{"name": "Inner", "components": [{"type": "RectPlacement", "anchorMin": [0, 0],
-         "anchorMax": [1, 0.5], "sizeDelta": [-20, -20]}]}]},
-      {"name": "Free", "components": [{"type": "RectPlacement", "sizeDelta": [40, 20]}]}]}]})");
+      {"name": "Corner", "components": [{"type": "RectPlacement", "anchorLow": [1, 1], "anchorHigh": [1, 1],
+        "pivot": [1, 1], "offset": [-10, -10], "extraSize": [200, 100]}]},
+      {"name": "RightHalf", "components": [{"type": "RectPlacement", "anchorLow": [0.5, 0], "anchorHigh": [1, 1],
+        "extraSize": [0, 0]}],
+       "children": [{"name": "Inner", "components": [{"type": "RectPlacement", "anchorLow": [0, 0],
+         "anchorHigh": [1, 0.5], "extraSize": [-20, -20]}]}]},
+      {"name": "Free", "components": [{"type": "RectPlacement", "extraSize": [40, 20]}]}]}]})");
     Frame();
   }
   Canvas& canvas() { return Get<Canvas>("Canvas"); }
@@ -48,7 +48,7 @@ class UiLayoutTest : public UiSceneTest {
 
 TEST_F(UiLayoutTest, PlacementGivesTheScreenRectangle) {
   struct Case {
-    Vec2 anchorMin, anchorMax, pivot, position, size;
+    Vec2 anchorLow, anchorHigh, pivot, position, size;
     Rect expected;
   };
   const Case cases[] = {
@@ -62,11 +62,11 @@ TEST_F(UiLayoutTest, PlacementGivesTheScreenRectangle) {
   RectPlacement& p = placement("Free");
   for (const Case& c : cases) {
     p.pivot = c.pivot;
-    p.SetAnchors(c.anchorMin, c.anchorMax);
-    p.SetSizeDelta(c.size);
-    p.SetAnchoredPosition(c.position);
-    ExpectRect(p.screenRect(), c.expected, "anchors " + std::to_string(c.anchorMin.x) + "," +
-                                               std::to_string(c.anchorMin.y));
+    p.SetAnchors(c.anchorLow, c.anchorHigh);
+    p.SetExtraSize(c.size);
+    p.SetOffset(c.position);
+    ExpectRect(p.screenRect(), c.expected, "anchors " + std::to_string(c.anchorLow.x) + "," +
+                                               std::to_string(c.anchorLow.y));
   }
   // A child's anchors work inside its parent's rectangle.
   ExpectRect(placement("Inner").screenRect(), {650, 10, 620, 340}, "inner");
@@ -83,7 +83,7 @@ TEST_F(UiLayoutTest, CanvasScaleFollowsTheScreenAndTheMatchFactor) {
       {1920, 720, 1, 1},     {1920, 720, 0.5f, std::sqrt(1.5f)}, {640, 360, 0.3f, 0.5f},
   };
   for (const Case& c : cases) {
-    canvas().matchWidthOrHeight = c.match;
+    canvas().widthHeightBlend = c.match;
     Resize(c.width, c.height);
     EXPECT_NEAR(canvas().currentScale(), c.scale, 1e-4) << c.width << "x" << c.height << " match " << c.match;
     EXPECT_NEAR(canvas().size().x * c.scale, c.width, 1e-2);
@@ -119,14 +119,14 @@ TEST_F(UiLayoutTest, AnchorsFromPercentRectangles) {
       {{0, -22.2222f, 100, 88.8889f}, {0, -0.222222f}, {1, 0.666667f}},
   };
   RectPlacement& p = placement("Free");
-  p.SetSizeDelta({0, 0});
-  p.SetAnchoredPosition({0, 0});
+  p.SetExtraSize({0, 0});
+  p.SetOffset({0, 0});
   for (const Case& c : cases) {
     p.SetAnchorsFromPercent(c.percent);
-    EXPECT_NEAR(p.anchorMin.x, c.min.x, 1e-5);
-    EXPECT_NEAR(p.anchorMin.y, c.min.y, 1e-5);
-    EXPECT_NEAR(p.anchorMax.x, c.max.x, 1e-5);
-    EXPECT_NEAR(p.anchorMax.y, c.max.y, 1e-5);
+    EXPECT_NEAR(p.anchorLow.x, c.min.x, 1e-5);
+    EXPECT_NEAR(p.anchorLow.y, c.min.y, 1e-5);
+    EXPECT_NEAR(p.anchorHigh.x, c.max.x, 1e-5);
+    EXPECT_NEAR(p.anchorHigh.y, c.max.y, 1e-5);
     Rect r = p.screenRect();
     EXPECT_NEAR(r.x, 1280 * c.min.x, 1e-2);
     EXPECT_NEAR(r.yMax(), 720 * c.max.y, 1e-2);
@@ -136,21 +136,21 @@ TEST_F(UiLayoutTest, AnchorsFromPercentRectangles) {
 TEST_F(UiLayoutTest, ElementsArePlacedAtScreenPoints) {
   Resize(1920, 1080);  // canvas scale 1.5
   RectPlacement& p = placement("Free");
-  p.SetAnchoredPosition(ScreenPointToCanvasPosition(p, {300, 200}));
+  p.SetOffset(ScreenToOffset(p, {300, 200}));
   EXPECT_NEAR(p.transform().position().x, 300, 1e-3);
   EXPECT_NEAR(p.transform().position().y, 200, 1e-3);
-  EXPECT_NEAR(LocalPointToScreenPoint(p, {10, 0}).x, 315, 1e-3) << "canvas units are 1.5 pixels";
+  EXPECT_NEAR(LocalToScreen(p, {10, 0}).x, 315, 1e-3) << "canvas units are 1.5 pixels";
 
   // Moving the transform to a screen point (a damage number) sticks through later layouts.
   p.transform().SetPosition({150, 930, 0});
   Frame(2);
   EXPECT_NEAR(p.transform().position().x, 150, 1e-3);
   EXPECT_NEAR(p.transform().position().y, 930, 1e-3);
-  EXPECT_NEAR(p.anchoredPosition.x, (150 - 960) / 1.5f, 1e-3);
+  EXPECT_NEAR(p.offset.x, (150 - 960) / 1.5f, 1e-3);
 
   // So does a copy of a template spawned at a screen point under the canvas.
   auto roots = SceneLoader::Parse(R"({"objects": [{"name": "Popup", "components": [
-      {"type": "RectPlacement", "sizeDelta": [80, 40]}, {"type": "Text", "text": "25"}]}]})", "popup.json");
+      {"type": "RectPlacement", "extraSize": [80, 40]}, {"type": "Text", "text": "25"}]}]})", "popup.json");
   ASSERT_EQ(roots.size(), 1u);
   SceneObject* copy = Spawn(*roots[0], {400, 500, 0}, Quat::Identity(), &Find("Canvas").transform());
   Frame(2);
@@ -164,12 +164,12 @@ TEST_F(UiLayoutTest, ElementsArePlacedAtScreenPoints) {
 TEST_F(UiLayoutTest, LayoutGroupLinesUpTheActiveChildren) {
   // A 300 × 300 list in the centre (x 490..790, y 210..510) with three entries.
   Load(R"({"objects": [{"name": "Canvas2", "components": [{"type": "Canvas"}], "children": [
-    {"name": "List", "components": [{"type": "RectPlacement", "sizeDelta": [300, 300]},
+    {"name": "List", "components": [{"type": "RectPlacement", "extraSize": [300, 300]},
       {"type": "LayoutGroup", "spacing": 10, "padding": [8, 8], "childAlignment": "UpperCenter"}],
      "children": [
-      {"name": "A", "components": [{"type": "RectPlacement", "sizeDelta": [100, 40]}]},
-      {"name": "B", "components": [{"type": "RectPlacement", "sizeDelta": [100, 60], "pivot": [0, 1]}]},
-      {"name": "C", "components": [{"type": "RectPlacement", "sizeDelta": [100, 40]}]}]}]}]})");
+      {"name": "A", "components": [{"type": "RectPlacement", "extraSize": [100, 40]}]},
+      {"name": "B", "components": [{"type": "RectPlacement", "extraSize": [100, 60], "pivot": [0, 1]}]},
+      {"name": "C", "components": [{"type": "RectPlacement", "extraSize": [100, 40]}]}]}]}]})");
   Frame();
   ExpectRect(placement("A").screenRect(), {590, 462, 100, 40}, "A");
   ExpectRect(placement("B").screenRect(), {590, 392, 100, 60}, "B");
@@ -183,8 +183,8 @@ TEST_F(UiLayoutTest, LayoutGroupLinesUpTheActiveChildren) {
   group.axis = LayoutAxis::Horizontal;
   group.childAlignment = TextAnchor::MiddleRight;
   group.spacing = 4;
-  placement("A").SetSizeDelta({50, 30});
-  placement("C").SetSizeDelta({50, 30});
+  placement("A").SetExtraSize({50, 30});
+  placement("C").SetExtraSize({50, 30});
   Frame();
   ExpectRect(placement("A").screenRect(), {678, 345, 50, 30}, "A in a row");
   ExpectRect(placement("C").screenRect(), {732, 345, 50, 30}, "C in a row");

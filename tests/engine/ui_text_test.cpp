@@ -36,7 +36,7 @@ class UiTextTest : public UiSceneTest {
   void SetUp() override {
     UiSceneTest::SetUp();
     Load(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
-      {"name": "Label", "components": [{"type": "RectPlacement", "sizeDelta": [600, 100]},
+      {"name": "Label", "components": [{"type": "RectPlacement", "extraSize": [600, 100]},
         {"type": "Text", "text": "Hello", "fontSize": 40, "bold": true}]}]}]})");
     Frame();
   }
@@ -71,7 +71,7 @@ TEST_F(UiTextTest, AlignmentPlacesTheTextInItsRectangle) {
 TEST_F(UiTextTest, LongTextWrapsInsideTheWidth) {
   label().text = "the quick brown fox jumps over the lazy dog again and again";
   label().fontSize = 30;
-  Get<RectPlacement>("Label").SetSizeDelta({260, 200});  // x 510..770
+  Get<RectPlacement>("Label").SetExtraSize({260, 200});  // x 510..770
   label().alignment = TextAnchor::UpperLeft;
   Box b = Draw();
   EXPECT_GE(b.x0, 510);

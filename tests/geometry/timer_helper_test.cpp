@@ -19,13 +19,13 @@ TEST(TimerHelper, CountsRealTimeSinceCreationAndReset) {
   manual->Advance(1.5);
   EXPECT_FLOAT_EQ(timer.Get(), 1.5f);
   EXPECT_FLOAT_EQ(timer.GetMillisecs(), 1500);
-  engine::Time::SetTimeScale(0);  // game time stopping does not stop the timer
+  engine::Time::SetSpeed(0);  // game time stopping does not stop the timer
   manual->Advance(0.5);
   EXPECT_FLOAT_EQ(timer.Get(), 2.0f);
   timer.Reset();
   EXPECT_FLOAT_EQ(timer.Get(), 0);
 
-  engine::Time::SetTimeScale(1);
+  engine::Time::SetSpeed(1);
   engine::Time::SetClock(std::make_unique<engine::SystemClock>());
 }
 

@@ -10,7 +10,7 @@ class LevelLoaderTest : public ProgressionTest {
   LevelLoader* MakeLoader(const std::string& name) {
     SceneObject* o = CreateObject(name);
     auto* animator = o->AddComponent<Animator>();
-    animator->controller = Assets::Load<AnimatorController>("anim/Transition.json");
+    animator->controller = Assets::Load<AnimationStateMachine>("anim/Transition.json");
     auto* loader = o->AddComponent<LevelLoader>();
     loader->anim = Ref<Animator>(animator);
     return loader;

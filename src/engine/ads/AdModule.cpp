@@ -12,7 +12,7 @@ AdModule* AdModule::Current() { return Engine::Exists() ? Engine::Current().GetM
 void AdModule::OnFrameEnd() {
   auto* backend = dynamic_cast<PanelAdBackend*>(&AdService::Backend());
   if (!backend) return;
-  backend->Tick(Time::unscaledDeltaTime(), Engine::Current().options().headless);
+  backend->Tick(Time::realFrameSeconds(), Engine::Current().options().headless);
   if (backend->IsShowing() && !panel_) {
     panel_ = Ref<SceneObject>(AdPanel::Create(Engine::Current().scene(), *backend));
   } else if (!backend->IsShowing() && panel_) {

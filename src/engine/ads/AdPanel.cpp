@@ -26,14 +26,14 @@ constexpr int kUiLayer = 5;
 // Above every canvas the game's scenes use.
 constexpr int kPanelSortingOrder = 30000;
 
-SceneObject* Element(const std::string& name, Transform& parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 position,
+SceneObject* Element(const std::string& name, Transform& parent, Vec2 anchorLow, Vec2 anchorHigh, Vec2 position,
                      Vec2 size) {
   SceneObject* o = parent.object().scene()->CreateObject(name, &parent);
   o->layer = kUiLayer;
   auto* p = o->AddComponent<RectPlacement>();
-  p->SetAnchors(anchorMin, anchorMax);
-  p->SetSizeDelta(size);
-  p->SetAnchoredPosition(position);
+  p->SetAnchors(anchorLow, anchorHigh);
+  p->SetExtraSize(size);
+  p->SetOffset(position);
   return o;
 }
 
@@ -49,7 +49,7 @@ Text* AddText(SceneObject* o, const std::string& text, int size, Color color, bo
   t->fontSize = size;
   t->color = color;
   t->bold = bold;
-  t->raycastTarget = false;
+  t->receivesPointer = false;
   t->alignment = TextAnchor::MiddleCenter;
   return t;
 }

@@ -46,7 +46,7 @@ void Animator::Rebind() {
   layers_.clear();
   pendingEvents_.clear();
   if (!boundController_) return;
-  const AnimatorController& c = *boundController_;
+  const AnimationStateMachine& c = *boundController_;
   for (const auto& def : c.parameters) parameters_.push_back({def.type, def.defaultValue});
 
   curveBindings_.resize(c.layers.size());
@@ -100,7 +100,7 @@ void Animator::OnStart() {
   FireEvents();
 }
 
-void Animator::OnFrame() { Advance(unscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime()); }
+void Animator::OnFrame() { Advance(unscaledTime ? Time::realFrameSeconds() : Time::frameSeconds()); }
 
 void Animator::OnDestroyed() {
   bindings_.clear();
@@ -162,7 +162,7 @@ bool Animator::GetTrigger(const std::string& n) {
   return p && p->value != 0;
 }
 bool Animator::HasParameter(const std::string& n) const {
-  const AnimatorController* c = controller.get();
+  const AnimationStateMachine* c = controller.get();
   return c && c->FindParameter(n) >= 0;
 }
 
@@ -373,24 +373,24 @@ void Animator::Apply() {
       b_.assign(n, 0);
       bKnown_.assign(n, 0);
       SampleState(l, run.next, b_, bKnown_);
-      float w = Mathf::Clamp01(run.elapsed / run.duration);
+      float w = math::Clamp01(run.elapsed / run.duration);
       for (size_t i = 0; i < n; ++i) {
         bool discrete = bindings_[i].property && bindings_[i].property->discrete;
         if (discrete) {
           if (bKnown_[i] && w >= 0.5f) a_[i] = b_[i], aKnown_[i] = 1;
         } else if (bKnown_[i]) {
           float from = aKnown_[i] ? a_[i] : (run.startKnown.size() > i && run.startKnown[i] ? run.startValues[i] : b_[i]);
-          a_[i] = Mathf::LerpUnclamped(from, b_[i], w);
+          a_[i] = math::LerpUnclamped(from, b_[i], w);
           aKnown_[i] = 1;
         }
       }
     }
-    float weight = l == 0 ? 1.0f : Mathf::Clamp01(boundController_->layers[l].weight);
+    float weight = l == 0 ? 1.0f : math::Clamp01(boundController_->layers[l].weight);
     for (size_t i = 0; i < n; ++i) {
       if (!aKnown_[i]) continue;
       bool discrete = bindings_[i].property && bindings_[i].property->discrete;
       if (!finalKnown_[i] || (discrete && weight >= 0.5f)) final_[i] = a_[i];
-      else if (!discrete) final_[i] = Mathf::LerpUnclamped(final_[i], a_[i], weight);
+      else if (!discrete) final_[i] = math::LerpUnclamped(final_[i], a_[i], weight);
       finalKnown_[i] = 1;
     }
   }

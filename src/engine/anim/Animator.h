@@ -1,5 +1,5 @@
 #pragma once
-// Plays an AnimatorController on its object: holds the parameter values, runs each
+// Plays an AnimationStateMachine on its object: holds the parameter values, runs each
 // layer's state machine in the frame step, samples the clips (cross-fading during
 // transitions) into the animated properties and calls the clips' events by name on
 // the components of its object.
@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "engine/anim/AnimatedProperties.h"
-#include "engine/anim/AnimatorController.h"
+#include "engine/anim/AnimationStateMachine.h"
 #include "engine/core/Component.h"
 
 namespace engine {
@@ -25,7 +25,7 @@ class Animator : public Behaviour {
   ENGINE_TYPE(Animator, Behaviour)
 
  public:
-  Ref<AnimatorController> controller;
+  Ref<AnimationStateMachine> controller;
   float speed = 1;            // multiplies every state's speed
   bool unscaledTime = false;  // advance by real time (menus that play while the game is paused)
 
@@ -111,7 +111,7 @@ class Animator : public Behaviour {
   void Apply();
   void FireEvents();
 
-  std::shared_ptr<AnimatorController> boundController_;
+  std::shared_ptr<AnimationStateMachine> boundController_;
   bool ready_ = false;
   std::vector<ParameterValue> parameters_;
   std::vector<Binding> bindings_;

@@ -26,6 +26,6 @@ std::optional<AudioGroupId> AudioModule::FindGroup(const std::string& group) con
   return device_->Mixer().FindGroup(group);
 }
 
-void AudioModule::OnFrameEnd() { device_->Advance(Time::unscaledDeltaTime()); }
+void AudioModule::OnFrameEnd() { device_->Advance(Time::realFrameSeconds()); }
 
 }  // namespace engine

@@ -10,12 +10,12 @@ ENGINE_REGISTER(Behaviour) { r.Field("enabled", &Behaviour::enabled_); }
 
 Transform& Component::transform() const { return owner_->transform(); }
 
-bool Component::isActiveAndEnabled() const { return enableCalled_ && alive(); }
+bool Component::IsLive() const { return enableCalled_ && alive(); }
 
 void Component::SetEnabledInternal(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
-  if (!owner_ || !owner_->scene() || !created_ || !alive() || !owner_->activeInHierarchy()) return;
+  if (!owner_ || !owner_->scene() || !created_ || !alive() || !owner_->activeInTree()) return;
   if (enabled && !enableCalled_) {
     enableCalled_ = true;
     OnEnable();

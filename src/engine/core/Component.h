@@ -24,7 +24,7 @@ class Component : public Object {
   // Enabled flag (only behaviours let data and code change it).
   bool enabled() const { return enabled_; }
   // Enabled and on an object that is active in the hierarchy.
-  bool isActiveAndEnabled() const;
+  bool IsLive() const;
 
   // Steps the frame loop calls. Creation and enabling run as soon as the component
   // is added to an active object; start runs before its first frame step.
@@ -35,10 +35,10 @@ class Component : public Object {
   virtual void OnFrame() {}
   virtual void OnLateFrame() {}
   virtual void OnCameraRendered(Camera&) {}
-  virtual void OnCollisionEnter(const Collision&) {}
-  virtual void OnCollisionExit(const Collision&) {}
-  virtual void OnTriggerEnter(Collider&) {}
-  virtual void OnTriggerExit(Collider&) {}
+  virtual void OnContactBegin(const Collision&) {}
+  virtual void OnContactEnd(const Collision&) {}
+  virtual void OnOverlapBegin(Collider&) {}
+  virtual void OnOverlapEnd(Collider&) {}
   virtual void OnDisable() {}
   virtual void OnDestroyed() {}
 

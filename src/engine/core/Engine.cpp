@@ -78,22 +78,22 @@ void Engine::Frame(float deltaSeconds) {
 
   // Fixed steps catch game time up; at most a few per frame so a slow frame cannot
   // spiral.
-  fixedAccumulator_ += Time::deltaTime();
+  fixedAccumulator_ += Time::frameSeconds();
   int steps = 0;
-  while (fixedAccumulator_ >= Time::fixedDeltaTime() - 1e-6 && steps < 8) {
-    fixedAccumulator_ -= Time::fixedDeltaTime();
+  while (fixedAccumulator_ >= Time::fixedStepSeconds() - 1e-6 && steps < 8) {
+    fixedAccumulator_ -= Time::fixedStepSeconds();
     ++steps;
     Time::BeginFixedStep();
     Time::AdvanceFixedTime();
     scene_->RunFixedSteps();
-    for (auto& m : modules_) m.module->OnPhysicsStep(Time::fixedDeltaTime());
+    for (auto& m : modules_) m.module->OnPhysicsStep(Time::fixedStepSeconds());
     Time::EndFixedStep();
   }
   if (steps == 8) fixedAccumulator_ = 0;
 
   for (auto& m : modules_) m.module->OnInput();
   scene_->RunFrameSteps();
-  Scheduler::Current().Run(Time::time(), Time::realtimeSinceStartup());
+  Scheduler::Current().Run(Time::gameSeconds(), Time::realSecondsSinceStart());
   scene_->RunLateFrameSteps();
   for (auto& m : modules_) m.module->OnRender(*scene_);
   scene_->ProcessDestroyQueue();

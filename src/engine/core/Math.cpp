@@ -33,7 +33,7 @@ Quat Quat::FromToRotation(Vec3 from, Vec3 to) {
 }
 
 Quat Quat::Nlerp(Quat a, Quat b, float t) {
-  t = Mathf::Clamp01(t);
+  t = math::Clamp01(t);
   if (Dot(a, b) < 0) b = {-b.x, -b.y, -b.z, -b.w};
   Quat r{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t};
   return r.Normalized();
@@ -69,7 +69,7 @@ float Quat::ZDegrees() const {
 Vec3 Quat::EulerDegrees() const {
   // Inverse of FromEulerDegrees (y * x * z order).
   float sinx = 2.0f * (w * x - y * z);
-  sinx = Mathf::Clamp(sinx, -1.0f, 1.0f);
+  sinx = math::Clamp(sinx, -1.0f, 1.0f);
   float ex = std::asin(sinx);
   float ey = std::atan2(2.0f * (w * y + x * z), 1.0f - 2.0f * (x * x + y * y));
   float ez = std::atan2(2.0f * (w * z + x * y), 1.0f - 2.0f * (x * x + z * z));
@@ -177,13 +177,13 @@ bool Bounds::Contains(Vec3 p) const {
   return p.x >= a0.x && p.x <= a1.x && p.y >= a0.y && p.y <= a1.y && p.z >= a0.z && p.z <= a1.z;
 }
 
-float Mathf::DeltaAngle(float current, float target) {
+float math::DeltaAngle(float current, float target) {
   float d = Repeat(target - current, 360.0f);
   if (d > 180.0f) d -= 360.0f;
   return d;
 }
 
-float Mathf::SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt) {
+float math::SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt) {
   smoothTime = std::max(0.0001f, smoothTime);
   float omega = 2.0f / smoothTime;
   float x = omega * dt;
@@ -212,7 +212,7 @@ float Grad(int x, int y, float dx, float dy) {
 }
 }  // namespace
 
-float Mathf::PerlinNoise(float x, float y) {
+float math::PerlinNoise(float x, float y) {
   int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
   float fx = x - x0, fy = y - y0;
   float u = Fade(fx), v = Fade(fy);

@@ -151,7 +151,7 @@ struct Bounds {
   bool Contains(Vec3 p) const;
 };
 
-namespace Mathf {
+namespace math {
 inline float Clamp(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }
 inline float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
 inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
@@ -163,8 +163,8 @@ inline float MoveTowards(float cur, float target, float maxDelta) {
 inline float Sign(float v) { return v >= 0 ? 1.0f : -1.0f; }
 inline float Repeat(float t, float length) { return Clamp(t - std::floor(t / length) * length, 0.0f, length); }
 float DeltaAngle(float current, float target);
-float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime);
+float SmoothDamp(float current, float target, float& velocity, float smoothTime, float frameSeconds);
 float PerlinNoise(float x, float y);  // smooth noise in 0..1
-}  // namespace Mathf
+}  // namespace math
 
 }  // namespace engine

@@ -35,7 +35,7 @@ void Scene::Adopt(const std::shared_ptr<SceneObject>& root) {
     for (auto& c : o->components_) OnComponentAdded(*c);
   }
   for (SceneObject* o : order) {
-    if (!o->alive() || !o->activeInHierarchy()) continue;
+    if (!o->alive() || !o->activeInTree()) continue;
     for (size_t i = 0; i < o->components_.size(); ++i) {
       std::shared_ptr<Component> c = o->components_[i];
       if (!c->alive()) continue;
@@ -43,7 +43,7 @@ void Scene::Adopt(const std::shared_ptr<SceneObject>& root) {
         c->created_ = true;
         c->OnCreate();
       }
-      if (c->enabled_ && !c->enableCalled_ && c->alive() && o->activeInHierarchy()) {
+      if (c->enabled_ && !c->enableCalled_ && c->alive() && o->activeInTree()) {
         c->enableCalled_ = true;
         c->OnEnable();
         QueueStart(*c);
@@ -54,20 +54,20 @@ void Scene::Adopt(const std::shared_ptr<SceneObject>& root) {
 
 SceneObject* Scene::Find(const std::string& name) const {
   for (const auto& o : objects_)
-    if (o->alive() && o->name == name && o->activeInHierarchy()) return o.get();
+    if (o->alive() && o->name == name && o->activeInTree()) return o.get();
   return nullptr;
 }
 
-SceneObject* Scene::FindWithTag(const std::string& tag) const {
+SceneObject* Scene::FindTagged(const std::string& tag) const {
   for (const auto& o : objects_)
-    if (o->alive() && o->tag == tag && o->activeInHierarchy()) return o.get();
+    if (o->alive() && o->tag == tag && o->activeInTree()) return o.get();
   return nullptr;
 }
 
 std::vector<SceneObject*> Scene::FindAllWithTag(const std::string& tag) const {
   std::vector<SceneObject*> out;
   for (const auto& o : objects_)
-    if (o->alive() && o->tag == tag && o->activeInHierarchy()) out.push_back(o.get());
+    if (o->alive() && o->tag == tag && o->activeInTree()) out.push_back(o.get());
   return out;
 }
 

@@ -27,12 +27,12 @@ class Scene {
 
   const std::vector<std::shared_ptr<SceneObject>>& objects() const { return objects_; }
   SceneObject* Find(const std::string& name) const;  // first active object so named
-  SceneObject* FindWithTag(const std::string& tag) const;
+  SceneObject* FindTagged(const std::string& tag) const;
   std::vector<SceneObject*> FindAllWithTag(const std::string& tag) const;
   template <class T>
   T* FindFirst(bool includeInactive = false) const {
     for (const auto& o : objects_) {
-      if (!o->alive() || (!includeInactive && !o->activeInHierarchy())) continue;
+      if (!o->alive() || (!includeInactive && !o->activeInTree())) continue;
       if (T* c = o->GetComponent<T>()) return c;
     }
     return nullptr;
@@ -41,7 +41,7 @@ class Scene {
   std::vector<T*> FindAll(bool includeInactive = false) const {
     std::vector<T*> out;
     for (const auto& o : objects_) {
-      if (!o->alive() || (!includeInactive && !o->activeInHierarchy())) continue;
+      if (!o->alive() || (!includeInactive && !o->activeInTree())) continue;
       for (T* c : o->GetComponents<T>()) out.push_back(c);
     }
     return out;

@@ -24,7 +24,7 @@ std::shared_ptr<SceneObject> SceneObject::New(const std::string& name) {
   return o;
 }
 
-bool SceneObject::activeInHierarchy() const {
+bool SceneObject::activeInTree() const {
   for (const Transform* t = transform_; t; t = t->parent())
     if (!t->object().active_) return false;
   return true;
@@ -32,9 +32,9 @@ bool SceneObject::activeInHierarchy() const {
 
 void SceneObject::SetActive(bool active) {
   if (active_ == active) return;
-  bool was = activeInHierarchy();
+  bool was = activeInTree();
   active_ = active;
-  bool now = activeInHierarchy();
+  bool now = activeInTree();
   if (was != now && scene_ && alive()) PropagateActivation(now);
 }
 
@@ -47,7 +47,7 @@ void SceneObject::PropagateActivation(bool becameActive) {
         c->created_ = true;
         c->OnCreate();
       }
-      if (c->enabled_ && !c->enableCalled_ && c->alive() && activeInHierarchy()) {
+      if (c->enabled_ && !c->enableCalled_ && c->alive() && activeInTree()) {
         c->enableCalled_ = true;
         c->OnEnable();
         if (scene_) scene_->QueueStart(*c);
@@ -69,10 +69,10 @@ void SceneObject::Attach(std::shared_ptr<Component> c) {
   components_.push_back(std::move(c));
   if (!scene_) return;
   scene_->OnComponentAdded(ref);
-  if (!activeInHierarchy()) return;
+  if (!activeInTree()) return;
   ref.created_ = true;
   ref.OnCreate();
-  if (ref.enabled_ && ref.alive() && !ref.enableCalled_ && activeInHierarchy()) {
+  if (ref.enabled_ && ref.alive() && !ref.enableCalled_ && activeInTree()) {
     ref.enableCalled_ = true;
     ref.OnEnable();
     scene_->QueueStart(ref);
@@ -107,12 +107,12 @@ std::map<int, std::string>& LayerNames() {
 }
 }  // namespace
 
-int Layers::NameToLayer(const std::string& name) {
+int Layers::Find(const std::string& name) {
   for (auto& [i, n] : LayerNames())
     if (n == name) return i;
   return -1;
 }
-std::string Layers::LayerToName(int layer) {
+std::string Layers::Name(int layer) {
   auto it = LayerNames().find(layer);
   return it == LayerNames().end() ? std::string() : it->second;
 }
@@ -120,7 +120,7 @@ void Layers::Register(int layer, const std::string& name) { LayerNames()[layer] 
 int Layers::Mask(std::initializer_list<const char*> names) {
   int m = 0;
   for (const char* n : names) {
-    int l = NameToLayer(n);
+    int l = Find(n);
     if (l >= 0) m |= 1 << l;
   }
   return m;

@@ -27,11 +27,11 @@ class SceneObject final : public Object {
   Transform& transform() const { return *transform_; }
   Scene* scene() const { return scene_; }
   bool activeSelf() const { return active_; }
-  bool activeInHierarchy() const;
+  bool activeInTree() const;
   // Activating runs creation (first time) and enabling of the components that become
   // active; deactivating runs their disabling steps.
   void SetActive(bool active);
-  bool CompareTag(const std::string& t) const { return tag == t; }
+  bool HasTag(const std::string& t) const { return tag == t; }
 
   // Adds a component; on an active object in a scene its creation and enabling steps
   // run before this returns.
@@ -61,7 +61,7 @@ class SceneObject final : public Object {
   // Depth first, this object first; inactive objects only when asked.
   template <class T>
   T* GetComponentInChildren(bool includeInactive = false) const {
-    if (!includeInactive && !activeInHierarchy()) return nullptr;
+    if (!includeInactive && !activeInTree()) return nullptr;
     if (T* t = GetComponent<T>()) return t;
     for (Transform* child : transform_->children())
       if (T* t = child->object().template GetComponentInChildren<T>(includeInactive)) return t;
@@ -87,7 +87,7 @@ class SceneObject final : public Object {
   friend std::shared_ptr<SceneObject> CloneTree(const SceneObject& source);
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
-    if (!includeInactive && !activeInHierarchy()) return;
+    if (!includeInactive && !activeInTree()) return;
     for (const auto& c : components_)
       if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
     for (Transform* child : transform_->children()) child->object().CollectInChildren<T>(out, includeInactive);
@@ -126,8 +126,8 @@ std::shared_ptr<T> FieldCodec<Ref<T>>::Adapt(const std::shared_ptr<Object>& o) {
 
 // Tags and layers: names shared by code and data.
 namespace Layers {
-int NameToLayer(const std::string& name);  // -1 when unknown
-std::string LayerToName(int layer);
+int Find(const std::string& name);  // -1 when unknown
+std::string Name(int layer);
 void Register(int layer, const std::string& name);
 int Mask(std::initializer_list<const char*> names);
 }  // namespace Layers

@@ -13,7 +13,7 @@ Scheduler& Scheduler::Current() {
 }
 
 void Scheduler::CallLater(Component& target, const std::string& method, float delay) {
-  calls_.push_back({Ref<Component>(&target), method, {}, Time::time() + std::max(0.0f, delay), order_++});
+  calls_.push_back({Ref<Component>(&target), method, {}, Time::gameSeconds() + std::max(0.0f, delay), order_++});
 }
 
 void Scheduler::Cancel(const Component& target, const std::string& method) {
@@ -30,13 +30,13 @@ bool Scheduler::IsPending(const Component& target, const std::string& method) co
 }
 
 void Scheduler::After(float delay, std::function<void()> action) {
-  calls_.push_back({nullptr, {}, std::move(action), Time::time() + std::max(0.0f, delay), order_++});
+  calls_.push_back({nullptr, {}, std::move(action), Time::gameSeconds() + std::max(0.0f, delay), order_++});
 }
 
 void Scheduler::Start(Component& owner, Sequence sequence) {
   Running r{Ref<Component>(&owner), std::move(sequence)};
   // The first steps run at once, up to the first wait.
-  if (Advance(r, Time::time(), Time::realtimeSinceStartup())) sequences_.push_back(std::move(r));
+  if (Advance(r, Time::gameSeconds(), Time::realSecondsSinceStart())) sequences_.push_back(std::move(r));
 }
 
 void Scheduler::StopAll(const Component& owner) {
@@ -46,7 +46,7 @@ void Scheduler::StopAll(const Component& owner) {
 bool Scheduler::Advance(Running& r, double now, double realNow) {
   const auto& steps = r.sequence.steps();
   while (r.step < steps.size()) {
-    if (!r.owner || !r.owner->object().activeInHierarchy()) return false;
+    if (!r.owner || !r.owner->object().activeInTree()) return false;
     const auto& s = steps[r.step];
     switch (s.kind) {
       case Sequence::Kind::Wait:
@@ -87,7 +87,7 @@ void Scheduler::Run(double now, double realNow) {
     calls_.erase(it);
     if (call.action) {
       call.action();
-    } else if (call.target && call.target->HasOwner() && call.target->object().activeInHierarchy()) {
+    } else if (call.target && call.target->HasOwner() && call.target->object().activeInTree()) {
       InvokeByName(*call.target, call.method);
     }
   }

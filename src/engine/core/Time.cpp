@@ -38,17 +38,17 @@ uint64_t SystemClock::WallTicks() { return SystemWallTicks(); }
 
 ManualClock::ManualClock(uint64_t startWallTicks) : startTicks_(startWallTicks) {}
 
-float Time::deltaTime() { return S().inFixed ? S().fixedDelta : S().delta; }
-float Time::unscaledDeltaTime() { return S().unscaledDelta; }
-float Time::time() { return S().inFixed ? S().fixedTime : S().time; }
-float Time::unscaledTime() { return S().unscaledTime; }
-float Time::fixedDeltaTime() { return S().fixedDelta; }
-void Time::SetFixedDeltaTime(float seconds) { S().fixedDelta = seconds > 0.0001f ? seconds : 0.0001f; }
-float Time::timeScale() { return S().scale; }
-void Time::SetTimeScale(float scale) { S().scale = scale < 0 ? 0 : scale; }
-double Time::realtimeSinceStartup() { return S().clock->RealSeconds(); }
+float Time::frameSeconds() { return S().inFixed ? S().fixedDelta : S().delta; }
+float Time::realFrameSeconds() { return S().unscaledDelta; }
+float Time::gameSeconds() { return S().inFixed ? S().fixedTime : S().time; }
+float Time::realSeconds() { return S().unscaledTime; }
+float Time::fixedStepSeconds() { return S().fixedDelta; }
+void Time::SetFixedStepSeconds(float seconds) { S().fixedDelta = seconds > 0.0001f ? seconds : 0.0001f; }
+float Time::speed() { return S().scale; }
+void Time::SetSpeed(float scale) { S().scale = scale < 0 ? 0 : scale; }
+double Time::realSecondsSinceStart() { return S().clock->RealSeconds(); }
 uint64_t Time::WallClockTicks() { return S().clock->WallTicks(); }
-int Time::frameCount() { return S().frames; }
+int Time::frameNumber() { return S().frames; }
 void Time::SetClock(std::unique_ptr<Clock> clock) { S().clock = std::move(clock); }
 Clock& Time::CurrentClock() { return *S().clock; }
 
@@ -63,7 +63,7 @@ void Time::BeginFrame(float unscaledDelta) {
 void Time::BeginFixedStep() { S().inFixed = true; }
 void Time::EndFixedStep() { S().inFixed = false; }
 void Time::AdvanceFixedTime() { S().fixedTime += S().fixedDelta; }
-float Time::fixedTime() { return S().fixedTime; }
+float Time::fixedSeconds() { return S().fixedTime; }
 void Time::Reset() {
   TimeState& s = S();
   s.delta = s.unscaledDelta = s.time = s.unscaledTime = s.fixedTime = 0;

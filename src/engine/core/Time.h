@@ -45,17 +45,17 @@ uint64_t SystemWallTicks();
 constexpr uint64_t kTicksAtUnixEpoch = 621355968000000000ull;
 
 namespace Time {
-float deltaTime();          // scaled; the fixed step inside fixed steps
-float unscaledDeltaTime();
-float time();               // scaled game time since the scene started
-float unscaledTime();
-float fixedDeltaTime();
-void SetFixedDeltaTime(float seconds);
-float timeScale();
-void SetTimeScale(float scale);
-double realtimeSinceStartup();  // unscaled, from the clock
+float frameSeconds();          // scaled; the fixed step inside fixed steps
+float realFrameSeconds();
+float gameSeconds();               // scaled game time since the scene started
+float realSeconds();
+float fixedStepSeconds();
+void SetFixedStepSeconds(float seconds);
+float speed();
+void SetSpeed(float scale);
+double realSecondsSinceStart();  // unscaled, from the clock
 uint64_t WallClockTicks();
-int frameCount();
+int frameNumber();
 
 void SetClock(std::unique_ptr<Clock> clock);
 Clock& CurrentClock();
@@ -65,7 +65,7 @@ void BeginFrame(float unscaledDelta);
 void BeginFixedStep();
 void EndFixedStep();
 void AdvanceFixedTime();
-float fixedTime();
+float fixedSeconds();
 void Reset();
 }  // namespace Time
 

@@ -92,7 +92,7 @@ class Builder {
     if (auto* v = field("tag")) FieldCodec<std::string>::Read(*v, obj.tag, ctx_);
     if (auto* v = field("layer")) {
       if (v->is_string()) {
-        int l = Layers::NameToLayer(v->get<std::string>());
+        int l = Layers::Find(v->get<std::string>());
         if (l < 0) ctx_.Error("unknown layer \"" + v->get<std::string>() + "\"");
         else obj.layer = l;
       } else {

@@ -27,7 +27,7 @@ struct Buttons {
 struct State {
   std::deque<RawInputEvent> queue;
   bool queueFullReported = false;
-  float deltaTime = 0;
+  float frameSeconds = 0;
 
   std::vector<Finger> fingers;  // in the order they went down
   bool havePrimary = false;
@@ -76,9 +76,9 @@ void FollowPrimary(const Finger& f) {
   }
 }
 
-void BeginFrame(float deltaTime) {
+void BeginFrame(float frameSeconds) {
   State& s = S();
-  s.deltaTime = deltaTime;
+  s.frameSeconds = frameSeconds;
   std::erase_if(s.fingers, [](const Finger& f) { return f.lifted(); });
   if (s.havePrimary && !FindFinger(s.primaryId)) s.havePrimary = false;
   for (Finger& f : s.fingers) {
@@ -207,8 +207,8 @@ void BuildView() {
     Touch t;
     t.fingerId = f.id;
     t.position = f.position;
-    t.deltaPosition = f.phase == TouchPhase::Began ? Vec2{} : f.position - f.previous;
-    t.deltaTime = s.deltaTime;
+    t.movement = f.phase == TouchPhase::Began ? Vec2{} : f.position - f.previous;
+    t.frameSeconds = s.frameSeconds;
     t.phase = f.phase;
     s.touches.push_back(t);
   }
@@ -217,11 +217,11 @@ void BuildView() {
     Touch t;
     t.fingerId = kMousePointerId;
     t.position = s.realMouse;
-    t.deltaPosition = left.down ? Vec2{} : s.realMouse - s.realMousePrevious;
-    t.deltaTime = s.deltaTime;
+    t.movement = left.down ? Vec2{} : s.realMouse - s.realMousePrevious;
+    t.frameSeconds = s.frameSeconds;
     if (left.down) t.phase = TouchPhase::Began;
     else if (left.up) t.phase = TouchPhase::Ended;
-    else t.phase = t.deltaPosition == Vec2{} ? TouchPhase::Stationary : TouchPhase::Moved;
+    else t.phase = t.movement == Vec2{} ? TouchPhase::Stationary : TouchPhase::Moved;
     s.touches.push_back(t);
   }
 }
@@ -271,42 +271,42 @@ const Touch* FindTouch(int fingerId) {
 bool touchSupported() { return true; }
 
 Vec2 mousePosition() { return S().mouse; }
-bool GetMouseButtonDown(int button) { return Mouse(button).down; }
-bool GetMouseButton(int button) { return Mouse(button).held; }
-bool GetMouseButtonUp(int button) { return Mouse(button).up; }
-Vec2 mouseScrollDelta() { return S().scroll; }
+bool MousePressed(int button) { return Mouse(button).down; }
+bool MouseHeld(int button) { return Mouse(button).held; }
+bool MouseReleased(int button) { return Mouse(button).up; }
+Vec2 scrollSteps() { return S().scroll; }
 bool mousePresent() { return true; }
 bool mouseMovedByDevice() { return S().mouseFromDevice; }
 
-bool GetKeyDown(KeyCode key) { return Key(key).down; }
-bool GetKey(KeyCode key) { return Key(key).held; }
-bool GetKeyUp(KeyCode key) { return Key(key).up; }
-bool GetKeyDown(const std::string& name) {
+bool KeyPressed(KeyCode key) { return Key(key).down; }
+bool KeyHeld(KeyCode key) { return Key(key).held; }
+bool KeyReleased(KeyCode key) { return Key(key).up; }
+bool KeyPressed(const std::string& name) {
   const Buttons* b = KeyState(name);
   return b && b->down;
 }
-bool GetKey(const std::string& name) {
+bool KeyHeld(const std::string& name) {
   const Buttons* b = KeyState(name);
   return b && b->held;
 }
-bool GetKeyUp(const std::string& name) {
+bool KeyReleased(const std::string& name) {
   const Buttons* b = KeyState(name);
   return b && b->up;
 }
-bool anyKey() {
+bool AnyKeyHeld() {
   for (const Buttons& k : S().keys)
     if (k.held) return true;
   return false;
 }
-bool anyKeyDown() {
+bool AnyKeyPressed() {
   for (const Buttons& k : S().keys)
     if (k.down) return true;
   return false;
 }
 
-float GetAxisRaw(const std::string& axis) {
+float AxisRawValue(const std::string& axis) {
   State& s = S();
-  auto held = [](KeyCode a, KeyCode b) { return GetKey(a) || GetKey(b); };
+  auto held = [](KeyCode a, KeyCode b) { return KeyHeld(a) || KeyHeld(b); };
   if (axis == "Mouse ScrollWheel") return s.scroll.y * kScrollAxisPerStep;
   if (axis == "Horizontal")
     return float(held(KeyCode::RightArrow, KeyCode::D)) - float(held(KeyCode::LeftArrow, KeyCode::A));
@@ -316,7 +316,7 @@ float GetAxisRaw(const std::string& axis) {
   if (s.reportedNames.insert("axis:" + axis).second) Log::Error("Input: unknown axis \"{}\"", axis);
   return 0;
 }
-float GetAxis(const std::string& axis) { return GetAxisRaw(axis); }
+float AxisValue(const std::string& axis) { return AxisRawValue(axis); }
 
 void SetTouchesSimulateMouse(bool on) { S().touchesSimulateMouse = on; }
 void SetMouseSimulatesTouch(bool on) { S().mouseSimulatesTouch = on; }
@@ -333,9 +333,9 @@ void Queue(const RawInputEvent& event) {
 
 size_t QueuedCount() { return S().queue.size(); }
 
-void Update(float deltaTime) {
+void Update(float frameSeconds) {
   State& s = S();
-  BeginFrame(deltaTime);
+  BeginFrame(frameSeconds);
   while (!s.queue.empty()) {
     if (!Apply(s.queue.front())) break;
     s.queue.pop_front();

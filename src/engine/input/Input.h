@@ -33,31 +33,31 @@ bool touchSupported();
 
 // --- Mouse (buttons: 0 left, 1 right, 2 middle).
 Vec2 mousePosition();
-bool GetMouseButtonDown(int button);  // went down this frame
-bool GetMouseButton(int button);      // held
-bool GetMouseButtonUp(int button);    // went up this frame
+bool MousePressed(int button);  // went down this frame
+bool MouseHeld(int button);      // held
+bool MouseReleased(int button);    // went up this frame
 // Wheel steps this frame (y positive away from the user).
-Vec2 mouseScrollDelta();
+Vec2 scrollSteps();
 bool mousePresent();
 // True when the mouse itself last placed the pointer, false when a finger did.
 bool mouseMovedByDevice();
 
 // --- Keys.
-bool GetKeyDown(KeyCode key);
-bool GetKey(KeyCode key);
-bool GetKeyUp(KeyCode key);
+bool KeyPressed(KeyCode key);
+bool KeyHeld(KeyCode key);
+bool KeyReleased(KeyCode key);
 // By name ("space", "a", "left shift"); an unknown name logs an error once and reads false.
-bool GetKeyDown(const std::string& keyName);
-bool GetKey(const std::string& keyName);
-bool GetKeyUp(const std::string& keyName);
-bool anyKey();
-bool anyKeyDown();
+bool KeyPressed(const std::string& keyName);
+bool KeyHeld(const std::string& keyName);
+bool KeyReleased(const std::string& keyName);
+bool AnyKeyHeld();
+bool AnyKeyPressed();
 
 // --- Axes. "Mouse ScrollWheel": 0.1 per wheel step this frame; "Horizontal" and
 // "Vertical": −1, 0 or 1 from the arrow keys and A/D, W/S. Unknown axes log an error once
 // and read 0.
-float GetAxis(const std::string& axisName);
-float GetAxisRaw(const std::string& axisName);
+float AxisValue(const std::string& axisName);
+float AxisRawValue(const std::string& axisName);
 
 // --- Options.
 // Whether the first finger drives the mouse (default true).
@@ -70,7 +70,7 @@ void SetMouseSimulatesTouch(bool on);
 void Queue(const RawInputEvent& event);
 size_t QueuedCount();
 // Starts a new frame: forgets last frame's edges and lifted touches, then applies the queue.
-void Update(float deltaTime);
+void Update(float frameSeconds);
 // Forgets every state, queued event and option (a new engine, a test).
 void Reset();
 

@@ -26,7 +26,7 @@ void InputModule::ConnectToWindow() {
 
 void InputModule::OnInput() {
   ConnectToWindow();
-  Input::Update(Time::unscaledDeltaTime());
+  Input::Update(Time::realFrameSeconds());
 }
 
 }  // namespace engine

@@ -21,8 +21,8 @@ constexpr int kMousePointerId = -1;
 struct Touch {
   int fingerId = 0;
   Vec2 position;       // screen pixels, (0, 0) bottom-left
-  Vec2 deltaPosition;  // movement since the previous frame (zero when it began)
-  float deltaTime = 0;
+  Vec2 movement;  // movement since the previous frame (zero when it began)
+  float frameSeconds = 0;
   TouchPhase phase = TouchPhase::Began;
   int tapCount = 1;
 };

@@ -269,21 +269,21 @@ Vec2 Body2D::worldCenterOfMass() const {
   return (transform().position() + transform().rotation().Rotate({centerOfMass(), 0})).xy();
 }
 
-void Body2D::AddForce(Vec2 force, ForceMode mode) {
+void Body2D::AddForce(Vec2 force, PushKind mode) {
   if (!body_ || !IsFinite(force)) return;
-  if (mode == ForceMode::Impulse) body_->ApplyLinearImpulseToCenter(ToB2(force), true);
+  if (mode == PushKind::Impulse) body_->ApplyLinearImpulseToCenter(ToB2(force), true);
   else body_->ApplyForceToCenter(ToB2(force), true);
 }
 
-void Body2D::AddForceAtPosition(Vec2 force, Vec2 worldPosition, ForceMode mode) {
+void Body2D::AddForceAtPosition(Vec2 force, Vec2 worldPosition, PushKind mode) {
   if (!body_ || !IsFinite(force) || !IsFinite(worldPosition)) return;
-  if (mode == ForceMode::Impulse) body_->ApplyLinearImpulse(ToB2(force), ToB2(worldPosition), true);
+  if (mode == PushKind::Impulse) body_->ApplyLinearImpulse(ToB2(force), ToB2(worldPosition), true);
   else body_->ApplyForce(ToB2(force), ToB2(worldPosition), true);
 }
 
-void Body2D::AddTorque(float torque, ForceMode mode) {
+void Body2D::AddTorque(float torque, PushKind mode) {
   if (!body_ || !std::isfinite(torque)) return;
-  if (mode == ForceMode::Impulse) body_->ApplyAngularImpulse(torque, true);
+  if (mode == PushKind::Impulse) body_->ApplyAngularImpulse(torque, true);
   else body_->ApplyTorque(torque, true);
 }
 

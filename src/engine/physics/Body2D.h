@@ -21,7 +21,7 @@ class PhysicsWorld;
 
 enum class BodyType { Dynamic, Kinematic, Static };
 enum class CollisionDetectionMode { Discrete, Continuous };  // continuous: swept against everything
-enum class ForceMode { Force, Impulse };
+enum class PushKind { Force, Impulse };
 
 // Bit flags; the names run by value (FreezePosition = both positions, FreezeAll = all three).
 enum class BodyConstraints : int {
@@ -90,9 +90,9 @@ class Body2D final : public Behaviour {
 
   // Force in newtons at the centre of mass (for the next step), or an impulse that changes
   // the velocity at once. Torque in newton metres (radians inside).
-  void AddForce(Vec2 force, ForceMode mode = ForceMode::Force);
-  void AddForceAtPosition(Vec2 force, Vec2 worldPosition, ForceMode mode = ForceMode::Force);
-  void AddTorque(float torque, ForceMode mode = ForceMode::Force);
+  void AddForce(Vec2 force, PushKind mode = PushKind::Force);
+  void AddForceAtPosition(Vec2 force, Vec2 worldPosition, PushKind mode = PushKind::Force);
+  void AddTorque(float torque, PushKind mode = PushKind::Force);
   // Moves the body to `position` (or turns it to `degrees`) during the next step, sweeping
   // through what lies between; its velocity is left as it was.
   void MovePosition(Vec2 position);

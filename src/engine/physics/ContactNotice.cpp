@@ -29,11 +29,11 @@ void ForEachReceiver(Collider& own, Body2D* ownBody, Fn&& fn) {
   SceneObject* targets[2] = {&own.object(), nullptr};
   if (ownBody && ownBody->HasOwner() && &ownBody->object() != targets[0]) targets[1] = &ownBody->object();
   for (SceneObject* target : targets) {
-    if (!target || !target->alive() || !target->activeInHierarchy()) continue;
+    if (!target || !target->alive() || !target->activeInTree()) continue;
     // A copy: handlers may add or remove components.
     std::vector<std::shared_ptr<Component>> components = target->components();
     for (const auto& c : components)
-      if (c->isActiveAndEnabled()) fn(*c);
+      if (c->IsLive()) fn(*c);
   }
 }
 
@@ -47,8 +47,8 @@ void DeliverToSide(const ContactNotice& n, bool sideA) {
   if (n.kind == NoticeKind::TriggerEnter || n.kind == NoticeKind::TriggerExit) {
     const bool enter = n.kind == NoticeKind::TriggerEnter;
     ForEachReceiver(own, ownBody, [&](Component& c) {
-      if (enter) c.OnTriggerEnter(other);
-      else c.OnTriggerExit(other);
+      if (enter) c.OnOverlapBegin(other);
+      else c.OnOverlapEnd(other);
     });
     return;
   }
@@ -66,8 +66,8 @@ void DeliverToSide(const ContactNotice& n, bool sideA) {
     collision.contacts.push_back({n.points[i], collision.normal, i < n.separations.size() ? n.separations[i] : 0.0f});
   const bool enter = n.kind == NoticeKind::CollisionEnter;
   ForEachReceiver(own, ownBody, [&](Component& c) {
-    if (enter) c.OnCollisionEnter(collision);
-    else c.OnCollisionExit(collision);
+    if (enter) c.OnContactBegin(collision);
+    else c.OnContactEnd(collision);
   });
 }
 

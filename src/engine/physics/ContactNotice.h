@@ -46,7 +46,7 @@ struct ContactNotice {
 // false when either collider is being torn down and can no longer be shared.
 bool MakeNotice(NoticeKind kind, Collider& a, Collider& b, ContactNotice& out, const Vec2* at = nullptr);
 
-// Calls OnCollisionEnter/Exit or OnTriggerEnter/Exit on the live, enabled components of the
+// Calls OnContactBegin/Exit or OnOverlapBegin/Exit on the live, enabled components of the
 // objects involved, side a first, in the order of the list.
 void DeliverNotices(const std::vector<ContactNotice>& notices);
 

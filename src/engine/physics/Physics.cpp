@@ -73,14 +73,14 @@ class RayCollector final : public b2RayCastCallback {
 };
 
 // Casts from `origin` along the unit `direction` for `length`; hits nearest first.
-std::vector<RaycastHit> Cast(const b2World& world, Vec2 origin, Vec2 direction, float length, float reportedLength,
+std::vector<RayHit> Cast(const b2World& world, Vec2 origin, Vec2 direction, float length, float reportedLength,
                              int layerMask, bool hitTriggers, bool nearestOnly) {
   RayCollector collector(layerMask, hitTriggers, nearestOnly);
   world.RayCast(&collector, ToB2(origin), ToB2(origin + direction * length));
-  std::vector<RaycastHit> hits;
+  std::vector<RayHit> hits;
   hits.reserve(collector.hits_.size());
   for (const auto& h : collector.hits_) {
-    RaycastHit r;
+    RayHit r;
     r.hit = true;
     r.collider = h.collider;
     r.body = h.collider->attachedBody();
@@ -90,7 +90,7 @@ std::vector<RaycastHit> Cast(const b2World& world, Vec2 origin, Vec2 direction, 
     r.fraction = r.distance / reportedLength;
     hits.push_back(r);
   }
-  std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+  std::sort(hits.begin(), hits.end(), [](const RayHit& a, const RayHit& b) { return a.distance < b.distance; });
   return hits;
 }
 
@@ -167,23 +167,23 @@ void Physics::SetGravity(Vec2 gravity) {
   if (PhysicsWorld* world = PhysicsWorld::CurrentOrWarn()) world->SetGravity(gravity);
 }
 
-RaycastHit Physics::Raycast(Vec2 origin, Vec2 direction, float distance, int layerMask, bool hitTriggers) {
+RayHit Physics::Raycast(Vec2 origin, Vec2 direction, float distance, int layerMask, bool hitTriggers) {
   Vec2 unit;
   float length = 0;
   PhysicsWorld* world = World();
   if (!world || !ValidRay(origin, direction, distance, unit, length)) return {};
   const float reported = std::isinf(distance) ? length : distance;
-  std::vector<RaycastHit> hits = Cast(world->box2d(), origin, unit, length, reported, layerMask, hitTriggers, true);
+  std::vector<RayHit> hits = Cast(world->box2d(), origin, unit, length, reported, layerMask, hitTriggers, true);
   if (hits.empty()) return {};
   if (hits.front().distance > kRefineBeyond) {
     const float again = std::min(length, hits.front().distance + 1.0f);
-    std::vector<RaycastHit> close = Cast(world->box2d(), origin, unit, again, reported, layerMask, hitTriggers, true);
+    std::vector<RayHit> close = Cast(world->box2d(), origin, unit, again, reported, layerMask, hitTriggers, true);
     if (!close.empty()) return close.front();
   }
   return hits.front();
 }
 
-std::vector<RaycastHit> Physics::RaycastAll(Vec2 origin, Vec2 direction, float distance, int layerMask,
+std::vector<RayHit> Physics::RaycastAll(Vec2 origin, Vec2 direction, float distance, int layerMask,
                                             bool hitTriggers) {
   Vec2 unit;
   float length = 0;

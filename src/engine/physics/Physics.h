@@ -19,7 +19,7 @@ class Collider;
 constexpr int kAllLayers = ~0;
 constexpr float kInfiniteDistance = std::numeric_limits<float>::infinity();
 
-struct RaycastHit {
+struct RayHit {
   bool hit = false;
   Collider* collider = nullptr;
   Body2D* body = nullptr;  // the collider's body; null for a collider without one
@@ -36,10 +36,10 @@ Vec2 gravity();
 void SetGravity(Vec2 gravity);
 
 // The nearest hit within `distance` along `direction` (any length but zero).
-RaycastHit Raycast(Vec2 origin, Vec2 direction, float distance = kInfiniteDistance, int layerMask = kAllLayers,
+RayHit Raycast(Vec2 origin, Vec2 direction, float distance = kInfiniteDistance, int layerMask = kAllLayers,
                    bool hitTriggers = false);
 // The nearest hit on each collider along the ray, nearest first.
-std::vector<RaycastHit> RaycastAll(Vec2 origin, Vec2 direction, float distance = kInfiniteDistance,
+std::vector<RayHit> RaycastAll(Vec2 origin, Vec2 direction, float distance = kInfiniteDistance,
                                    int layerMask = kAllLayers, bool hitTriggers = false);
 
 // A collider containing the point (null when none).

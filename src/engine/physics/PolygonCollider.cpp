@@ -67,7 +67,7 @@ void PolygonCollider::SetPathCount(int count) {
     return;
   }
   paths_.resize(size_t(count));
-  if (isActiveAndEnabled()) Rebuild();
+  if (IsLive()) Rebuild();
 }
 
 const std::vector<Vec2>& PolygonCollider::GetPath(int index) const {
@@ -85,12 +85,12 @@ void PolygonCollider::SetPath(int index, std::vector<Vec2> points) {
     return;
   }
   paths_[size_t(index)] = std::move(points);
-  if (isActiveAndEnabled()) Rebuild();
+  if (IsLive()) Rebuild();
 }
 
 void PolygonCollider::SetPaths(std::vector<std::vector<Vec2>> paths) {
   paths_ = std::move(paths);
-  if (isActiveAndEnabled()) Rebuild();
+  if (IsLive()) Rebuild();
 }
 
 int PolygonCollider::totalPointCount() const {

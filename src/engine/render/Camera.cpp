@@ -23,6 +23,7 @@ ENGINE_REGISTER(Camera) {
   r.Field("rect", &Camera::rect);
   r.Field("allowHDR", &Camera::allowHDR);
   r.Field("allowMSAA", &Camera::allowMSAA);
+  r.Field("primary", &Camera::primary);
   r.Method("Render", &Camera::Render);
 }
 
@@ -39,8 +40,8 @@ int Camera::targetHeight() const { return targetTexture.get() ? targetTexture->h
 
 PixelRect Camera::pixelRect() const {
   const float w = float(targetWidth()), h = float(targetHeight());
-  int x0 = int(std::lround(Mathf::Clamp01(rect.x) * w)), y0 = int(std::lround(Mathf::Clamp01(rect.y) * h));
-  int x1 = int(std::lround(Mathf::Clamp01(rect.xMax()) * w)), y1 = int(std::lround(Mathf::Clamp01(rect.yMax()) * h));
+  int x0 = int(std::lround(math::Clamp01(rect.x) * w)), y0 = int(std::lround(math::Clamp01(rect.y) * h));
+  int x1 = int(std::lround(math::Clamp01(rect.xMax()) * w)), y1 = int(std::lround(math::Clamp01(rect.yMax()) * h));
   return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
@@ -62,31 +63,31 @@ Mat4 Camera::projectionMatrix() const {
   return Mat4::Ortho(-halfW, halfW, -halfH, halfH, n, f);
 }
 
-Vec3 Camera::WorldToViewportPoint(Vec3 world) const {
+Vec3 Camera::WorldToViewport(Vec3 world) const {
   Vec3 local = worldToCameraMatrix().MultiplyPoint(world);
   float halfH = orthographicSize, halfW = orthographicSize * aspect();
   return {halfW != 0 ? local.x / (2 * halfW) + 0.5f : 0.5f, halfH != 0 ? local.y / (2 * halfH) + 0.5f : 0.5f, local.z};
 }
 
-Vec3 Camera::ViewportToWorldPoint(Vec3 v) const {
+Vec3 Camera::ViewportToWorld(Vec3 v) const {
   float halfH = orthographicSize, halfW = orthographicSize * aspect();
   Vec3 local{(v.x - 0.5f) * 2 * halfW, (v.y - 0.5f) * 2 * halfH, v.z};
   const Transform& t = transform();
   return t.position() + t.rotation().Rotate(local);
 }
 
-Vec3 Camera::ViewportToScreenPoint(Vec3 v) const {
+Vec3 Camera::ViewportToScreen(Vec3 v) const {
   PixelRect r = pixelRect();
   return {r.x + v.x * r.width, r.y + v.y * r.height, v.z};
 }
 
-Vec3 Camera::ScreenToViewportPoint(Vec3 s) const {
+Vec3 Camera::ScreenToViewport(Vec3 s) const {
   PixelRect r = pixelRect();
   return {r.width > 0 ? (s.x - r.x) / r.width : 0.0f, r.height > 0 ? (s.y - r.y) / r.height : 0.0f, s.z};
 }
 
-Vec3 Camera::WorldToScreenPoint(Vec3 world) const { return ViewportToScreenPoint(WorldToViewportPoint(world)); }
-Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const { return ViewportToWorldPoint(ScreenToViewportPoint(screen)); }
+Vec3 Camera::WorldToScreen(Vec3 world) const { return ViewportToScreen(WorldToViewport(world)); }
+Vec3 Camera::ScreenToWorld(Vec3 screen) const { return ViewportToWorld(ScreenToViewport(screen)); }
 
 void Camera::Render() {
   Texture* target = activeTarget();
@@ -104,7 +105,7 @@ Camera* Camera::main() {
   Camera* first = nullptr;
   for (Camera* c : Engine::Current().scene().FindAll<Camera>()) {
     if (!c->enabled()) continue;
-    if (c->object().CompareTag("MainCamera")) return c;
+    if (c->primary) return c;
     if (!first) first = c;
   }
   return first;

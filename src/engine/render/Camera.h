@@ -32,6 +32,8 @@ class Camera : public Behaviour {
   Rect rect{0, 0, 1, 1};       // viewport, relative to the target
   bool allowHDR = false;       // accepted and ignored: targets are 8-bit
   bool allowMSAA = false;      // accepted and ignored
+  // The camera the player looks through: screen-to-world conversions and the rig use it.
+  bool primary = false;
 
   // The texture this camera draws into (its target texture, or the screen; null when neither).
   Texture* activeTarget() const;
@@ -48,18 +50,18 @@ class Camera : public Behaviour {
   // projection × view.
   Mat4 clipFromWorld() const { return projectionMatrix() * worldToCameraMatrix(); }
 
-  Vec3 WorldToScreenPoint(Vec3 world) const;
-  Vec3 ScreenToWorldPoint(Vec3 screen) const;
-  Vec3 WorldToViewportPoint(Vec3 world) const;
-  Vec3 ViewportToWorldPoint(Vec3 viewport) const;
-  Vec3 ScreenToViewportPoint(Vec3 screen) const;
-  Vec3 ViewportToScreenPoint(Vec3 viewport) const;
+  Vec3 WorldToScreen(Vec3 world) const;
+  Vec3 ScreenToWorld(Vec3 screen) const;
+  Vec3 WorldToViewport(Vec3 world) const;
+  Vec3 ViewportToWorld(Vec3 viewport) const;
+  Vec3 ScreenToViewport(Vec3 screen) const;
+  Vec3 ViewportToScreen(Vec3 viewport) const;
 
   // Renders this camera now into its target (the render module renders every enabled camera
   // each frame; this is for tools and tests).
   void Render();
 
-  // The enabled camera tagged "MainCamera", else the first enabled camera; null when none.
+  // The enabled primary camera, else the first enabled camera; null when none.
   static Camera* main();
   // The camera being rendered, or null.
   static Camera* current();

@@ -58,7 +58,7 @@ class MaskCoverage {
     const PixelRect local{0, 0, viewport_.width, viewport_.height};
     static constexpr uint32_t kQuad[6] = {0, 1, 2, 0, 2, 3};
     for (const auto& o : scene.objects()) {
-      if (!o->alive() || !o->activeInHierarchy() || !LayerVisible(camera, o->layer)) continue;
+      if (!o->alive() || !o->activeInTree() || !LayerVisible(camera, o->layer)) continue;
       for (SpriteMask* mask : o->GetComponents<SpriteMask>()) {
         if (!mask->enabled() || !mask->HasBounds() || !IsVisible(camera, o->layer, mask->bounds())) continue;
         WorldVertex quad[4];
@@ -128,7 +128,7 @@ std::vector<Renderer*> VisibleRenderers(const Camera& camera, const Scene& scene
   std::vector<Entry> entries;
   const Mat4 view = camera.worldToCameraMatrix();
   for (const auto& o : scene.objects()) {
-    if (!o->alive() || !o->activeInHierarchy() || !LayerVisible(camera, o->layer)) continue;
+    if (!o->alive() || !o->activeInTree() || !LayerVisible(camera, o->layer)) continue;
     for (Renderer* r : o->GetComponents<Renderer>()) {
       if (!r->alive() || !r->enabled() || !r->HasBounds()) continue;
       Bounds b = r->bounds();
@@ -194,7 +194,7 @@ void Render(Camera& camera, Scene* scene, Texture& target) {
       SceneObject& owner = camera.object();
       std::vector<std::shared_ptr<Component>> components = owner.components();
       for (const auto& c : components) {
-        if (!c->alive() || !c->enabled() || !owner.activeInHierarchy()) continue;
+        if (!c->alive() || !c->enabled() || !owner.activeInTree()) continue;
         c->OnCameraRendered(camera);
       }
     }

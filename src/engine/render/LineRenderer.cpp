@@ -68,7 +68,7 @@ void LineRenderer::BuildStrip(std::vector<WorldVertex>& vertices, std::vector<ui
   vertices.reserve(n * 2);
   for (size_t i = 0; i < n; ++i) {
     float t = total > 1e-6f ? along[i] / total : float(i) / float(n - 1);
-    float halfWidth = Mathf::LerpUnclamped(startWidth, endWidth, t) * 0.5f;
+    float halfWidth = math::LerpUnclamped(startWidth, endWidth, t) * 0.5f;
     Color c = Color::Lerp(startColor, endColor, t);
     Vec2 din = i > 0 ? dir[i - 1] : dir[0];
     Vec2 dout = i + 1 < n ? dir[i] : dir[n - 2];

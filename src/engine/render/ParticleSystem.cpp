@@ -56,7 +56,7 @@ Ref<Texture> ParticleSystem::CircleTexture() {
       for (int x = 0; x < kSize; ++x) {
         float dx = (x + 0.5f) / kSize * 2 - 1, dy = (y + 0.5f) / kSize * 2 - 1;
         float d = std::sqrt(dx * dx + dy * dy);
-        float a = Mathf::Clamp01((1.0f - d) / 0.35f);  // solid centre, soft rim
+        float a = math::Clamp01((1.0f - d) / 0.35f);  // solid centre, soft rim
         t->SetPixel32(x, y, {255, 255, 255, uint8_t(std::lround(a * a * (3 - 2 * a) * 255))});
       }
     t->Apply();
@@ -156,7 +156,7 @@ void ParticleSystem::OnEnable() {
   if (playOnAwake && !playedOnce_) Play();
 }
 
-void ParticleSystem::OnFrame() { Simulate(Time::deltaTime()); }
+void ParticleSystem::OnFrame() { Simulate(Time::frameSeconds()); }
 
 Bounds ParticleSystem::bounds() const {
   if (particles_.empty()) return {transform().position(), {}};
@@ -184,8 +184,8 @@ void ParticleSystem::Render(RenderContext& context) {
   vertices_.clear();
   indices_.clear();
   for (const Particle& p : particles_) {
-    float f = Mathf::Clamp01(p.age / p.lifetime);
-    float half = p.size * Mathf::LerpUnclamped(1.0f, endSizeMultiplier, f) * 0.5f;
+    float f = math::Clamp01(p.age / p.lifetime);
+    float half = p.size * math::LerpUnclamped(1.0f, endSizeMultiplier, f) * 0.5f;
     if (!(half > 0)) continue;
     Color c = Color::Lerp(startColor, endColor, f);
     Vec3 centre = m.MultiplyPoint(p.position);

@@ -88,7 +88,7 @@ void RenderCameras(Scene& scene, bool screenCameras) {
   std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
   for (Camera* c : cameras) {
     // A camera switched off by an earlier camera's after-render step no longer renders.
-    if (!c->alive() || !c->isActiveAndEnabled()) continue;
+    if (!c->alive() || !c->IsLive()) continue;
     c->Render();
   }
 }

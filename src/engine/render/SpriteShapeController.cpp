@@ -89,7 +89,7 @@ SpriteShapeGeometry BuildSpriteShapeGeometry(const Spline& spline, int detail, f
   // Edge strip along each run of edges that face up.
   if (edgeTexture && edgeTexture->width() > 0 && edgeTexture->height() > 0 && edgeHeight > 0) {
     const size_t m = outline.size();
-    const float minUp = std::cos(Mathf::Clamp(edgeUpAngle, 0.0f, 180.0f) * kDeg2Rad);
+    const float minUp = std::cos(math::Clamp(edgeUpAngle, 0.0f, 180.0f) * kDeg2Rad);
     std::vector<bool> up(m);
     for (size_t i = 0; i < m; ++i) {
       Vec2 d = (outline[(i + 1) % m] - outline[i]).Normalized();
@@ -97,7 +97,7 @@ SpriteShapeGeometry BuildSpriteShapeGeometry(const Spline& spline, int detail, f
     }
     float tileLength = edgeHeight * float(edgeTexture->width()) / float(edgeTexture->height());
     float vInner = 0.5f / float(edgeTexture->height()), vOuter = 1.0f - vInner;
-    float offset = Mathf::Clamp01(edgeOffset);
+    float offset = math::Clamp01(edgeOffset);
     size_t start = m;
     for (size_t i = 0; i < m; ++i)
       if (!up[i]) {

@@ -12,7 +12,7 @@ struct CameraState {
 
   // `t` from 0 (a) to 1 (b); rolls take the shorter way round.
   static CameraState Lerp(const CameraState& a, const CameraState& b, float t) {
-    return {Vec3::Lerp(a.position, b.position, t), a.rotationZ + Mathf::DeltaAngle(a.rotationZ, b.rotationZ) * t,
+    return {Vec3::Lerp(a.position, b.position, t), a.rotationZ + math::DeltaAngle(a.rotationZ, b.rotationZ) * t,
             a.orthographicSize + (b.orthographicSize - a.orthographicSize) * t};
   }
 };

@@ -18,7 +18,7 @@ ENGINE_REGISTER(StateDrivenCamera) {
 }
 
 namespace {
-VirtualCamera* Usable(const Ref<VirtualCamera>& c) { return c && c->isActiveAndEnabled() ? c.get() : nullptr; }
+VirtualCamera* Usable(const Ref<VirtualCamera>& c) { return c && c->IsLive() ? c.get() : nullptr; }
 }  // namespace
 
 VirtualCamera* StateDrivenCamera::SelectedCamera() {

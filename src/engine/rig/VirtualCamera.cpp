@@ -46,14 +46,14 @@ float VirtualCamera::FramingSize(float aspect) const {
   Bounds b = group->BoundingBox();
   float a = aspect > 1e-4f ? aspect : 1.0f;
   float needed = std::max(b.extents.y, b.extents.x / a);
-  float padding = Mathf::Clamp(framingPadding, 0.0f, 0.45f);
+  float padding = math::Clamp(framingPadding, 0.0f, 0.45f);
   float lo = std::max(0.01f, minOrthographicSize);
-  return Mathf::Clamp(needed / (1.0f - 2.0f * padding), lo, std::max(lo, maxOrthographicSize));
+  return math::Clamp(needed / (1.0f - 2.0f * padding), lo, std::max(lo, maxOrthographicSize));
 }
 
-void VirtualCamera::UpdateCamera(float deltaTime, float aspect) {
+void VirtualCamera::UpdateCamera(float frameSeconds, float aspect) {
   if (!HasOwner()) return;
-  int frame = Time::frameCount();
+  int frame = Time::frameNumber();
   if (frame == updatedFrame_) return;
   updatedFrame_ = frame;
 
@@ -62,7 +62,7 @@ void VirtualCamera::UpdateCamera(float deltaTime, float aspect) {
     const TargetGroup* group = GroupOf(follow);
     if (group && frameGroup) {
       float wanted = FramingSize(aspect);
-      lens.orthographicSize = placed_ ? Mathf::LerpUnclamped(lens.orthographicSize, wanted, DampFraction(sizeDamping, deltaTime))
+      lens.orthographicSize = placed_ ? math::LerpUnclamped(lens.orthographicSize, wanted, DampFraction(sizeDamping, frameSeconds))
                                       : wanted;
     }
     Vec3 target = group ? group->Center() : follow->position();
@@ -71,8 +71,8 @@ void VirtualCamera::UpdateCamera(float deltaTime, float aspect) {
     Vec3 here = t.position();
     Vec3 wanted{target.x - offset.x, target.y - offset.y, here.z};
     if (placed_) {
-      wanted.x = Mathf::LerpUnclamped(here.x, wanted.x, DampFraction(damping.x, deltaTime));
-      wanted.y = Mathf::LerpUnclamped(here.y, wanted.y, DampFraction(damping.y, deltaTime));
+      wanted.x = math::LerpUnclamped(here.x, wanted.x, DampFraction(damping.x, frameSeconds));
+      wanted.y = math::LerpUnclamped(here.y, wanted.y, DampFraction(damping.y, frameSeconds));
     }
     if (wanted.x != here.x || wanted.y != here.y) t.SetPosition(wanted);
   }
@@ -82,7 +82,7 @@ void VirtualCamera::UpdateCamera(float deltaTime, float aspect) {
   state_.rotationZ = t.rotation().ZDegrees();
   state_.orthographicSize = lens.orthographicSize;
   if (CameraNoise* n = noise(); n && n->enabled()) {
-    n->Advance(deltaTime);
+    n->Advance(frameSeconds);
     Vec2 shake = n->positionOffset();
     state_.position.x += shake.x;
     state_.position.y += shake.y;

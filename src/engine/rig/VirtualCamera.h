@@ -49,7 +49,7 @@ class VirtualCamera : public Behaviour {
 
   // Moves toward the follow target and refreshes the state; runs once per frame however
   // often it is called (the camera brain calls it for every virtual camera).
-  void UpdateCamera(float deltaTime, float aspect);
+  void UpdateCamera(float frameSeconds, float aspect);
   // The next update places the camera at its target at once (no damping).
   void SnapToTarget() { placed_ = false; }
 

@@ -33,7 +33,7 @@ class Button : public Behaviour, public UiEventHandler {
   std::vector<CallBinding> onClick;
   Event<> clicked;
 
-  bool IsInteractable() const { return interactable && isActiveAndEnabled(); }
+  bool IsInteractable() const { return interactable && IsLive(); }
   ButtonState state() const;
   // Clicks the button from code (the same as a click by a pointer).
   void Press();

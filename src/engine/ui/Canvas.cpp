@@ -13,8 +13,8 @@ ENGINE_REGISTER(Canvas) {
   EnumNames::Register(typeid(CanvasScaleMode), {"ConstantPixelSize", "ScaleWithScreenSize"});
   r.Field("sortingOrder", &Canvas::sortingOrder);
   r.Field("scaleMode", &Canvas::scaleMode);
-  r.Field("referenceResolution", &Canvas::referenceResolution);
-  r.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+  r.Field("designSize", &Canvas::designSize);
+  r.Field("widthHeightBlend", &Canvas::widthHeightBlend);
   r.Field("scaleFactor", &Canvas::scaleFactor);
 }
 
@@ -23,10 +23,10 @@ Vec2 Canvas::ScreenSize() { return {float(Screen::width()), float(Screen::height
 float Canvas::currentScale() const {
   if (scaleMode == CanvasScaleMode::ConstantPixelSize) return scaleFactor > 0 ? scaleFactor : 1.0f;
   Vec2 screen = ScreenSize();
-  if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1.0f;
-  float match = Mathf::Clamp01(matchWidthOrHeight);
-  float logW = std::log2(screen.x / referenceResolution.x);
-  float logH = std::log2(screen.y / referenceResolution.y);
+  if (designSize.x <= 0 || designSize.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1.0f;
+  float match = math::Clamp01(widthHeightBlend);
+  float logW = std::log2(screen.x / designSize.x);
+  float logH = std::log2(screen.y / designSize.y);
   return std::exp2(logW + (logH - logW) * match);
 }
 
@@ -80,7 +80,7 @@ void Canvas::OnCreate() {
 std::vector<Canvas*> Canvas::RootCanvases(const Scene& scene) {
   std::vector<Canvas*> out;
   for (Canvas* c : scene.FindAll<Canvas>())
-    if (c->isActiveAndEnabled() && c->isRootCanvas()) out.push_back(c);
+    if (c->IsLive() && c->isRootCanvas()) out.push_back(c);
   std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
   return out;
 }

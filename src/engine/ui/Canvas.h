@@ -3,7 +3,7 @@
 // Its rectangle covers the screen; its units are scaled from a reference resolution, so a
 // layout made for 1280 × 720 keeps its proportions on other screens. The scale factor is
 // 2^lerp(log2(screen width / reference width), log2(screen height / reference height),
-// matchWidthOrHeight). World units under a canvas are screen pixels ((0, 0) bottom-left):
+// widthHeightBlend). World units under a canvas are screen pixels ((0, 0) bottom-left):
 // setting an element's world position to a screen point puts its pivot there.
 //
 // Root canvases draw in increasing `sortingOrder` (ties in scene order), each element
@@ -23,8 +23,8 @@ class Canvas : public Behaviour {
  public:
   int sortingOrder = 0;
   CanvasScaleMode scaleMode = CanvasScaleMode::ScaleWithScreenSize;
-  Vec2 referenceResolution{1280, 720};
-  float matchWidthOrHeight = 0.5f;  // 0: follow the width, 1: follow the height
+  Vec2 designSize{1280, 720};
+  float widthHeightBlend = 0.5f;  // 0: follow the width, 1: follow the height
   float scaleFactor = 1;           // ConstantPixelSize only
 
   // Screen pixels per canvas unit for the current screen size.

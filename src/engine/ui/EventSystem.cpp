@@ -24,20 +24,20 @@ std::vector<EventSystem*>& Enabled() {
 std::vector<UiEventHandler*> HandlersOn(SceneObject& o, UiEventType type) {
   std::vector<UiEventHandler*> out;
   for (const auto& c : o.components()) {
-    if (!c->alive() || !c->isActiveAndEnabled()) continue;
+    if (!c->alive() || !c->IsLive()) continue;
     if (auto* h = dynamic_cast<UiEventHandler*>(c.get()); h && h->HandlesUiEvent(type)) out.push_back(h);
   }
   return out;
 }
 
-bool Usable(const Ref<SceneObject>& o) { return o && o->activeInHierarchy(); }
+bool Usable(const Ref<SceneObject>& o) { return o && o->activeInTree(); }
 
 }  // namespace
 
 EventSystem* EventSystem::current() {
   auto& all = Enabled();
   for (auto it = all.rbegin(); it != all.rend(); ++it)
-    if ((*it)->alive() && (*it)->isActiveAndEnabled()) return *it;
+    if ((*it)->alive() && (*it)->IsLive()) return *it;
   return nullptr;
 }
 
@@ -66,14 +66,14 @@ bool EventSystem::IsPointerOverAnyUI(int pointerId) {
 SceneObject* EventSystem::FindHandler(SceneObject* from, UiEventType type) {
   for (Transform* t = from ? &from->transform() : nullptr; t; t = t->parent()) {
     SceneObject& o = t->object();
-    if (!o.alive() || !o.activeInHierarchy()) continue;
+    if (!o.alive() || !o.activeInTree()) continue;
     if (!HandlersOn(o, type).empty()) return &o;
   }
   return nullptr;
 }
 
 void EventSystem::Send(SceneObject* target, UiEventType type, const PointerEventData& data) {
-  if (!target || !target->alive() || !target->activeInHierarchy()) return;
+  if (!target || !target->alive() || !target->activeInTree()) return;
   for (UiEventHandler* h : HandlersOn(*target, type)) h->OnUiEvent(type, data);
 }
 
@@ -102,7 +102,7 @@ void EventSystem::ProcessTouch(const Touch& touch) {
   PointerEventData data;
   data.pointerId = touch.fingerId;
   data.position = touch.position;
-  data.delta = touch.deltaPosition;
+  data.delta = touch.movement;
   data.hovered = hit ? Ref<SceneObject>(hit) : Ref<SceneObject>();
   auto refresh = [&] {
     data.pressPosition = s.pressPosition;
@@ -134,7 +134,7 @@ void EventSystem::ProcessTouch(const Touch& touch) {
       if (!s.dragging) {
         bool immediate = false;
         for (const auto& c : s.dragTarget->components())
-          if (auto* h = dynamic_cast<UiEventHandler*>(c.get()); h && c->isActiveAndEnabled() && h->DragsWithoutThreshold())
+          if (auto* h = dynamic_cast<UiEventHandler*>(c.get()); h && c->IsLive() && h->DragsWithoutThreshold())
             immediate = true;
         if (!immediate && Vec2::Distance(touch.position, s.pressPosition) < dragThreshold) break;
         s.dragging = true;

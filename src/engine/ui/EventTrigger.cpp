@@ -5,7 +5,7 @@
 namespace engine {
 
 ENGINE_REGISTER_STRUCT(EventTriggerEntry) {
-  r.Field("eventID", &EventTriggerEntry::eventID);
+  r.Field("kind", &EventTriggerEntry::kind);
   r.Field("callback", &EventTriggerEntry::callback);
 }
 
@@ -17,7 +17,7 @@ ENGINE_REGISTER(EventTrigger) {
 
 void EventTrigger::AddCall(UiEventType type, CallBinding call) {
   for (EventTriggerEntry& e : entries)
-    if (e.eventID == type) {
+    if (e.kind == type) {
       e.callback.push_back(std::move(call));
       return;
     }
@@ -30,14 +30,14 @@ void EventTrigger::Listen(UiEventType type) {
 
 bool EventTrigger::HandlesUiEvent(UiEventType type) const {
   for (const EventTriggerEntry& e : entries)
-    if (e.eventID == type) return true;
+    if (e.kind == type) return true;
   return false;
 }
 
 void EventTrigger::OnUiEvent(UiEventType type, const PointerEventData& data) {
   std::vector<EventTriggerEntry> snapshot = entries;
   for (const EventTriggerEntry& e : snapshot)
-    if (e.eventID == type) InvokeAll(e.callback, "EventTrigger on \"" + object().name + "\"");
+    if (e.kind == type) InvokeAll(e.callback, "EventTrigger on \"" + object().name + "\"");
   triggered.Invoke(type, data);
 }
 

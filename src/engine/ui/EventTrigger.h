@@ -1,8 +1,8 @@
 #pragma once
 // Calls by name on pointer events of its element, one entry per event kind:
 //   {"type": "EventTrigger", "entries": [
-//     {"eventID": "BeginDrag", "callback": [{"target": {"ref": 3}, "method": "PlayerClearOffset"}]},
-//     {"eventID": "EndDrag",   "callback": [{"target": {"ref": 3}, "method": "PlayerSetOffset"}]}]}
+//     {"kind": "BeginDrag", "callback": [{"target": {"ref": 3}, "method": "PlayerClearOffset"}]},
+//     {"kind": "EndDrag",   "callback": [{"target": {"ref": 3}, "method": "PlayerSetOffset"}]}]}
 // It takes only the event kinds it has entries for (others go on to the parents).
 // `triggered` tells code of each of those events, after the entry's calls.
 #include <vector>
@@ -16,7 +16,7 @@ namespace engine {
 
 struct EventTriggerEntry {
   ENGINE_STRUCT(EventTriggerEntry)
-  UiEventType eventID = UiEventType::PointerClick;
+  UiEventType kind = UiEventType::PointerClick;
   std::vector<CallBinding> callback;
 };
 

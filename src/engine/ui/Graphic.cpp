@@ -4,7 +4,7 @@ namespace engine {
 
 ENGINE_REGISTER(Graphic) {
   r.Field("color", &Graphic::color);
-  r.Field("raycastTarget", &Graphic::raycastTarget);
+  r.Field("receivesPointer", &Graphic::receivesPointer);
 }
 
 RectPlacement* Graphic::placement() const { return HasOwner() ? GetComponent<RectPlacement>() : nullptr; }

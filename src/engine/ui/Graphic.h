@@ -1,6 +1,6 @@
 #pragma once
 // Base of the drawn user-interface elements (pictures, text). It has a colour, takes part
-// in pointer hit tests when `raycastTarget` is set, and carries a tint that controls such
+// in pointer hit tests when `receivesPointer` is set, and carries a tint that controls such
 // as buttons set to show their state (multiplied with `color` when drawn, never saved).
 #include "engine/core/SceneObject.h"
 #include "engine/ui/RectPlacement.h"
@@ -13,7 +13,7 @@ class Graphic : public Behaviour {
 
  public:
   Color color = Color::White();
-  bool raycastTarget = true;
+  bool receivesPointer = true;
 
   // The colour it is drawn with: `color` times the state tint.
   Color drawColor() const { return color * tint_; }

@@ -30,7 +30,7 @@ float Joystick::Snap(float value, JoystickAxes axis) const {
   if (value == 0) return 0;
   if (axisOptions == JoystickAxes::Both) {
     // Angle between the stick and the up direction, 0..180 degrees.
-    float angle = std::acos(Mathf::Clamp(input_.y / input_.Length(), -1.0f, 1.0f)) * kRad2Deg;
+    float angle = std::acos(math::Clamp(input_.y / input_.Length(), -1.0f, 1.0f)) * kRad2Deg;
     if (axis == JoystickAxes::Horizontal && (angle < 22.5f || angle > 157.5f)) return 0;
     if (axis == JoystickAxes::Vertical && angle > 67.5f && angle < 112.5f) return 0;
   }
@@ -76,7 +76,7 @@ void Joystick::FollowPointer(Vec2 screenPoint) {
   Rect r = bg->rect();
   Vec2 radius{r.width * 0.5f, r.height * 0.5f};
   if (radius.x == 0 || radius.y == 0) return;
-  Vec2 offset = ScreenPointToLocalPoint(*bg, screenPoint) - r.center();
+  Vec2 offset = ScreenToLocal(*bg, screenPoint) - r.center();
   Vec2 in{offset.x / radius.x, offset.y / radius.y};
   if (axisOptions == JoystickAxes::Horizontal) in.y = 0;
   if (axisOptions == JoystickAxes::Vertical) in.x = 0;
@@ -85,7 +85,7 @@ void Joystick::FollowPointer(Vec2 screenPoint) {
   else if (length > 1) in = in / length;
   input_ = in;
   if (RectPlacement* h = handle.get(); h && handle)
-    h->SetAnchoredPosition({in.x * radius.x * handleRange, in.y * radius.y * handleRange});
+    h->SetOffset({in.x * radius.x * handleRange, in.y * radius.y * handleRange});
 }
 
 void Joystick::OnPress(Vec2 screenPoint) { FollowPointer(screenPoint); }
@@ -93,7 +93,7 @@ void Joystick::OnPress(Vec2 screenPoint) { FollowPointer(screenPoint); }
 void Joystick::OnLift() {
   held_ = false;
   input_ = {};
-  if (RectPlacement* h = handle.get(); h && handle) h->SetAnchoredPosition({});
+  if (RectPlacement* h = handle.get(); h && handle) h->SetOffset({});
 }
 
 void Joystick::OnCreate() {
@@ -116,7 +116,7 @@ void FloatingJoystick::OnCreate() {
 void FloatingJoystick::OnPress(Vec2 screenPoint) {
   RectPlacement* bg = background.get();
   if (bg && background && &bg->object() != &object()) {
-    bg->SetAnchoredPosition(ScreenPointToCanvasPosition(*bg, screenPoint));
+    bg->SetOffset(ScreenToOffset(*bg, screenPoint));
     bg->object().SetActive(true);
   }
   Joystick::OnPress(screenPoint);

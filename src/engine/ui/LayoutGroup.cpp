@@ -32,12 +32,12 @@ void LayoutGroup::Arrange() {
   // Sizes along the line, and the line's length.
   float length = spacing * float(items.size() - 1);
   for (RectPlacement* p : items) {
-    p->anchorMin = p->anchorMax = {0, 1};  // sizes no longer depend on the parent
+    p->anchorLow = p->anchorHigh = {0, 1};  // sizes no longer depend on the parent
     if (expandChildren) {
-      if (vertical) p->sizeDelta.x = inner.x;
-      else p->sizeDelta.y = inner.y;
+      if (vertical) p->extraSize.x = inner.x;
+      else p->extraSize.y = inner.y;
     }
-    length += vertical ? p->sizeDelta.y : p->sizeDelta.x;
+    length += vertical ? p->extraSize.y : p->extraSize.x;
   }
   const int column = AnchorColumn(childAlignment), row = AnchorRow(childAlignment);
   // Free space before the line along the main axis (fractions: 0 start, 0.5 centre, 1 end).
@@ -46,14 +46,14 @@ void LayoutGroup::Arrange() {
   const float freeMain = (vertical ? inner.y : inner.x) - length;
   float cursor = freeMain * mainAlign;
   for (RectPlacement* p : items) {
-    Vec2 size = p->sizeDelta;
+    Vec2 size = p->extraSize;
     float freeCross = (vertical ? inner.x - size.x : inner.y - size.y);
     // Top-left corner of the child, measured from the element's top-left inner corner
     // (x to the right, y downwards).
     Vec2 corner = vertical ? Vec2{freeCross * crossAlign, cursor} : Vec2{cursor, freeCross * crossAlign};
     // Its pivot relative to the anchor point, the element's top-left corner.
     Vec2 pivotOffset{padding.x + corner.x + p->pivot.x * size.x, -(padding.y + corner.y + (1 - p->pivot.y) * size.y)};
-    p->anchoredPosition = pivotOffset;
+    p->offset = pivotOffset;
     p->ApplyToTransform();
     cursor += (vertical ? size.y : size.x) + spacing;
   }

@@ -5,11 +5,11 @@
 namespace engine {
 
 ENGINE_REGISTER(RectPlacement) {
-  r.Field("anchorMin", &RectPlacement::anchorMin);
-  r.Field("anchorMax", &RectPlacement::anchorMax);
+  r.Field("anchorLow", &RectPlacement::anchorLow);
+  r.Field("anchorHigh", &RectPlacement::anchorHigh);
   r.Field("pivot", &RectPlacement::pivot);
-  r.Field("anchoredPosition", &RectPlacement::anchoredPosition);
-  r.Field("sizeDelta", &RectPlacement::sizeDelta);
+  r.Field("offset", &RectPlacement::offset);
+  r.Field("extraSize", &RectPlacement::extraSize);
 }
 
 namespace {
@@ -34,7 +34,7 @@ Vec2 RectPlacement::size() const {
   if (HasOwner())
     if (Canvas* c = RootCanvasOn(object())) return c->size();
   Rect p = parentRect();
-  return {p.width * (anchorMax.x - anchorMin.x) + sizeDelta.x, p.height * (anchorMax.y - anchorMin.y) + sizeDelta.y};
+  return {p.width * (anchorHigh.x - anchorLow.x) + extraSize.x, p.height * (anchorHigh.y - anchorLow.y) + extraSize.y};
 }
 
 Rect RectPlacement::rect() const {
@@ -44,8 +44,8 @@ Rect RectPlacement::rect() const {
 
 Vec2 RectPlacement::anchorReference() const {
   Rect p = parentRect();
-  Vec2 lo{p.x + anchorMin.x * p.width, p.y + anchorMin.y * p.height};
-  Vec2 hi{p.x + anchorMax.x * p.width, p.y + anchorMax.y * p.height};
+  Vec2 lo{p.x + anchorLow.x * p.width, p.y + anchorLow.y * p.height};
+  Vec2 hi{p.x + anchorHigh.x * p.width, p.y + anchorHigh.y * p.height};
   return {lo.x + (hi.x - lo.x) * pivot.x, lo.y + (hi.y - lo.y) * pivot.y};
 }
 
@@ -57,7 +57,7 @@ Canvas* RectPlacement::canvas() const {
   return found;
 }
 
-void RectPlacement::GetWorldCorners(Vec3 (&corners)[4]) const {
+void RectPlacement::WorldCorners(Vec3 (&corners)[4]) const {
   Rect r = rect();
   Mat4 m = transform().localToWorldMatrix();
   corners[0] = m.MultiplyPoint({r.x, r.y, 0});
@@ -68,7 +68,7 @@ void RectPlacement::GetWorldCorners(Vec3 (&corners)[4]) const {
 
 Rect RectPlacement::screenRect() const {
   Vec3 c[4];
-  GetWorldCorners(c);
+  WorldCorners(c);
   float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
   for (const Vec3& p : c) {
     x0 = std::min(x0, p.x);
@@ -81,7 +81,7 @@ Rect RectPlacement::screenRect() const {
 
 bool RectPlacement::ContainsScreenPoint(Vec2 p) const {
   Vec3 c[4];
-  GetWorldCorners(c);
+  WorldCorners(c);
   // Inside a convex quad: on the same side of all four edges.
   int positive = 0, negative = 0;
   for (int i = 0; i < 4; ++i) {
@@ -97,8 +97,8 @@ bool RectPlacement::ContainsScreenPoint(Vec2 p) const {
 }
 
 void RectPlacement::SetAnchors(Vec2 min, Vec2 max) {
-  anchorMin = min;
-  anchorMax = max;
+  anchorLow = min;
+  anchorHigh = max;
   ApplyToTransform();
 }
 
@@ -107,14 +107,14 @@ void RectPlacement::SetAnchorsFromPercent(const Rect& percent) {
              {(percent.x + percent.width) / 100.0f, (percent.y + percent.height) / 100.0f});
 }
 
-void RectPlacement::SetAnchoredPosition(Vec2 position) {
+void RectPlacement::SetOffset(Vec2 position) {
   ApplyToTransform();  // take in any move of the transform first
-  anchoredPosition = position;
+  offset = position;
   ApplyToTransform();
 }
 
-void RectPlacement::SetSizeDelta(Vec2 delta) {
-  sizeDelta = delta;
+void RectPlacement::SetExtraSize(Vec2 delta) {
+  extraSize = delta;
   ApplyToTransform();
 }
 
@@ -125,7 +125,7 @@ void RectPlacement::SetPivot(Vec2 p) {
 
 void RectPlacement::SetSize(Vec2 s) {
   Rect p = parentRect();
-  sizeDelta = {s.x - p.width * (anchorMax.x - anchorMin.x), s.y - p.height * (anchorMax.y - anchorMin.y)};
+  extraSize = {s.x - p.width * (anchorHigh.x - anchorLow.x), s.y - p.height * (anchorHigh.y - anchorLow.y)};
   ApplyToTransform();
 }
 
@@ -137,8 +137,8 @@ void RectPlacement::ApplyToTransform() {
   // A move made on the transform since the last pass (or, before the first pass, a
   // position other than the origin, as for a copy spawned at a point) wins.
   bool movedByTransform = written_ ? local.xy() != lastWritten_ : local.xy() != Vec2{};
-  if (movedByTransform) anchoredPosition = local.xy() - reference;
-  Vec2 wanted = reference + anchoredPosition;
+  if (movedByTransform) offset = local.xy() - reference;
+  Vec2 wanted = reference + offset;
   if (local.xy() != wanted) t.SetLocalPosition({wanted, local.z});
   lastWritten_ = wanted;
   written_ = true;
@@ -146,17 +146,17 @@ void RectPlacement::ApplyToTransform() {
 
 void RectPlacement::OnCreate() { ApplyToTransform(); }
 
-Vec2 ScreenPointToLocalPoint(const RectPlacement& element, Vec2 screenPoint) {
+Vec2 ScreenToLocal(const RectPlacement& element, Vec2 screenPoint) {
   return element.transform().InverseTransformPoint({screenPoint, 0}).xy();
 }
 
-Vec2 ScreenPointToCanvasPosition(const RectPlacement& element, Vec2 screenPoint) {
+Vec2 ScreenToOffset(const RectPlacement& element, Vec2 screenPoint) {
   Vec2 inParent = screenPoint;
   if (Transform* parent = element.transform().parent()) inParent = parent->InverseTransformPoint({screenPoint, 0}).xy();
   return inParent - element.anchorReference();
 }
 
-Vec2 LocalPointToScreenPoint(const RectPlacement& element, Vec2 localPoint) {
+Vec2 LocalToScreen(const RectPlacement& element, Vec2 localPoint) {
   return element.transform().TransformPoint({localPoint, 0}).xy();
 }
 

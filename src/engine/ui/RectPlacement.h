@@ -1,13 +1,13 @@
 #pragma once
 // Where a user-interface element sits inside its parent's rectangle: anchors (fractions of
 // the parent rectangle, lower-left and upper-right), a pivot (fraction of its own rectangle),
-// the pivot's offset from the anchors (`anchoredPosition`) and the size added to the
-// anchors' span (`sizeDelta`). Units are canvas units; under a screen-space canvas the
+// the pivot's offset from the anchors (`offset`) and the size added to the
+// anchors' span (`extraSize`). Units are canvas units; under a screen-space canvas the
 // world is in screen pixels, so the object's world position is its pivot on the screen.
 //
 // The placement drives the x and y of the object's local position (the transform's
 // rotation and scale still apply). Moving the transform directly moves the element too:
-// the next layout pass takes the new position into `anchoredPosition`. Layout passes run
+// the next layout pass takes the new position into `offset`. Layout passes run
 // each frame before the UI events and before drawing; the setters below apply at once.
 #include "engine/core/SceneObject.h"
 
@@ -19,11 +19,11 @@ class RectPlacement : public Component {
   ENGINE_TYPE(RectPlacement, Component)
 
  public:
-  Vec2 anchorMin{0.5f, 0.5f};
-  Vec2 anchorMax{0.5f, 0.5f};
+  Vec2 anchorLow{0.5f, 0.5f};
+  Vec2 anchorHigh{0.5f, 0.5f};
   Vec2 pivot{0.5f, 0.5f};
-  Vec2 anchoredPosition{0, 0};
-  Vec2 sizeDelta{100, 100};
+  Vec2 offset{0, 0};
+  Vec2 extraSize{100, 100};
 
   // The rectangle in the element's own space: the pivot is the origin.
   Rect rect() const;
@@ -32,13 +32,13 @@ class RectPlacement : public Component {
   RectPlacement* parentPlacement() const;
   // The parent's rectangle in the parent's own space; a zero rectangle without a parent placement.
   Rect parentRect() const;
-  // The point of the parent's space that `anchoredPosition` is measured from.
+  // The point of the parent's space that `offset` is measured from.
   Vec2 anchorReference() const;
   // The canvas this element is drawn on (the root canvas above it), or null.
   Canvas* canvas() const;
 
   // World corners: bottom-left, top-left, top-right, bottom-right.
-  void GetWorldCorners(Vec3 (&corners)[4]) const;
+  void WorldCorners(Vec3 (&corners)[4]) const;
   // The box around the world corners (screen pixels under a screen-space canvas).
   Rect screenRect() const;
   // Whether a screen point lies inside the element's (possibly rotated) rectangle.
@@ -48,10 +48,10 @@ class RectPlacement : public Component {
   // Anchors from a rectangle given in percent of the parent: the lower-left anchor is
   // (x, y) / 100 and the upper-right one (x + width, y + height) / 100.
   void SetAnchorsFromPercent(const Rect& percent);
-  void SetAnchoredPosition(Vec2 position);
-  void SetSizeDelta(Vec2 delta);
+  void SetOffset(Vec2 position);
+  void SetExtraSize(Vec2 delta);
   void SetPivot(Vec2 p);
-  // Makes the rectangle this big without moving the anchors (sets `sizeDelta`).
+  // Makes the rectangle this big without moving the anchors (sets `extraSize`).
   void SetSize(Vec2 size);
 
   // Writes the placement into the transform's local x and y (after taking in a move made
@@ -67,11 +67,11 @@ class RectPlacement : public Component {
 
 // Screen points and canvas positions.
 // The point of `element`'s own space (pivot at the origin) under a screen point.
-Vec2 ScreenPointToLocalPoint(const RectPlacement& element, Vec2 screenPoint);
-// The `anchoredPosition` that puts `element`'s pivot on a screen point (a damage number
+Vec2 ScreenToLocal(const RectPlacement& element, Vec2 screenPoint);
+// The `offset` that puts `element`'s pivot on a screen point (a damage number
 // at a tank, a floating joystick under the finger).
-Vec2 ScreenPointToCanvasPosition(const RectPlacement& element, Vec2 screenPoint);
+Vec2 ScreenToOffset(const RectPlacement& element, Vec2 screenPoint);
 // The screen point of a point in `element`'s own space.
-Vec2 LocalPointToScreenPoint(const RectPlacement& element, Vec2 localPoint);
+Vec2 LocalToScreen(const RectPlacement& element, Vec2 localPoint);
 
 }  // namespace engine

@@ -35,7 +35,7 @@ std::shared_ptr<Font> FontFor(const std::string& path, int pixelSize, bool bold)
 
 }  // namespace
 
-Text::Text() { raycastTarget = false; }
+Text::Text() { receivesPointer = false; }
 
 const Text::Cache& Text::Rendered(int pixelSize, float wrapWidth) const {
   Cache& c = cache_;

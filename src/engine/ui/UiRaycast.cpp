@@ -7,7 +7,7 @@ namespace engine::UiRaycast {
 namespace {
 void Visit(const Transform& t, std::vector<Graphic*>& out) {
   const SceneObject& o = t.object();
-  if (!o.alive() || !o.activeInHierarchy()) return;
+  if (!o.alive() || !o.activeInTree()) return;
   for (const auto& c : o.components())
     if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->alive() && g->enabled()) out.push_back(g);
   for (const Transform* child : t.children()) Visit(*child, out);
@@ -27,7 +27,7 @@ std::vector<Graphic*> GraphicsInDrawOrder(const Scene& scene) {
 Graphic* Topmost(const Scene& scene, Vec2 screenPoint) {
   std::vector<Graphic*> all = GraphicsInDrawOrder(scene);
   for (auto it = all.rbegin(); it != all.rend(); ++it)
-    if ((*it)->raycastTarget && (*it)->HitTest(screenPoint)) return *it;
+    if ((*it)->receivesPointer && (*it)->HitTest(screenPoint)) return *it;
   return nullptr;
 }
 

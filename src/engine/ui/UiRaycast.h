@@ -15,7 +15,7 @@ namespace UiRaycast {
 void CollectGraphics(const Canvas& canvas, std::vector<Graphic*>& out);
 // Every root canvas's elements, canvases in drawing order.
 std::vector<Graphic*> GraphicsInDrawOrder(const Scene& scene);
-// The topmost element with `raycastTarget` under the point, or null.
+// The topmost element with `receivesPointer` under the point, or null.
 Graphic* Topmost(const Scene& scene, Vec2 screenPoint);
 }  // namespace UiRaycast
 

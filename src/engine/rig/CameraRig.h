@@ -13,8 +13,8 @@
 
 namespace engine {
 
-class CameraBrain : public Behaviour {
-  ENGINE_TYPE(CameraBrain, Behaviour)
+class CameraRig : public Behaviour {
+  ENGINE_TYPE(CameraRig, Behaviour)
 
  public:
   enum class BlendStyle { Cut, Linear, EaseIn, EaseOut, EaseInOut };
@@ -43,8 +43,8 @@ class CameraBrain : public Behaviour {
   const CameraState& output() const { return output_; }
   // The blend used from one camera to another.
   Blend BlendBetween(const VirtualCamera* from, const VirtualCamera* to) const;
-  // Runs the rig for `deltaTime` seconds (the late frame step does this every frame).
-  void UpdateRig(float deltaTime);
+  // Runs the rig for `frameSeconds` seconds (the late frame step does this every frame).
+  void UpdateRig(float frameSeconds);
 
   void OnLateFrame() override;
 

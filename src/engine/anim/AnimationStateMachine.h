@@ -69,17 +69,17 @@ struct AnimatorLayer {
   int FindState(const std::string& stateName) const;
 };
 
-class AnimatorController : public Object {
-  ENGINE_TYPE(AnimatorController, Object)
+class AnimationStateMachine : public Object {
+  ENGINE_TYPE(AnimationStateMachine, Object)
 
  public:
   std::vector<AnimatorParameterDef> parameters;
   std::vector<AnimatorLayer> layers;
 
   // Reads a controller; problems are logged naming `file`, and what is sound still loads.
-  static std::shared_ptr<AnimatorController> FromJson(const Json& json, const std::string& file);
+  static std::shared_ptr<AnimationStateMachine> FromJson(const Json& json, const std::string& file);
   // Loads assets/<path> (the asset loader for controllers).
-  static std::shared_ptr<AnimatorController> LoadFile(const std::string& path);
+  static std::shared_ptr<AnimationStateMachine> LoadFile(const std::string& path);
 
   int FindParameter(const std::string& parameterName) const;  // -1 when absent
 };

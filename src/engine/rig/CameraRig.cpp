@@ -1,5 +1,5 @@
 #include "engine/core/SceneObject.h"
-#include "engine/rig/CameraBrain.h"
+#include "engine/rig/CameraRig.h"
 
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -10,31 +10,31 @@
 
 namespace engine {
 
-ENGINE_REGISTER_NESTED_STRUCT(CameraBrain, Blend) {
-  r.Field("style", &CameraBrain::Blend::style);
-  r.Field("time", &CameraBrain::Blend::time);
+ENGINE_REGISTER_NESTED_STRUCT(CameraRig, Blend) {
+  r.Field("style", &CameraRig::Blend::style);
+  r.Field("time", &CameraRig::Blend::time);
 }
-ENGINE_REGISTER_NESTED_STRUCT(CameraBrain, CustomBlend) {
-  r.Field("from", &CameraBrain::CustomBlend::from);
-  r.Field("to", &CameraBrain::CustomBlend::to);
-  r.Field("blend", &CameraBrain::CustomBlend::blend);
+ENGINE_REGISTER_NESTED_STRUCT(CameraRig, CustomBlend) {
+  r.Field("from", &CameraRig::CustomBlend::from);
+  r.Field("to", &CameraRig::CustomBlend::to);
+  r.Field("blend", &CameraRig::CustomBlend::blend);
 }
-ENGINE_REGISTER(CameraBrain) {
-  EnumNames::Register(typeid(CameraBrain::BlendStyle), {"Cut", "Linear", "EaseIn", "EaseOut", "EaseInOut"});
-  r.Field("defaultBlend", &CameraBrain::defaultBlend);
-  r.Field("customBlends", &CameraBrain::customBlends);
-  r.Field("ignoreTimeScale", &CameraBrain::ignoreTimeScale);
+ENGINE_REGISTER(CameraRig) {
+  EnumNames::Register(typeid(CameraRig::BlendStyle), {"Cut", "Linear", "EaseIn", "EaseOut", "EaseInOut"});
+  r.Field("defaultBlend", &CameraRig::defaultBlend);
+  r.Field("customBlends", &CameraRig::customBlends);
+  r.Field("ignoreTimeScale", &CameraRig::ignoreTimeScale);
 }
 
 namespace {
-float Ease(CameraBrain::BlendStyle style, float t) {
-  t = Mathf::Clamp01(t);
+float Ease(CameraRig::BlendStyle style, float t) {
+  t = math::Clamp01(t);
   switch (style) {
-    case CameraBrain::BlendStyle::Cut: return 1;
-    case CameraBrain::BlendStyle::Linear: return t;
-    case CameraBrain::BlendStyle::EaseIn: return t * t;
-    case CameraBrain::BlendStyle::EaseOut: return 1 - (1 - t) * (1 - t);
-    case CameraBrain::BlendStyle::EaseInOut: return t * t * (3 - 2 * t);
+    case CameraRig::BlendStyle::Cut: return 1;
+    case CameraRig::BlendStyle::Linear: return t;
+    case CameraRig::BlendStyle::EaseIn: return t * t;
+    case CameraRig::BlendStyle::EaseOut: return 1 - (1 - t) * (1 - t);
+    case CameraRig::BlendStyle::EaseInOut: return t * t * (3 - 2 * t);
   }
   return t;
 }
@@ -42,12 +42,12 @@ float Ease(CameraBrain::BlendStyle style, float t) {
 std::string CameraName(const VirtualCamera* c) { return c && c->HasOwner() ? c->object().name : std::string(); }
 }  // namespace
 
-float CameraBrain::blendProgress() const {
+float CameraRig::blendProgress() const {
   if (!blending_ || blend_.time <= 0) return 1;
-  return Mathf::Clamp01(elapsed_ / blend_.time);
+  return math::Clamp01(elapsed_ / blend_.time);
 }
 
-CameraBrain::Blend CameraBrain::BlendBetween(const VirtualCamera* from, const VirtualCamera* to) const {
+CameraRig::Blend CameraRig::BlendBetween(const VirtualCamera* from, const VirtualCamera* to) const {
   const std::string a = CameraName(from), b = CameraName(to);
   // The most specific match wins: both names, then one of them, then the default.
   const CustomBlend* best = nullptr;
@@ -61,7 +61,7 @@ CameraBrain::Blend CameraBrain::BlendBetween(const VirtualCamera* from, const Vi
   return best ? best->blend : defaultBlend;
 }
 
-VirtualCamera* CameraBrain::ChooseLive() const {
+VirtualCamera* CameraRig::ChooseLive() const {
   Scene* scene = HasOwner() ? object().scene() : nullptr;
   if (!scene) return nullptr;
   std::vector<StateDrivenCamera*> choosers;
@@ -85,7 +85,7 @@ VirtualCamera* CameraBrain::ChooseLive() const {
   return best;
 }
 
-void CameraBrain::UpdateRig(float dt) {
+void CameraRig::UpdateRig(float dt) {
   Scene* scene = HasOwner() ? object().scene() : nullptr;
   if (!scene) return;
   Camera* camera = GetComponent<Camera>();
@@ -129,14 +129,14 @@ void CameraBrain::UpdateRig(float dt) {
   Write();
 }
 
-void CameraBrain::Write() {
+void CameraRig::Write() {
   Transform& t = transform();
   if (t.position() != output_.position) t.SetPosition(output_.position);
-  if (std::fabs(Mathf::DeltaAngle(t.rotation().ZDegrees(), output_.rotationZ)) > 1e-4f)
+  if (std::fabs(math::DeltaAngle(t.rotation().ZDegrees(), output_.rotationZ)) > 1e-4f)
     t.SetRotation(Quat::FromZDegrees(output_.rotationZ));
   if (Camera* camera = GetComponent<Camera>()) camera->orthographicSize = output_.orthographicSize;
 }
 
-void CameraBrain::OnLateFrame() { UpdateRig(ignoreTimeScale ? Time::unscaledDeltaTime() : Time::deltaTime()); }
+void CameraRig::OnLateFrame() { UpdateRig(ignoreTimeScale ? Time::realFrameSeconds() : Time::frameSeconds()); }
 
 }  // namespace engine

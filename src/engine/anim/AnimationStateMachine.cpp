@@ -1,4 +1,4 @@
-#include "engine/anim/AnimatorController.h"
+#include "engine/anim/AnimationStateMachine.h"
 
 #include <algorithm>
 #include <map>
@@ -10,7 +10,7 @@
 
 namespace engine {
 
-ENGINE_REGISTER(AnimatorController) {}
+ENGINE_REGISTER(AnimationStateMachine) {}
 
 namespace {
 
@@ -51,7 +51,7 @@ bool ModeFits(ConditionMode mode, AnimatorParameterType type) {
 
 class ControllerReader {
  public:
-  ControllerReader(AnimatorController& c, std::string file) : c_(c), file_(std::move(file)) {}
+  ControllerReader(AnimationStateMachine& c, std::string file) : c_(c), file_(std::move(file)) {}
 
   void Read(const Json& json) {
     if (!json.is_object()) {
@@ -204,7 +204,7 @@ class ControllerReader {
     else layer.states[fromIndex].transitions.push_back(std::move(tr));
   }
 
-  AnimatorController& c_;
+  AnimationStateMachine& c_;
   std::string file_;
   std::map<std::string, std::shared_ptr<AnimationClip>> clips_;
 };
@@ -221,8 +221,8 @@ std::shared_ptr<Object> LoadClipFile(const std::string& path) {
 }
 
 [[maybe_unused]] const bool kLoadersRegistered = [] {
-  Assets::RegisterLoader(typeid(AnimatorController),
-                         [](const std::string& path) -> std::shared_ptr<Object> { return AnimatorController::LoadFile(path); });
+  Assets::RegisterLoader(typeid(AnimationStateMachine),
+                         [](const std::string& path) -> std::shared_ptr<Object> { return AnimationStateMachine::LoadFile(path); });
   Assets::RegisterLoader(typeid(AnimationClip), LoadClipFile);
   return true;
 }();
@@ -235,20 +235,20 @@ int AnimatorLayer::FindState(const std::string& stateName) const {
   return -1;
 }
 
-int AnimatorController::FindParameter(const std::string& parameterName) const {
+int AnimationStateMachine::FindParameter(const std::string& parameterName) const {
   for (size_t i = 0; i < parameters.size(); ++i)
     if (parameters[i].name == parameterName) return static_cast<int>(i);
   return -1;
 }
 
-std::shared_ptr<AnimatorController> AnimatorController::FromJson(const Json& json, const std::string& file) {
-  auto c = std::make_shared<AnimatorController>();
+std::shared_ptr<AnimationStateMachine> AnimationStateMachine::FromJson(const Json& json, const std::string& file) {
+  auto c = std::make_shared<AnimationStateMachine>();
   c->name = Assets::NameOf(file);
   ControllerReader(*c, file).Read(json);
   return c;
 }
 
-std::shared_ptr<AnimatorController> AnimatorController::LoadFile(const std::string& path) {
+std::shared_ptr<AnimationStateMachine> AnimationStateMachine::LoadFile(const std::string& path) {
   std::string text;
   if (!SceneLoader::ReadFile(Assets::FullPath(path), text)) return nullptr;
   Json j = Json::parse(text, nullptr, false);
