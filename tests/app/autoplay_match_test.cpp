@@ -8,19 +8,14 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "RunProgram.h"
+
 namespace {
 std::filesystem::path TempDir(const std::string& name) {
   auto dir = std::filesystem::temp_directory_path() / (name + "_" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir;
-}
-
-int RunProgram(const std::string& args) {
-  const char* bin = std::getenv("CRATERED_BIN");
-  std::string command = std::string(bin ? bin : "build/cratered") + " " + args + " > /dev/null 2>&1";
-  int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 nlohmann::json ReadJson(const std::filesystem::path& file) {

@@ -406,6 +406,15 @@ TypeInfo& BuildStructType(const char* name, void (*reflect)(TypeBuilder<S>&)) {
 
 }  // namespace engine
 
+// Every registration also defines a link anchor: the build lists the anchors of each
+// library's sources (cmake/RegisteredTypes.cmake) and links every program with that list,
+// so each file that registers something is part of every program using its library.
+// A file whose only job is a start-up registration (an asset loader, a provider) marks
+// itself with ENGINE_KEEP(Name) at namespace scope, at the start of a line.
+#define ENGINE_LINK_ANCHOR(Name) \
+  extern "C" void cratered_linked_##Name() {}
+#define ENGINE_KEEP(Name) ENGINE_LINK_ANCHOR(Name)
+
 #define ENGINE_TYPE(Class, Base)                                                      \
  public:                                                                              \
   using BaseType = Base;                                                              \
@@ -421,6 +430,7 @@ TypeInfo& BuildStructType(const char* name, void (*reflect)(TypeBuilder<S>&)) {
   namespace {                                                                                      \
   [[maybe_unused]] const bool kRegistered_##Class = (Class::StaticType(), true);                   \
   }                                                                                                \
+  ENGINE_LINK_ANCHOR(Class)                                                                        \
   void Class::Reflect([[maybe_unused]] ::engine::TypeBuilder<Class>& r)
 
 #define ENGINE_STRUCT(Struct)                            \
@@ -435,6 +445,7 @@ TypeInfo& BuildStructType(const char* name, void (*reflect)(TypeBuilder<S>&)) {
   namespace {                                                                                               \
   [[maybe_unused]] const bool kRegisteredStruct_##Struct = (Struct::StaticStructType(), true);              \
   }                                                                                                         \
+  ENGINE_LINK_ANCHOR(Struct)                                                                                \
   void Struct::Reflect([[maybe_unused]] ::engine::TypeBuilder<Struct>& r)
 
 // For a struct nested in a class: ENGINE_REGISTER_NESTED_STRUCT(TankController, Stats).
@@ -447,4 +458,5 @@ TypeInfo& BuildStructType(const char* name, void (*reflect)(TypeBuilder<S>&)) {
   namespace {                                                                                              \
   [[maybe_unused]] const bool kRegisteredStruct_##Outer##_##Inner = (Outer::Inner::StaticStructType(), true); \
   }                                                                                                        \
+  ENGINE_LINK_ANCHOR(Outer##_##Inner)                                                                      \
   void Outer::Inner::Reflect([[maybe_unused]] ::engine::TypeBuilder<Outer::Inner>& r)
