@@ -157,7 +157,7 @@ void FieldCodec<Quat>::Write(const Quat& v, DataWriter w) {
 std::shared_ptr<Object> ReadReference(const DataReader& d, const TypeInfo* wanted, std::type_index cppType,
                                       LoadContext& c) {
   if (d.IsNull()) return nullptr;
-  if (d.IsInteger() || d.Has("ref")) {
+  if (d.IsInteger() || d.Member("ref").IsInteger()) {
     int64_t id = d.IsObject() ? d.Member("ref").AsInteger() : d.AsInteger();
     std::shared_ptr<Object> found = c.Resolve(id);
     if (!found) c.Error("dangling reference to id " + std::to_string(id));
