@@ -8,8 +8,9 @@
 //                                                 r.Method("Fire", &MyComponent::Fire); }
 // Plain structs used as fields:  ENGINE_STRUCT(Stats) in the struct and
 //                                ENGINE_REGISTER_STRUCT(Stats) { r.Field(...); } in a .cpp.
+// Fields read and write data through DataReader/DataWriter; the JSON behind them stays in
+// the .cpp files that parse files (JsonData.h).
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -115,9 +116,9 @@ void ReadFields(Object& obj, const DataReader& data, LoadContext& ctx, const std
 
 // ---------------------------------------------------------------------------
 // Field codecs: how one C++ type is read from data, written, copied and remapped.
-// A new value type gets a codec by specialising FieldCodec<T> (kName, kRefs, Read, Write,
-// Remap, Clear; PlainCodec<T> supplies the last three for types without references),
-// declared next to the type and defined in its .cpp through DataReader and DataWriter.
+// A new value type gets one by specialising FieldCodec<T> next to the type: kName, Read and
+// Write declared there (deriving from PlainCodec<T> adds kRefs, Remap and Clear for a type
+// without references) and defined in its .cpp through DataReader/DataWriter, as for Vec2.
 
 // Asset lookups used by reference fields holding a path (defined in Assets.cpp).
 std::shared_ptr<Object> LoadAssetForField(const std::string& path, const TypeInfo* wanted, std::type_index cppType);
