@@ -15,7 +15,7 @@ void Ground::OnCreate() {
   if (instance && instance.get() != this) Destroy(this);
   else instance = Ref<Ground>(this);
 
-  shapeController = Ref<SpriteShapeController>(GetComponent<SpriteShapeController>());
+  shapeController = Ref<SpriteShapeController>(Get<SpriteShapeController>());
   spline = shapeController ? &shapeController->spline : nullptr;
   if (!spline) Log::Warning("Ground: \"{}\" has no sprite shape controller; it cannot deform", object().name);
 }

@@ -28,7 +28,7 @@ void SoundManager::OnCreate() {
   // setting up its own source.
   if (instance && instance.get() != this) Destroy(this);
   else instance = Ref<SoundManager>(this);
-  if (!audioSource) audioSource = Ref<AudioSource>(GetComponent<AudioSource>());
+  if (!audioSource) audioSource = Ref<AudioSource>(Get<AudioSource>());
 }
 
 void SoundManager::ButtonSound() { PlayOnce(button, "button"); }

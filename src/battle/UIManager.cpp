@@ -39,7 +39,7 @@ void UIManager::DamagePopup(int damage, Vec3 pos) {
   SceneObject* popup = Spawn(*damagePopup, HUDCanvas ? HUDCanvas.get() : nullptr);
   if (!popup) return;
 
-  if (Text* text = popup->GetComponentInChildren<Text>(true)) text->text = std::to_string(damage);
+  if (Text* text = popup->GetInChildren<Text>(true)) text->text = std::to_string(damage);
   else Log::Warning("UIManager: the damage number template has no text");
 
   Camera* camera = Camera::main();

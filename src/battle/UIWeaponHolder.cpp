@@ -37,7 +37,7 @@ void UIWeaponHolder::UpdateInfo() {
 
   int starCount = Store::Current().GetInt(SavedProgress::StarsKey(weapon->name), SavedProgress::kStarsDefault);
   // The damage a rocket of this weapon carries when fired.
-  const Rocket* rocket = weapon->rocket.get() ? weapon->rocket->GetComponent<Rocket>() : nullptr;
+  const Rocket* rocket = weapon->rocket.get() ? weapon->rocket->Get<Rocket>() : nullptr;
   if (!rocket) Log::Warning("UIWeaponHolder: weapon \"{}\" has no rocket template", weapon->name);
   int damage = (rocket ? rocket->damage : 0) + starCount * weapon->damageMultuplier;
   if (damageText) damageText->text = std::to_string(damage);

@@ -112,7 +112,7 @@ class PanelAdsTest : public ::testing::Test {
   void Seconds(float s) {
     for (int i = 0, n = static_cast<int>(std::lround(s * 60)); i < n; ++i) engine_->Frame(1.0f / 60);
   }
-  AdPanel* Panel() const { return module_->panel() ? module_->panel()->GetComponent<AdPanel>() : nullptr; }
+  AdPanel* Panel() const { return module_->panel() ? module_->panel()->Get<AdPanel>() : nullptr; }
 
   std::unique_ptr<Engine> engine_;
   AdModule* module_ = nullptr;
@@ -152,7 +152,7 @@ TEST_F(PanelAdsTest, ClosingARewardedVideoEarlyReportsItUnwatched) {
   Transform* close = module_->panel()->transform().Find("Overlay/Card/Close Button");
   ASSERT_NE(close, nullptr);
   EXPECT_EQ(Panel()->closeLabel->text, "Skip");
-  close->object().GetComponent<Button>()->Press();
+  close->object().Get<Button>()->Press();
   EXPECT_EQ(closed.calls, 1);
   EXPECT_FALSE(closed.completed);
   Seconds(0.1f);

@@ -21,7 +21,7 @@ class RenderModuleTest : public RenderTest {
   Camera* ScreenCamera(Color clear) {
     SceneObject* o = CreateObject("Main Camera");
     o->transform().SetPosition({0, 0, -10});
-    auto* c = o->AddComponent<Camera>();
+    auto* c = o->Add<Camera>();
     c->primary = true;
     c->backgroundColor = clear;
     return c;
@@ -151,7 +151,7 @@ TEST(RenderModuleWindow, WithoutADisplayItWarnsAndRunsHeadless) {
 
 TEST(CameraWithoutScreen, RenderingWithNoTargetWarns) {
   Engine engine;
-  auto* cam = CreateObject("Cam")->AddComponent<Camera>();
+  auto* cam = CreateObject("Cam")->Add<Camera>();
   LogCapture log;
   cam->Render();
   EXPECT_EQ(log.Count(LogLevel::Warning), 1);

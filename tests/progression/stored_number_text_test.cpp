@@ -14,12 +14,12 @@ TEST(StoredNumberText, ShowsTheStoredValueWithItsPrefixAndReportsAMissingText) {
   Store::Current().SetInt("Coins Earned", 321);
   Engine engine;
   SceneObject* o = CreateObject("Coins Earned Text");
-  auto* text = o->AddComponent<Text>();
-  auto* shown = o->AddComponent<StoredNumberText>();
+  auto* text = o->Add<Text>();
+  auto* shown = o->Add<StoredNumberText>();
   shown->key = "Coins Earned";
   shown->prefix = std::string("+");
   SceneObject* bare = CreateObject("No Text");
-  bare->AddComponent<StoredNumberText>()->key = "Coins";
+  bare->Add<StoredNumberText>()->key = "Coins";
   LogCapture log;
   engine.Frame();
   EXPECT_EQ(text->text, "+321");

@@ -44,9 +44,9 @@ class Component : public Object {
 
   // Component lookups on the owner (see SceneObject for the full set).
   template <class T>
-  T* GetComponent() const;
+  T* Get() const;
   template <class T>
-  T* GetComponentInChildren(bool includeInactive = false) const;
+  T* GetInChildren(bool includeInactive = false) const;
 
   // Calls the registered method `method` after `delay` seconds of game time.
   void CallLater(const std::string& method, float delay);

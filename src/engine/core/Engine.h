@@ -102,7 +102,7 @@ SceneObject* Spawn(const SceneObject& source, Transform* parent = nullptr);
 template <class T>
 T* Spawn(const T& sourceComponent, Vec3 position, Quat rotation, Transform* parent = nullptr) {
   SceneObject* copy = Spawn(sourceComponent.object(), position, rotation, parent);
-  return copy ? copy->GetComponent<T>() : nullptr;
+  return copy ? copy->Get<T>() : nullptr;
 }
 // The deep copy alone, outside any scene.
 std::shared_ptr<SceneObject> CloneTree(const SceneObject& source);

@@ -79,7 +79,7 @@ void SceneObject::Attach(std::shared_ptr<Component> c) {
   }
 }
 
-Component* SceneObject::AddComponent(const TypeInfo& type) {
+Component* SceneObject::Add(const TypeInfo& type) {
   if (!type.create || !type.IsA(Component::StaticType())) {
     Log::Error("cannot add a component of type {}", type.name);
     return nullptr;
@@ -91,7 +91,7 @@ Component* SceneObject::AddComponent(const TypeInfo& type) {
   return raw;
 }
 
-Component* SceneObject::GetComponent(const TypeInfo& type) const {
+Component* SceneObject::Get(const TypeInfo& type) const {
   for (const auto& c : components_)
     if (c->Type().IsA(type)) return c.get();
   return nullptr;

@@ -151,7 +151,7 @@ class Builder {
           fromTemplate.erase(it);
           break;
         }
-      if (!comp) comp = obj.AddComponent(*type);
+      if (!comp) comp = obj.Add(*type);
     }
     if (!comp) return;
     if (c.contains("id")) Register(c["id"], comp->shared_from_this());

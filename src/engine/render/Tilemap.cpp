@@ -59,7 +59,7 @@ CellBounds Tilemap::cellBounds() const {
 }
 
 Vec3 Tilemap::cellSize() const {
-  const Grid* grid = HasOwner() ? object().GetComponentInParent<Grid>() : nullptr;
+  const Grid* grid = HasOwner() ? object().GetInParents<Grid>() : nullptr;
   return grid ? grid->cellSize : Vec3{1, 1, 0};
 }
 

@@ -14,7 +14,7 @@ ENGINE_REGISTER(RectPlacement) {
 
 namespace {
 Canvas* RootCanvasOn(const SceneObject& o) {
-  Canvas* c = o.GetComponent<Canvas>();
+  Canvas* c = o.Get<Canvas>();
   return c && c->isRootCanvas() ? c : nullptr;
 }
 }  // namespace
@@ -22,7 +22,7 @@ Canvas* RootCanvasOn(const SceneObject& o) {
 RectPlacement* RectPlacement::parentPlacement() const {
   if (!HasOwner()) return nullptr;
   Transform* p = transform().parent();
-  return p ? p->object().GetComponent<RectPlacement>() : nullptr;
+  return p ? p->object().Get<RectPlacement>() : nullptr;
 }
 
 Rect RectPlacement::parentRect() const {
@@ -53,7 +53,7 @@ Canvas* RectPlacement::canvas() const {
   if (!HasOwner()) return nullptr;
   Canvas* found = nullptr;
   for (const Transform* t = &transform(); t; t = t->parent())
-    if (Canvas* c = t->object().GetComponent<Canvas>()) found = c;
+    if (Canvas* c = t->object().Get<Canvas>()) found = c;
   return found;
 }
 
