@@ -6,7 +6,7 @@
 #include "battle/GameManager.h"
 #include "battle/Health.h"
 #include "battle/ShakerManager.h"
-#include "battle/SoundManager.h"
+#include "progression/SoundManager.h"
 #include "battle/TankController.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"

@@ -23,6 +23,8 @@ ENGINE_REGISTER(Player) {
   r.Method("Death", &Player::Death);
 }
 
+WeaponCarrier* Player::playerCarrier() const { return tankWeapons.get(); }
+
 void Player::OnCreate() {
   tankController = Ref<TankController>(Get<TankController>());
   tankAim = Ref<TankAim>(Get<TankAim>());

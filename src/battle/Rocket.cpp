@@ -4,7 +4,7 @@
 
 #include "battle/CameraController.h"
 #include "battle/Health.h"
-#include "battle/SoundManager.h"
+#include "progression/SoundManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"

@@ -35,7 +35,7 @@ void TankAim::OnCreate() {
 }
 
 void TankAim::OnStart() {
-  if (WeaponManager::instance) WeaponManager::instance->tankAim = Ref<TankAim>(this);
+  if (WeaponManager::instance) WeaponManager::instance->tankAim = Ref<Behaviour>(this);
 }
 
 void TankAim::FindJoystick() {

@@ -12,7 +12,6 @@
 using namespace engine;
 
 ENGINE_REGISTER(TankWeapons) {
-  r.Field("weapon", &TankWeapons::weapon);
   r.Field("anim", &TankWeapons::anim);
   r.Field("shootPoint", &TankWeapons::shootPoint);
   r.Field("aim", &TankWeapons::aim);

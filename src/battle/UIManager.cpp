@@ -7,6 +7,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Text.h"
+#include "progression/WeaponManager.h"
 
 using namespace engine;
 
@@ -29,7 +30,14 @@ void UIManager::OnCreate() {
     return;
   }
   instance = Ref<UIManager>(this);
+  WeaponManager::playerArmed.Add(
+      [this](const WeaponData& weapon) {
+        if (playerWeaponIcon) playerWeaponIcon->sprite = weapon.icon;
+      },
+      this);
 }
+
+void UIManager::OnDestroyed() { WeaponManager::playerArmed.RemoveOwner(this); }
 
 void UIManager::DamagePopup(int damage, Vec3 pos) {
   if (!damagePopup.get()) {

@@ -16,7 +16,7 @@
 #include "battle/TankAim_2.h"
 #include "battle/UIHealthbar.h"
 #include "battle/UIManager.h"
-#include "battle/UIWeapons.h"
+#include "progression/UIWeapons.h"
 #include "engine/ads/AdModule.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/core/Engine.h"

@@ -1,7 +1,7 @@
 #include "BattleFixture.h"
 
 #include "battle/GameManager.h"
-#include "battle/SoundManager.h"
+#include "progression/SoundManager.h"
 #include "battle/UIManager.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/physics/PhysicsWorld.h"

@@ -8,7 +8,7 @@
 #include "battle/Explosion.h"
 #include "battle/Health.h"
 #include "battle/ShakerManager.h"
-#include "battle/SoundManager.h"
+#include "progression/SoundManager.h"
 #include "battle/TankController.h"
 #include "battle/VirtualCameraShaker.h"
 #include "engine/anim/Animator.h"

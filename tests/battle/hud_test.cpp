@@ -2,7 +2,7 @@
 // screen, the fuel gauge, and the HUD and sound singletons.
 #include "BattleFixture.h"
 #include "battle/Health.h"
-#include "battle/SoundManager.h"
+#include "progression/SoundManager.h"
 #include "battle/UIHealthbar.h"
 #include "battle/UIManager.h"
 #include "engine/audio/AudioSource.h"

@@ -1,6 +1,6 @@
-#include "battle/UIWeapons.h"
+#include "progression/UIWeapons.h"
 
-#include "battle/UIWeaponHolder.h"
+#include "progression/UIWeaponHolder.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 

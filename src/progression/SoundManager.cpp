@@ -1,4 +1,4 @@
-#include "battle/SoundManager.h"
+#include "progression/SoundManager.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
