@@ -1,6 +1,6 @@
 // A polygon collider added next to a sprite renderer takes the outline of the sprite's
 // opaque texels, or the fallback pentagon when there are none.
-#include "engine/physics/PathGeometry.h"
+#include "engine/shape/PathGeometry.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "physics_test_support.h"

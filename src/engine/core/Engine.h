@@ -22,6 +22,7 @@ struct EngineOptions {
   uint64_t seed = 1;
   float frameTime = 1.0f / 60.0f;  // headless frame length
   std::string dataDir;             // store location; empty: the default directory
+  std::string title;               // window title; empty: the window's default
 };
 
 class EngineModule {

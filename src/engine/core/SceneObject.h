@@ -124,7 +124,13 @@ std::shared_ptr<T> FieldCodec<Ref<T>>::Adapt(const std::shared_ptr<Object>& o) {
   return nullptr;
 }
 
-// Tags and layers: names shared by code and data.
+// Tags and layers: names shared by code and data. The engine knows only layer 0 "Default"
+// and the tag "Untagged"; the program registers the rest at start.
+namespace Tags {
+void Register(const std::string& tag);
+bool IsKnown(const std::string& tag);
+}  // namespace Tags
+
 namespace Layers {
 int Find(const std::string& name);  // -1 when unknown
 std::string Name(int layer);

@@ -5,7 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/FixtureBuilder.h"
-#include "engine/physics/PathGeometry.h"
+#include "engine/shape/PathGeometry.h"
 
 namespace engine {
 namespace {
