@@ -1,5 +1,6 @@
 #include "battle/Ground.h"
 
+#include "engine/core/InstanceSlot.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -12,8 +13,7 @@ ENGINE_REGISTER(Ground) { r.Field("shapeController", &Ground::shapeController); 
 
 void Ground::OnCreate() {
   // A second live ground gives up its slot claim but still finds its shape.
-  if (instance && instance.get() != this) Destroy(this);
-  else instance = Ref<Ground>(this);
+  TakeInstanceSlot(instance, this);
 
   shapeController = Ref<SpriteShapeController>(Get<SpriteShapeController>());
   spline = shapeController ? &shapeController->spline : nullptr;

@@ -180,7 +180,6 @@ TEST_F(CoreTest, TimeScaleScalesGameTimeOnly) {
   engine_->Frame(0.1f);
   EXPECT_NEAR(Time::gameSeconds(), 0.05f, 1e-6f);
   EXPECT_NEAR(Time::realSeconds(), 0.1f, 1e-6f);
-  Time::SetSpeed(1);
 }
 
 TEST(EventTest, InvocationUsesTheListAsItWasWhenItBegan) {
