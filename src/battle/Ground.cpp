@@ -26,7 +26,7 @@ void Ground::Deform(Vec3 center, float radius, Ref<Collider> expCollider) {
   for (int i = 0; i < spline->GetPointCount(); ++i) {
     const Vec3 local = spline->GetPosition(i);
     // The control points are in the shape's own frame; the collider is tested in the world.
-    if (!expCollider->OverlapPoint(t.TransformPoint(local).xy())) continue;
+    if (!expCollider->OverlapPoint(t.PointToWorld(local).xy())) continue;
     spline->SetPosition(i, {local.x, local.y - radius, 0});
   }
 }

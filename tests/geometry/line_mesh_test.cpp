@@ -59,8 +59,8 @@ TEST(Max2DMeshCreateLine, OffsetsCompensateTheLocalScale) {
     EXPECT_NEAR(std::abs(a1.x), c.sideX, 1e-6) << c.name;
     EXPECT_NEAR(a1.y, c.sideY, 1e-6) << c.name;
     // In world space both strokes are 2w wide.
-    const engine::Vec3 worldA1 = object->transform().TransformPoint(mesh.vertices[6]);
-    const engine::Vec3 worldA2 = object->transform().TransformPoint(mesh.vertices[10]);
+    const engine::Vec3 worldA1 = object->transform().PointToWorld(mesh.vertices[6]);
+    const engine::Vec3 worldA2 = object->transform().PointToWorld(mesh.vertices[10]);
     EXPECT_NEAR(engine::Vec3::Distance(worldA1, worldA2), 2.0, 1e-5) << c.name;
   }
 }
