@@ -226,7 +226,7 @@ void AutoplayBot::OnFrameEnd() {
         drag_ = shot_.direction * shot_.length;  // close enough after the turns so far
         finalDrag_ = true;
       }
-      RectPlacement* area = aim->GetComponent<RectPlacement>();
+      RectPlacement* area = aim->Get<RectPlacement>();
       pressAt_ = CentreOf(area);
       InputInjector::Press(kFinger, pressAt_);
       Go(Step::AimDrag, 0);
@@ -250,7 +250,7 @@ void AutoplayBot::OnFrameEnd() {
     case Step::Fire:
       if (now < waitUntil_) break;
       if (Button* fire = FindButtonBoundTo("PlayerShoot")) {
-        InputInjector::Press(kFinger, CentreOf(fire->GetComponent<RectPlacement>()));
+        InputInjector::Press(kFinger, CentreOf(fire->Get<RectPlacement>()));
         Go(Step::FireRelease, 0);
       }
       break;

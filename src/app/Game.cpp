@@ -15,6 +15,7 @@
 #include "engine/core/Time.h"
 #include "engine/data/Assets.h"
 #include "engine/data/SceneLoader.h"
+#include "engine/project/ProjectSettings.h"
 #include "engine/store/DataDirectory.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/store/Store.h"
@@ -26,7 +27,10 @@
 using namespace engine;
 
 int RunGame(const CommandLine& options) {
+  // The game's layers, tags, sorting layers, names and scene list.
+  const ProjectSettings project = InstallProject();
   EngineOptions eo;
+  eo.title = project.title;
   eo.headless = options.headless;
   eo.width = options.width;
   eo.height = options.height;

@@ -49,8 +49,8 @@ ENGINE_REGISTER(AIEnemy) {
 }
 
 void AIEnemy::OnEnable() {
-  if (!health) health = Ref<Health>(GetComponent<Health>());
-  if (!tankController) tankController = Ref<TankController>(GetComponent<TankController>());
+  if (!health) health = Ref<Health>(Get<Health>());
+  if (!tankController) tankController = Ref<TankController>(Get<TankController>());
   if (health) health->OnDeath.Add([this] { Death(); }, this);
   if (tankController) tankController->OnOutOfGas.Add([this] { OutOfGas(); }, this);
 }
@@ -74,7 +74,7 @@ void AIEnemy::FacePlayer() {
 }
 
 void AIEnemy::Init() {
-  parts = Ref<TankParts>(GetComponent<TankParts>());
+  parts = Ref<TankParts>(Get<TankParts>());
   if (!parts) {
     Log::Error("AIEnemy: tank \"{}\" has no TankParts", object().name);
     return;
@@ -82,9 +82,9 @@ void AIEnemy::Init() {
   tankBody = parts->body;
   aim = parts->gun;
   if (aim) aimStartPos = aim->localPosition();
-  if (!tankController) tankController = Ref<TankController>(GetComponent<TankController>());
-  tankWeapons = Ref<TankWeapons>(GetComponent<TankWeapons>());
-  if (!health) health = Ref<Health>(GetComponent<Health>());
+  if (!tankController) tankController = Ref<TankController>(Get<TankController>());
+  tankWeapons = Ref<TankWeapons>(Get<TankWeapons>());
+  if (!health) health = Ref<Health>(Get<Health>());
 
   Scene* scene = object().scene();
   Player* target = scene ? scene->FindFirst<Player>() : nullptr;

@@ -6,7 +6,7 @@
 #include "battle/GameManager.h"
 #include "battle/Health.h"
 #include "battle/ShakerManager.h"
-#include "battle/SoundManager.h"
+#include "progression/SoundManager.h"
 #include "battle/TankController.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -50,10 +50,10 @@ void Explosion::OnOverlapBegin(Collider& other) {
   const Vec3 here = transform().position();
   const Vec3 there = target.transform().position();
 
-  if (Health* health = target.GetComponent<Health>())
+  if (Health* health = target.Get<Health>())
     health->Damage(DamageAt(Vec2::Distance(here.xy(), there.xy())), kPopupOffset);
 
-  if (TankController* tank = target.GetComponent<TankController>()) {
+  if (TankController* tank = target.Get<TankController>()) {
     // Away from the explosion horizontally (+x when level with it), always upward.
     Vec2 force{kPushX * static_cast<float>(damage), kPushY * static_cast<float>(damage)};
     if (here.x > there.x) force.x = -force.x;

@@ -4,7 +4,7 @@
 
 #include "battle/CameraController.h"
 #include "battle/Health.h"
-#include "battle/SoundManager.h"
+#include "progression/SoundManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
@@ -38,7 +38,7 @@ ENGINE_REGISTER(Rocket) {
 
 void Rocket::OnCreate() {
   if (CameraController::instance) CameraController::instance->ZoomTo(Ref<Transform>(&transform()));
-  rb = Ref<Body2D>(GetComponent<Body2D>());
+  rb = Ref<Body2D>(Get<Body2D>());
   if (!rb) Log::Error("Rocket: \"{}\" has no physics body", object().name);
   if (sound && SoundManager::instance && SoundManager::instance->audioSource)
     SoundManager::instance->audioSource->PlayOneShot(sound);
@@ -77,7 +77,7 @@ void Rocket::OnContactBegin(const Collision& collision) {
   // Only the first contact counts: the rocket is gone after it.
   if (ended_ || !collision.collider) return;
   SpawnExplosion();
-  if (Health* health = collision.collider->object().GetComponent<Health>())
+  if (Health* health = collision.collider->object().Get<Health>())
     health->Damage(damage, kHitPopupOffset);
   End();
 }

@@ -10,8 +10,9 @@
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Body2D.h"
+#include "progression/WeaponArming.h"
 
-class Rocket : public engine::Behaviour {
+class Rocket : public engine::Behaviour, public DirectHitDamage {
   ENGINE_TYPE(Rocket, engine::Behaviour)
 
  public:
@@ -35,6 +36,8 @@ class Rocket : public engine::Behaviour {
   engine::Ref<engine::Body2D> rb;
   // The enemy tank once a self-aiming rocket has seen it.
   engine::Ref<engine::Transform> enemy;
+
+  int directHitDamage() const override { return damage; }
 
   void OnCreate() override;
   void OnFrame() override;

@@ -47,14 +47,14 @@ Vec2 Lerp(Vec2 a, Vec2 b, float t) { return Vec2::Lerp(a, b, math::Clamp01(t)); 
 }  // namespace
 
 void TankController::OnCreate() {
-  TankParts* parts = GetComponent<TankParts>();
+  TankParts* parts = Get<TankParts>();
   const TankInfo* info = parts && parts->info.get() ? parts->info.get() : nullptr;
   lastPos = transform().position().xy();
   startHeight = myStats.height;
   if (info) maxGas = static_cast<float>(info->fuel);
-  rb = Ref<Body2D>(GetComponent<Body2D>());
+  rb = Ref<Body2D>(Get<Body2D>());
   speed = myStats.maxSpeed;
-  if (!engineSound) engineSound = Ref<AudioSource>(GetComponent<AudioSource>());
+  if (!engineSound) engineSound = Ref<AudioSource>(Get<AudioSource>());
 }
 
 void TankController::SpeedInput(float value) {

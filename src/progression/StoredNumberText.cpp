@@ -13,7 +13,7 @@ ENGINE_REGISTER(StoredNumberText) {
 }
 
 void StoredNumberText::OnStart() {
-  Text* label = GetComponent<Text>();
+  Text* label = Get<Text>();
   if (!label) {
     Log::Error("StoredNumberText on \"{}\" has no Text to write into", object().name);
     return;

@@ -16,7 +16,7 @@
 #include "battle/TankAim_2.h"
 #include "battle/UIHealthbar.h"
 #include "battle/UIManager.h"
-#include "battle/UIWeapons.h"
+#include "progression/UIWeapons.h"
 #include "engine/ads/AdModule.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/core/Engine.h"
@@ -165,8 +165,8 @@ TEST_P(BattleLevel, StartsWithBothTanksOnTheGroundAndTheHudWiredToThem) {
     ASSERT_TRUE(hit) << tank->name << " has no ground under it";
     EXPECT_EQ(hit.collider->object().tag, "Ground");
     EXPECT_NEAR(at.y, hit.point.y, 0.15f) << tank->name;
-    ASSERT_NE(tank->GetComponent<Health>(), nullptr) << tank->name;
-    EXPECT_EQ(tank->GetComponent<Health>()->health, tank->GetComponent<Health>()->maxHealth);
+    ASSERT_NE(tank->Get<Health>(), nullptr) << tank->name;
+    EXPECT_EQ(tank->Get<Health>()->health, tank->Get<Health>()->maxHealth);
   }
 
   // The HUD: controls shown for the player's turn, both bars live, the camera frames both.
@@ -175,12 +175,12 @@ TEST_P(BattleLevel, StartsWithBothTanksOnTheGroundAndTheHudWiredToThem) {
   EXPECT_FALSE(UIManager::instance->lostPanel->activeSelf());
   EXPECT_TRUE(match->playerHB->object().activeInTree());
   EXPECT_TRUE(match->enemyHB->object().activeInTree());
-  EXPECT_EQ(match->playerHB->target.get(), match->player->GetComponent<Health>());
-  EXPECT_EQ(match->enemyHB->target.get(), match->enemy->GetComponent<Health>());
+  EXPECT_EQ(match->playerHB->target.get(), match->player->Get<Health>());
+  EXPECT_EQ(match->enemyHB->target.get(), match->enemy->Get<Health>());
   ASSERT_GE(match->targetGroup->targets.size(), 2u);
   EXPECT_EQ(match->targetGroup->targets[0].target.get(), &match->player->transform());
   EXPECT_EQ(match->targetGroup->targets[1].target.get(), &match->enemy->transform());
-  EXPECT_TRUE(match->dots->GetComponent<TankAim_2>()->target);
+  EXPECT_TRUE(match->dots->Get<TankAim_2>()->target);
 
   // The weapon panel holds one entry per weapon, and the player carries the first.
   WeaponManager* weapons = match->weaponManager.get();
@@ -200,8 +200,8 @@ TEST_P(BattleLevel, StartsWithBothTanksOnTheGroundAndTheHudWiredToThem) {
   run.Frames(2);
   EXPECT_TRUE(panel.activeInTree());
   Transform* entry = weapons->weaponPanel->transform().children().back();
-  ASSERT_NE(entry->object().GetComponent<Button>(), nullptr);
-  entry->object().GetComponent<Button>()->Press();
+  ASSERT_NE(entry->object().Get<Button>(), nullptr);
+  entry->object().Get<Button>()->Press();
   run.Frames(2);
   EXPECT_FALSE(panel.activeInTree());
   EXPECT_EQ(weapons->playerWeapon.get(), weapons->weapons.back().get());

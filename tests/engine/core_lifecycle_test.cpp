@@ -46,7 +46,7 @@ class CoreTest : public ::testing::Test {
   void TearDown() override { engine_.reset(); }
   Recorder* Make(const std::string& label, Transform* parent = nullptr) {
     SceneObject* o = CreateObject(label, parent);
-    auto* r = o->AddComponent<Recorder>();
+    auto* r = o->Add<Recorder>();
     r->label = label;
     return r;
   }
@@ -61,7 +61,7 @@ class CoreTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(CoreTest, StepsRunInLifecycleOrder) {
-  auto* r = Make("a");  // the label is set after AddComponent returned: creation ran as "r"
+  auto* r = Make("a");  // the label is set after Add returned: creation ran as "r"
   EXPECT_EQ(g_log, (std::vector<std::string>{"r.create", "r.enable"}));
   EXPECT_EQ(r->label, "a");
   g_log.clear();
@@ -76,7 +76,7 @@ TEST_F(CoreTest, StepsRunInLifecycleOrder) {
 TEST_F(CoreTest, InactiveObjectsWaitForActivation) {
   SceneObject* o = CreateObject("host");
   o->SetActive(false);
-  auto* r = o->AddComponent<Recorder>();
+  auto* r = o->Add<Recorder>();
   EXPECT_TRUE(g_log.empty());
   engine_->Frame();
   EXPECT_TRUE(g_log.empty());
@@ -125,8 +125,8 @@ TEST_F(CoreTest, SpawnRemapsInsideReferencesAndKeepsOutside) {
   auto root = SceneObject::New("tank");
   auto child = SceneObject::New("gun");
   child->transform().SetParent(&root->transform(), false);
-  auto* rr = root->AddComponent<Recorder>();
-  auto* cr = child->AddComponent<Recorder>();
+  auto* rr = root->Add<Recorder>();
+  auto* cr = child->Add<Recorder>();
   rr->label = "root";
   cr->label = "gun";
   rr->peer = Ref<Recorder>(cr);
@@ -134,8 +134,8 @@ TEST_F(CoreTest, SpawnRemapsInsideReferencesAndKeepsOutside) {
   EXPECT_TRUE(g_log.empty());  // templates run no steps
 
   SceneObject* copy = Spawn(*root, {3, 4, 0}, Quat::FromZDegrees(90));
-  auto* copyRoot = copy->GetComponent<Recorder>();
-  auto* copyGun = copy->transform().GetChild(0)->object().GetComponent<Recorder>();
+  auto* copyRoot = copy->Get<Recorder>();
+  auto* copyGun = copy->transform().GetChild(0)->object().Get<Recorder>();
   EXPECT_EQ(copyRoot->peer.get(), copyGun);
   EXPECT_EQ(copyRoot->other.get(), outside);
   EXPECT_EQ(copy->transform().position(), (Vec3{3, 4, 0}));
@@ -180,7 +180,6 @@ TEST_F(CoreTest, TimeScaleScalesGameTimeOnly) {
   engine_->Frame(0.1f);
   EXPECT_NEAR(Time::gameSeconds(), 0.05f, 1e-6f);
   EXPECT_NEAR(Time::realSeconds(), 0.1f, 1e-6f);
-  Time::SetSpeed(1);
 }
 
 TEST(EventTest, InvocationUsesTheListAsItWasWhenItBegan) {
@@ -212,13 +211,13 @@ TEST(TransformTest, WorldAndLocalSpaces) {
   EXPECT_NEAR(p.x, 10, 1e-5);
   EXPECT_NEAR(p.y, 2, 1e-5);
   EXPECT_NEAR(child->transform().right().y, 1, 1e-5);
-  Vec3 back = parent->transform().InverseTransformPoint(p);
+  Vec3 back = parent->transform().PointToLocal(p);
   EXPECT_NEAR(back.x, 1, 1e-5);
   EXPECT_NEAR(back.y, 0, 1e-5);
   // Reparenting keeps the world pose.
   child->transform().SetParent(nullptr, true);
   EXPECT_NEAR(child->transform().position().y, 2, 1e-5);
-  EXPECT_NEAR(child->transform().lossyScale().x, 2, 1e-5);
+  EXPECT_NEAR(child->transform().worldScale().x, 2, 1e-5);
   Quat turn = Quat::FromToRotation({1, 0, 0}, {0, -1, 0});
   EXPECT_NEAR(turn.ZDegrees(), -90, 1e-3);
   EXPECT_NEAR(Quat::Nlerp(Quat::Identity(), Quat::FromZDegrees(90), 0.5f).ZDegrees(), 45, 1e-3);

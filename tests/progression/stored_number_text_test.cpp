@@ -9,20 +9,24 @@
 
 using namespace engine;
 
-TEST(StoredNumberText, ShowsTheStoredValueWithItsPrefixAndReportsAMissingText) {
-  Store::SetCurrent(KeyValueStore::InMemory());
+class StoredNumberTextTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Store::SetCurrent(KeyValueStore::InMemory()); }
+  void TearDown() override { Store::SetCurrent(nullptr); }
+};
+
+TEST_F(StoredNumberTextTest, ShowsTheStoredValueWithItsPrefixAndReportsAMissingText) {
   Store::Current().SetInt("Coins Earned", 321);
   Engine engine;
   SceneObject* o = CreateObject("Coins Earned Text");
-  auto* text = o->AddComponent<Text>();
-  auto* shown = o->AddComponent<StoredNumberText>();
+  auto* text = o->Add<Text>();
+  auto* shown = o->Add<StoredNumberText>();
   shown->key = "Coins Earned";
   shown->prefix = std::string("+");
   SceneObject* bare = CreateObject("No Text");
-  bare->AddComponent<StoredNumberText>()->key = "Coins";
+  bare->Add<StoredNumberText>()->key = "Coins";
   LogCapture log;
   engine.Frame();
   EXPECT_EQ(text->text, "+321");
   EXPECT_TRUE(log.Contains("StoredNumberText on \"No Text\" has no Text"));
-  Store::SetCurrent(nullptr);
 }

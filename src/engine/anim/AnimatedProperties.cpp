@@ -32,13 +32,13 @@ AnimatedProperty ComponentProperty(std::function<float(T&)> get, std::function<v
   AnimatedProperty p;
   p.discrete = discrete;
   p.get = [get](SceneObject& o, float& v) {
-    T* c = o.GetComponent<T>();
+    T* c = o.Get<T>();
     if (!c) return false;
     v = get(*c);
     return true;
   };
   p.set = [set](SceneObject& o, float v, const AnimationCurve&) {
-    T* c = o.GetComponent<T>();
+    T* c = o.Get<T>();
     if (!c) return false;
     set(*c, v);
     return true;
@@ -68,7 +68,7 @@ void AddBuiltIns(Registry& r) {
         t.SetLocalRotation((Quat::FromZDegrees(v - q.ZDegrees()) * q).Normalized());
       });
   r["Transform.localRotation.z"] = rotation;
-  r["Transform.localEulerAngles.z"] = rotation;
+  r["Transform.localAngles.z"] = rotation;
 
   AnimatedProperty active;
   active.discrete = true;
@@ -96,10 +96,10 @@ void AddBuiltIns(Registry& r) {
   sprite.discrete = true;
   sprite.get = [](SceneObject& o, float& v) {
     v = 0;
-    return o.GetComponent<SpriteRenderer>() != nullptr;
+    return o.Get<SpriteRenderer>() != nullptr;
   };
   sprite.set = [](SceneObject& o, float v, const AnimationCurve& curve) {
-    auto* s = o.GetComponent<SpriteRenderer>();
+    auto* s = o.Get<SpriteRenderer>();
     if (!s) return false;
     if (curve.assets.empty()) return true;
     int index = std::clamp(static_cast<int>(std::lround(v)), 0, static_cast<int>(curve.assets.size()) - 1);
@@ -142,7 +142,7 @@ bool MakeReflected(const std::string& name, AnimatedProperty& out) {
   if (vector && channel >= (kind == "Vec2" ? 2 : kind == "Vec3" ? 3 : 4)) return false;
 
   auto locate = [type, owner](SceneObject& o) -> void* {
-    Component* c = o.GetComponent(*type);
+    Component* c = o.Get(*type);
     return c ? owner->fromObject(c) : nullptr;
   };
   out.discrete = kind == "bool" || kind == "int";

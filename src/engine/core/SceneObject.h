@@ -36,23 +36,23 @@ class SceneObject final : public Object {
   // Adds a component; on an active object in a scene its creation and enabling steps
   // run before this returns.
   template <class T>
-  T* AddComponent() {
+  T* Add() {
     auto c = std::make_shared<T>();
     T* raw = c.get();
     Attach(std::move(c));
     return raw;
   }
-  Component* AddComponent(const TypeInfo& type);
+  Component* Add(const TypeInfo& type);
   const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
 
   template <class T>
-  T* GetComponent() const {
+  T* Get() const {
     for (const auto& c : components_)
       if (auto* t = dynamic_cast<T*>(c.get())) return t;
     return nullptr;
   }
   template <class T>
-  std::vector<T*> GetComponents() const {
+  std::vector<T*> GetAll() const {
     std::vector<T*> out;
     for (const auto& c : components_)
       if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
@@ -60,26 +60,26 @@ class SceneObject final : public Object {
   }
   // Depth first, this object first; inactive objects only when asked.
   template <class T>
-  T* GetComponentInChildren(bool includeInactive = false) const {
+  T* GetInChildren(bool includeInactive = false) const {
     if (!includeInactive && !activeInTree()) return nullptr;
-    if (T* t = GetComponent<T>()) return t;
+    if (T* t = Get<T>()) return t;
     for (Transform* child : transform_->children())
-      if (T* t = child->object().template GetComponentInChildren<T>(includeInactive)) return t;
+      if (T* t = child->object().template GetInChildren<T>(includeInactive)) return t;
     return nullptr;
   }
   template <class T>
-  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+  std::vector<T*> GetAllInChildren(bool includeInactive = false) const {
     std::vector<T*> out;
     CollectInChildren<T>(out, includeInactive);
     return out;
   }
   template <class T>
-  T* GetComponentInParent() const {
+  T* GetInParents() const {
     for (const Transform* t = transform_; t; t = t->parent())
-      if (T* c = t->object().template GetComponent<T>()) return c;
+      if (T* c = t->object().template Get<T>()) return c;
     return nullptr;
   }
-  Component* GetComponent(const TypeInfo& type) const;
+  Component* Get(const TypeInfo& type) const;
 
  private:
   friend class Scene;
@@ -102,15 +102,21 @@ class SceneObject final : public Object {
 };
 
 template <class T>
-T* Component::GetComponent() const {
-  return owner_ ? owner_->GetComponent<T>() : nullptr;
+T* Component::Get() const {
+  return owner_ ? owner_->Get<T>() : nullptr;
 }
 template <class T>
-T* Component::GetComponentInChildren(bool includeInactive) const {
-  return owner_ ? owner_->GetComponentInChildren<T>(includeInactive) : nullptr;
+T* Component::GetInChildren(bool includeInactive) const {
+  return owner_ ? owner_->GetInChildren<T>(includeInactive) : nullptr;
 }
 
-// Tags and layers: names shared by code and data.
+// Tags and layers: names shared by code and data. The engine knows only layer 0 "Default"
+// and the tag "Untagged"; the program registers the rest at start.
+namespace Tags {
+void Register(const std::string& tag);
+bool IsKnown(const std::string& tag);
+}  // namespace Tags
+
 namespace Layers {
 int Find(const std::string& name);  // -1 when unknown
 std::string Name(int layer);

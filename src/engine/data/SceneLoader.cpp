@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/JsonData.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneCatalog.h"
 #include "engine/data/Assets.h"
 
 namespace engine {
@@ -90,7 +91,10 @@ class Builder {
       ctx_.fieldName = key;
       return &j[key];
     };
-    if (auto* v = field("tag")) FieldCodec<std::string>::Read(ReadJson(*v), obj.tag, ctx_);
+    if (auto* v = field("tag")) {
+      FieldCodec<std::string>::Read(ReadJson(*v), obj.tag, ctx_);
+      if (!Tags::IsKnown(obj.tag)) ctx_.Error("unknown tag \"" + obj.tag + "\"");
+    }
     if (auto* v = field("layer")) {
       if (v->is_string()) {
         int l = Layers::Find(v->get<std::string>());
@@ -152,7 +156,7 @@ class Builder {
           fromTemplate.erase(it);
           break;
         }
-      if (!comp) comp = obj.AddComponent(*type);
+      if (!comp) comp = obj.Add(*type);
     }
     if (!comp) return;
     if (c.contains("id")) Register(c["id"], comp->shared_from_this());
@@ -266,5 +270,20 @@ int BuildList::IndexOf(const std::string& nameOrIndex) {
     if (s[i] == nameOrIndex || Assets::NameOf(s[i]) == nameOrIndex) return static_cast<int>(i);
   return -1;
 }
+
+namespace {
+// The engine's view of the build list: scenes by index, loaded from their files.
+class BuildListCatalog final : public SceneCatalog {
+ public:
+  int IndexOf(const std::string& nameOrIndex) const override { return BuildList::IndexOf(nameOrIndex); }
+  std::string NameOf(int index) const override { return BuildList::NameOf(index); }
+  bool LoadInto(Scene& scene, int index) const override {
+    std::string path = BuildList::PathOf(index);
+    return !path.empty() && SceneLoader::LoadInto(scene, path);
+  }
+};
+}  // namespace
+
+void BuildList::Install() { SceneCatalog::Install(std::make_shared<BuildListCatalog>()); }
 
 }  // namespace engine

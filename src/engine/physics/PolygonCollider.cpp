@@ -5,7 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/FixtureBuilder.h"
-#include "engine/physics/PathGeometry.h"
+#include "engine/shape/PathGeometry.h"
 
 namespace engine {
 namespace {
@@ -101,7 +101,7 @@ int PolygonCollider::totalPointCount() const {
 
 bool PolygonCollider::OverlapPoint(Vec2 worldPoint) const {
   if (fixtures().empty() || !HasOwner()) return false;
-  const Vec3 local3 = transform().InverseTransformPoint({worldPoint.x, worldPoint.y, transform().position().z});
+  const Vec3 local3 = transform().PointToLocal({worldPoint.x, worldPoint.y, transform().position().z});
   const Vec2 local = local3.xy() - offset;
   bool inside = false;
   for (const auto& path : paths_)

@@ -23,6 +23,7 @@ RenderSettings FromEngine() {
     s.width = o.width;
     s.height = o.height;
     s.headless = o.headless;
+    if (!o.title.empty()) s.title = o.title;
   }
   return s;
 }

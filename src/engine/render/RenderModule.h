@@ -28,7 +28,7 @@ struct RenderSettings {
   int width = 1280;
   int height = 720;
   bool headless = true;
-  std::string title = "Cratered";
+  std::string title = "Game";  // the window's title
 };
 
 class RenderModule : public EngineModule {

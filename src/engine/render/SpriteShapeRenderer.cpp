@@ -5,19 +5,19 @@ namespace engine {
 ENGINE_REGISTER(SpriteShapeRenderer) { r.Field("color", &SpriteShapeRenderer::color); }
 
 bool SpriteShapeRenderer::HasBounds() const {
-  auto* c = GetComponent<SpriteShapeController>();
+  auto* c = Get<SpriteShapeController>();
   return c && c->geometry().hasBounds;
 }
 
 Bounds SpriteShapeRenderer::bounds() const {
-  auto* c = GetComponent<SpriteShapeController>();
+  auto* c = Get<SpriteShapeController>();
   if (!c || !c->geometry().hasBounds) return {transform().position(), {}};
   const SpriteShapeGeometry& g = c->geometry();
   return TransformBounds(Bounds::FromMinMax({g.boundsMin, 0}, {g.boundsMax, 0}), transform().localToWorldMatrix());
 }
 
 void SpriteShapeRenderer::Render(RenderContext& context) {
-  auto* c = GetComponent<SpriteShapeController>();
+  auto* c = Get<SpriteShapeController>();
   if (!c) return;
   const SpriteShapeGeometry& g = c->geometry();
   if (!g.hasBounds) return;

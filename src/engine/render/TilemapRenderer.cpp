@@ -16,7 +16,7 @@ bool Drawable(const TileEntry& t) { return t.sprite.get() && t.sprite->texture.g
 }  // namespace
 
 bool TilemapRenderer::HasBounds() const {
-  auto* map = GetComponent<Tilemap>();
+  auto* map = Get<Tilemap>();
   if (!map) return false;
   for (const TileEntry& t : map->tiles)
     if (Drawable(t)) return true;
@@ -24,7 +24,7 @@ bool TilemapRenderer::HasBounds() const {
 }
 
 Bounds TilemapRenderer::bounds() const {
-  auto* map = GetComponent<Tilemap>();
+  auto* map = Get<Tilemap>();
   bool any = false;
   Bounds local;
   if (map) {
@@ -45,7 +45,7 @@ Bounds TilemapRenderer::bounds() const {
 }
 
 void TilemapRenderer::Render(RenderContext& context) {
-  auto* map = GetComponent<Tilemap>();
+  auto* map = Get<Tilemap>();
   if (!map) return;
   const Mat4 m = transform().localToWorldMatrix();
   static constexpr uint32_t kQuad[6] = {0, 1, 2, 0, 2, 3};

@@ -1,4 +1,4 @@
-#include "engine/physics/EarClipTriangulator.h"
+#include "engine/shape/EarClipTriangulator.h"
 
 #include <algorithm>
 #include <cmath>

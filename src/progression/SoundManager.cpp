@@ -1,5 +1,6 @@
-#include "battle/SoundManager.h"
+#include "progression/SoundManager.h"
 
+#include "engine/core/InstanceSlot.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -26,9 +27,8 @@ ENGINE_REGISTER(SoundManager) {
 void SoundManager::OnCreate() {
   // The first live manager keeps the slot; a duplicate removes itself but still finishes
   // setting up its own source.
-  if (instance && instance.get() != this) Destroy(this);
-  else instance = Ref<SoundManager>(this);
-  if (!audioSource) audioSource = Ref<AudioSource>(GetComponent<AudioSource>());
+  TakeInstanceSlot(instance, this);
+  if (!audioSource) audioSource = Ref<AudioSource>(Get<AudioSource>());
 }
 
 void SoundManager::ButtonSound() { PlayOnce(button, "button"); }

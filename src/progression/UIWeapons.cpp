@@ -1,6 +1,6 @@
-#include "battle/UIWeapons.h"
+#include "progression/UIWeapons.h"
 
-#include "battle/UIWeaponHolder.h"
+#include "progression/UIWeaponHolder.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
@@ -14,7 +14,7 @@ UIWeaponHolder* UIWeapons::CreateInfoPanel(Ref<WeaponData> weapon) {
     return nullptr;
   }
   SceneObject* entry = Spawn(*weaponInfoPrefab, &transform());
-  auto* holder = entry ? entry->GetComponent<UIWeaponHolder>() : nullptr;
+  auto* holder = entry ? entry->Get<UIWeaponHolder>() : nullptr;
   if (!holder) {
     Log::Error("UIWeapons: the weapon entry template has no UIWeaponHolder");
     return nullptr;

@@ -1,4 +1,4 @@
-#include "engine/physics/OutlineShape.h"
+#include "engine/shape/OutlineShape.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "engine/physics/PathGeometry.h"
+#include "engine/shape/PathGeometry.h"
 
 #include <cmath>
 

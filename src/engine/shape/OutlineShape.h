@@ -2,7 +2,7 @@
 // Grouping closed paths by nesting: which hole belongs to which outer boundary.
 #include <vector>
 
-#include "engine/physics/PathGeometry.h"
+#include "engine/shape/PathGeometry.h"
 
 namespace engine {
 

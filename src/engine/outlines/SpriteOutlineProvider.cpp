@@ -11,7 +11,7 @@ namespace engine {
 namespace {
 
 bool TraceSpriteOutline(SceneObject& object, std::vector<std::vector<Vec2>>& paths, float& halfWidthLocal) {
-  const SpriteRenderer* renderer = object.GetComponent<SpriteRenderer>();
+  const SpriteRenderer* renderer = object.Get<SpriteRenderer>();
   if (!renderer || !renderer->sprite.get() || !renderer->sprite->texture.get()) return false;
   const Sprite& sprite = *renderer->sprite;
   const Texture& texture = *sprite.texture;

@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-#include "engine/physics/OutlineShape.h"
+#include "engine/shape/OutlineShape.h"
 
 namespace engine {
 

@@ -1,10 +1,10 @@
-#include "battle/UIWeaponHolder.h"
+#include "progression/UIWeaponHolder.h"
 
 #include <algorithm>
 #include <string>
 
-#include "battle/Rocket.h"
-#include "battle/SoundManager.h"
+#include "progression/SoundManager.h"
+#include "progression/WeaponArming.h"
 #include "engine/core/Log.h"
 #include "engine/store/Store.h"
 #include "progression/SavedProgress.h"
@@ -37,9 +37,9 @@ void UIWeaponHolder::UpdateInfo() {
 
   int starCount = Store::Current().GetInt(SavedProgress::StarsKey(weapon->name), SavedProgress::kStarsDefault);
   // The damage a rocket of this weapon carries when fired.
-  const Rocket* rocket = weapon->rocket.get() ? weapon->rocket->GetComponent<Rocket>() : nullptr;
+  const DirectHitDamage* rocket = weapon->rocket.get() ? weapon->rocket->Get<DirectHitDamage>() : nullptr;
   if (!rocket) Log::Warning("UIWeaponHolder: weapon \"{}\" has no rocket template", weapon->name);
-  int damage = (rocket ? rocket->damage : 0) + starCount * weapon->damageMultuplier;
+  int damage = (rocket ? rocket->directHitDamage() : 0) + starCount * weapon->damageMultuplier;
   if (damageText) damageText->text = std::to_string(damage);
 
   // Stars are only ever switched on here: they never decrease.
