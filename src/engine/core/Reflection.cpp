@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "engine/core/JsonData.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -156,10 +155,6 @@ void ReadFields(Object& obj, const DataReader& data, LoadContext& ctx, const std
     field->read(owner->fromObject(&obj), value, ctx);
   });
   ctx.fieldName.clear();
-}
-
-void ReadFields(Object& obj, const Json& json, LoadContext& ctx, const std::vector<std::string>& reserved) {
-  ReadFields(obj, ReadJson(json), ctx, reserved);
 }
 
 }  // namespace engine
