@@ -74,6 +74,7 @@ void GameManager::OnCreate() {
     return;
   }
   instance = Ref<GameManager>(this);
+  MatchRewardSwitches::Register(Ref<Object>(this));
   registered_ = true;
 }
 
