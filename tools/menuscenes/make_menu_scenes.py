@@ -125,12 +125,13 @@ def gift_corner(gift, popup):
         label("Gift Title", "FREE GIFT", 22, place((0.5, 1), (0.5, 1), (0, -12), (230, 28)), color=PALE),
         gift_button,
         obj("Gift Coins", [place((0.5, 0), (0.5, 0), (0, 28), (220, 34)), text("+ 200", 28, color="#FFE14D", cid=coin_text)]),
-        obj("Unavailable", [fill_parent(), image("art/ui/hud/panel.svg", [0.1, 0.08, 0.14, 0.82], sliced=64, ppu=2.5)], [
-            obj("Clock", [place((0.5, 1), (0.5, 1), (0, -44), (56, 56)), image("art/ui/menu/clock.svg")]),
-            obj("Timer", [place((0.5, 0.5), (0.5, 0.5), (0, 0), (230, 40)), text("", 30, cid=timer)]),
-            big_button("Video Button", "GET IT NOW", place((0.5, 0), (0.5, 0), (0, 40), (210, 62)),
+        obj("Unavailable", [fill_parent(), image("art/ui/hud/panel.svg", [0.12, 0.1, 0.17, 1], sliced=64, ppu=2.5)], [
+            obj("Clock", [place((0.5, 1), (0.5, 1), (-84, -14), (30, 30)), image("art/ui/menu/clock.svg")]),
+            label("Next Label", "NEXT GIFT IN", 20, place((0.5, 1), (0.5, 1), (16, -14), (180, 30)), color=PALE),
+            obj("Timer", [place((0.5, 0.5), (0.5, 0.5), (0, 14), (236, 50)), text("", 34, color="#FFFFFF", cid=timer)]),
+            big_button("Video Button", "FREE NOW", place((0.5, 0), (0.5, 0), (0, 22), (214, 70)),
                        [call(gift, "WatchAd", component="Gift"), call(SOUND, "ButtonSound")], color="#FF9F1C",
-                       shade="#7A3E00CC", size=22, icon="art/ui/menu/video.svg"),
+                       shade="#7A3E00CC", size=24, icon="art/ui/menu/video.svg"),
         ], oid=unavailable),
     ], extra=[{"type": "Gift", "id": gift, "coinAmount": 200, "timeToWaitMilSeconds": 14400000,
                "unavaiable": {"ref": unavailable}, "attentionAnim": {"ref": wobble},
@@ -143,17 +144,17 @@ def gift_popup(popup):
     system = new_id()
     return obj("Gift Popup", [place((0, 0), (0.5, 0.5), (0, 0), (0, 0), (1, 1)),
                               image(None, [0.05, 0.03, 0.08, 0.7], pointer=True)], [
-        panel_box("Gift Box", place((0.5, 0.5), (0.5, 0.5), (0, 0), (440, 400)), [
+        panel_box("Gift Box", place((0.5, 0.5), (0.5, 0.5), (0, 0), (440, 440)), [
             label("Popup Title", "YOUR GIFT", 40, place((0.5, 1), (0.5, 1), (0, -20), (400, 50)), color=GOLD),
             obj("Closed Box", [place((0.5, 0.5), (0.5, 0.5), (0, 0), (200, 200)),
                                image("art/ui/menu/gift.svg", pointer=True),
                                button([call(system, "CLickGift"), call(SOUND, "ButtonSound")]),
                                {"type": "GiftSystem", "id": system, "emptyGift": {"ref": opened},
                                 "BackButton": {"ref": back}}], oid=closed),
-            obj("Opened Box", [place((0.5, 0.5), (0.5, 0.5), (0, 10), (200, 200)), image("art/ui/menu/gift_open.svg")], [
-                label("Tap Label", "+ 200 COINS", 34, place((0.5, 0), (0.5, 1), (0, -236), (300, 44)), color="#FFE14D"),
+            obj("Opened Box", [place((0.5, 0.5), (0.5, 0.5), (0, 36), (170, 170)), image("art/ui/menu/gift_open.svg")], [
+                label("Coins Label", "+ 200 COINS", 34, place((0.5, 0), (0.5, 1), (0, -6), (300, 44)), color="#FFE14D"),
             ], oid=opened, active=False),
-            big_button("Back Button", "BACK", place((0.5, 0), (0.5, 0), (0, 56), (240, 80)),
+            big_button("Back Button", "BACK", place((0.5, 0), (0.5, 0), (0, 30), (240, 76)),
                        [call(popup, "SetActive", False), call(closed, "SetActive", True), call(opened, "SetActive", False),
                         call(back, "SetActive", False), call(SOUND, "ButtonSound")], size=36, oid=back, active=False),
         ]),
@@ -185,7 +186,7 @@ def tank_card(index, art, name, menu, selector_parent_x, selector_parent_y):
                                       {"type": "UITankHolder", "id": holder, "info": f"records/tanks/{art}.json",
                                        "icon": {"ref": icon}, "cost": {"ref": cost}, "locked": {"ref": lock},
                                        "isPreUnlocked": art == "t34"}], [
-        label("Name", name, 22, place((0.5, 1), (0.5, 1), (0, -14), (186, 30))),
+        label("Name", name, 20, place((0.5, 1), (0.5, 1), (0, -14), (190, 30)), wrap=False),
         obj("Icon", [place((0.5, 1), (0.5, 1), (0, -50), (176, 110)), image(f"art/tanks/{art}/icon.svg", cid=icon, aspect=True)]),
         obj("Price", [place((0.5, 0), (0.5, 0), (0, 40), (170, 40))], [
             obj("Coin", [place((0, 0.5), (0, 0.5), (14, 0), (34, 34)), image("art/ui/hud/coin.svg")]),
@@ -212,7 +213,7 @@ def shop_panel(menu):
     packs = []
     for i, (coins, price) in enumerate(((1000, 2), (5000, 8), (12000, 15))):
         price_text, amount_text, pack = new_id(), new_id(), new_id()
-        packs.append(obj(f"Coin Pack {i}", [place((0.5, 1), (0.5, 1), (0, -70 - i * 150), (280, 136)),
+        packs.append(obj(f"Coin Pack {i}", [place((0.5, 1), (0.5, 1), (0, -62 - i * 134), (280, 122)),
                                             image("art/ui/hud/button.svg", CARD, pointer=True, sliced=40, ppu=2),
                                             button([call(pack, "Buy")]),
                                             {"type": "UIBuyCoins", "id": pack, "price": price, "coinAmount": coins,
@@ -222,7 +223,7 @@ def shop_panel(menu):
             obj("Price Tag", [place((1, 0), (1, 0), (-16, 20), (120, 46)), image("art/ui/hud/button.svg", "#5BD15B", sliced=40, ppu=3)], [
                 obj("Price", [fill_parent((0, 3)), text("2$", 26, shadow="#1F5E1ACC", cid=price_text)])]),
         ]))
-    coins_column = obj("Coin Packs", [place((0, 0.5), (0, 0.5), (24, -20), (300, 520))], [
+    coins_column = obj("Coin Packs", [place((0, 0.5), (0, 0.5), (24, 0), (300, 500))], [
         label("Packs Title", "COINS", 28, place((0.5, 1), (0.5, 1), (0, -16), (280, 36)), color=PALE), *packs])
 
     upgrade, up_icon, up_name, up_cost = new_id(), new_id(), new_id(), new_id()
@@ -232,27 +233,29 @@ def shop_panel(menu):
         eid = new_id()
         first = first or eid
         entries.append({"name": f"Weapon {weapon}", "id": eid, "template": "templates/ui/WeaponEntry.json",
-                        "components": [place((0, 1), (0.5, 0.5), (96 + (i % 2) * 184, -170 - (i // 2) * 224), (170, 214)),
+                        "components": [place((0, 1), (0.5, 0.5), (96 + (i % 2) * 184, -168 - (i // 2) * 222), (170, 214)),
                                        {"type": "UIWeaponHolder", "weapon": f"records/weapons/{weapon}.json"},
                                        {"type": "Button", "onClick": [call(eid, "SetWeaponToUpgrade", component="UIWeaponHolder"),
                                                                        call(SOUND, "ConfirmSound")]}]})
-    detail = panel_box("Selected Weapon", place((1, 0.5), (1, 0.5), (-20, -30), (250, 440)), [
-        obj("Frame", [place((0.5, 1), (0.5, 1), (0, -20), (140, 140)), image("art/ui/hud/weapon_frame.svg")], [
-            obj("Icon", [place((0.5, 0.5), (0.5, 0.5), (0, 3), (104, 104)), image("art/weapons/rocket/icon.svg", cid=up_icon, aspect=True)])]),
-        obj("Name", [place((0.5, 1), (0.5, 1), (0, -170), (230, 40)), text("Rocket", 32, cid=up_name)]),
-        label("Next Label", "NEXT STAR", 18, place((0.5, 1), (0.5, 1), (0, -222), (230, 26)), color=PALE),
-        obj("Cost Row", [place((0.5, 1), (0.5, 1), (0, -262), (200, 48))], [
+    detail = panel_box("Selected Weapon", place((1, 0.5), (1, 0.5), (-20, -26), (250, 420)), [
+        obj("Frame", [place((0.5, 1), (0.5, 1), (0, -16), (124, 124)), image("art/ui/hud/weapon_frame.svg")], [
+            obj("Icon", [place((0.5, 0.5), (0.5, 0.5), (0, 3), (92, 92)), image("art/weapons/rocket/icon.svg", cid=up_icon, aspect=True)])]),
+        obj("Name", [place((0.5, 1), (0.5, 1), (0, -146), (230, 40)), text("Rocket", 32, cid=up_name)]),
+        label("Next Label", "NEXT STAR", 18, place((0.5, 1), (0.5, 1), (0, -192), (230, 26)), color=PALE),
+        obj("Cost Row", [place((0.5, 1), (0.5, 1), (0, -222), (200, 48))], [
             obj("Coin", [place((0, 0.5), (0, 0.5), (10, 0), (40, 40)), image("art/ui/hud/coin.svg")]),
             obj("Cost", [place((1, 0.5), (1, 0.5), (-10, 0), (140, 48)), text("100", 34, color="#FFE14D", align="MiddleRight", cid=up_cost)])]),
-        big_button("Upgrade Button", "UPGRADE", place((0.5, 0), (0.5, 0), (0, 60), (220, 86)),
+        big_button("Upgrade Button", "UPGRADE", place((0.5, 0), (0.5, 0), (0, 64), (220, 80)),
                    [call(upgrade, "Upgrade")], color="#FF9F1C", shade="#7A3E00CC", size=32),
     ], color=[0.1, 0.08, 0.15, 0.9], extra=[{"type": "UpgradeManager", "id": upgrade, "startHolder": {"ref": first},
                                             "icon": {"ref": up_icon}, "weaponName": {"ref": up_name},
                                             "upgradeCost": {"ref": up_cost}}])
-    upgrades = obj("Upgrades", [place((1, 0.5), (1, 0.5), (-20, 0), (640, 560))], [
+    close = obj("Close", [place((1, 1), (0.5, 0.5), (-14, -14), (76, 76)), image("art/ui/hud/close_button.svg", pointer=True),
+                          button([call(menu, "MenuOptions"), call(SOUND, "ButtonSound")])])
+    upgrades = obj("Upgrades", [place((1, 0.5), (1, 0.5), (-20, 0), (640, 520))], [
         label("Upgrades Title", "WEAPON UPGRADES", 28, place((0, 1), (0, 1), (30, -16), (380, 36)), color=PALE, align="MiddleLeft"),
         *entries, detail])
-    return panel_box("Shop Box", place((0.5, 0.5), (0.5, 0.5), (0, -30), (1000, 580)), [coins_column, upgrades])
+    return panel_box("Shop Box", place((0.5, 0.5), (0.5, 0.5), (0, -62), (1000, 520)), [coins_column, upgrades, close])
 
 
 def back_button(menu):
@@ -293,7 +296,7 @@ def main_menu():
                                   {"type": "Animator", "id": info_anim, "controller": "anim/TankInfo.json"}], [
         panel_box("Box", place((0.5, 0.5), (0.5, 0.5), (0, 0), (380, 120)), [
             label("Label", "TANK IN USE", 20, place((0.5, 1), (0.5, 1), (0, -14), (340, 26)), color=PALE),
-            obj("Name", [place((0.5, 0), (0.5, 0), (0, 24), (360, 56)), text("T-34", 44, color=GOLD, cid=tank_name)]),
+            obj("Name", [place((0.5, 0), (0.5, 0), (0, 24), (360, 56)), text("T-34", 38, color=GOLD, cid=tank_name, wrap=False)]),
         ], active=False),
     ])
     card, play = level_card(holder, start)
@@ -315,7 +318,7 @@ def main_menu():
         tank_panel(menu, selector), back_button(menu)], oid=tank_panel_id, active=False)
     shop = obj("Shop", [place((0, 0), (0.5, 0.5), (0, 0), (0, 0), (1, 1))], [
         label("Shop Title", "SHOP", 56, place((0.5, 1), (0.5, 1), (0, -22), (400, 70)), color=GOLD, shadow="#3A2410DD"),
-        shop_panel(menu), back_button(menu)], oid=shop_id, active=False)
+        shop_panel(menu)], oid=shop_id, active=False)
     shop_plus = obj("Shop Shortcut", [place((1, 1), (1, 1), (-262, -26), (56, 56)),
                                       image("art/ui/hud/button.svg", "#5BD15B", pointer=True, sliced=40, ppu=3),
                                       button([call(menu, "Shop"), call(SOUND, "ButtonSound")])], [

@@ -88,7 +88,7 @@ def big_button(name, caption, placement, calls, color="#5BD15B", shade="#1F5E1AC
                active=True, icon=None, extra=()):
     children = [obj("Label", [fill_parent((0, 5)), text(caption, size, shadow=shade)])]
     if icon:
-        children.insert(0, obj("Icon", [place((0, 0.5), (0, 0.5), (18, 5), (56, 56)), image(icon, aspect=True)]))
-        children[1]["components"][0] = place((0, 0), (0.5, 0.5), (28, 5), (-56, 0), (1, 1))
+        children.insert(0, obj("Icon", [place((0, 0.5), (0, 0.5), (14, 5), (44, 44)), image(icon, aspect=True)]))
+        children[1]["components"][0] = place((0, 0), (0.5, 0.5), (26, 5), (-64, 0), (1, 1))
     return obj(name, [placement, image("art/ui/hud/button.svg", color, pointer=True, sliced=40, ppu=1.5),
                       button(calls), *extra], children, oid=oid, active=active)
