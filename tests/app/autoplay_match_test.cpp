@@ -2,6 +2,8 @@
 // checks its report.
 #include <gtest/gtest.h>
 
+#include "ProgramRunner.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,19 +11,8 @@
 #include <string>
 
 namespace {
-std::filesystem::path TempDir(const std::string& name) {
-  auto dir = std::filesystem::temp_directory_path() / (name + "_" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
-}
-
-int RunProgram(const std::string& args) {
-  const char* bin = std::getenv("CRATERED_BIN");
-  std::string command = std::string(bin ? bin : "build/cratered") + " " + args + " > /dev/null 2>&1";
-  int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using program::RunProgram;
+using program::TempDir;
 
 nlohmann::json ReadJson(const std::filesystem::path& file) {
   std::ifstream in(file);
