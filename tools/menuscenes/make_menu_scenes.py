@@ -26,6 +26,7 @@ DARK = [0.16, 0.13, 0.22, 0.94]
 CARD = "#3C3350"
 GOLD = "#FFD23F"
 PALE = "#C9BEDF"
+CARD_IMAGES = []  # the card pictures of the tank choice and the shop, painted as one group
 
 
 def load(name):
@@ -180,8 +181,10 @@ def sound_switches():
 
 def tank_card(index, art, name, menu, selector_parent_x, selector_parent_y):
     holder, icon, cost, lock = (new_id() for _ in range(4))
+    CARD_IMAGES.append(new_id())
     return obj(f"Tank Card {index}", [place((0.5, 0.5), (0.5, 0.5), (selector_parent_x, selector_parent_y), (196, 236)),
-                                      image("art/ui/hud/button.svg", CARD, pointer=True, sliced=40, ppu=2),
+                                      image("art/ui/hud/button.svg", CARD, pointer=True, sliced=40, ppu=2,
+                                            cid=CARD_IMAGES[-1]),
                                       button([call(holder, "SetPlayerTank")]),
                                       {"type": "UITankHolder", "id": holder, "info": f"records/tanks/{art}.json",
                                        "icon": {"ref": icon}, "cost": {"ref": cost}, "locked": {"ref": lock},
@@ -213,8 +216,10 @@ def shop_panel(menu):
     packs = []
     for i, (coins, price) in enumerate(((1000, 2), (5000, 8), (12000, 15))):
         price_text, amount_text, pack = new_id(), new_id(), new_id()
+        CARD_IMAGES.append(new_id())
         packs.append(obj(f"Coin Pack {i}", [place((0.5, 1), (0.5, 1), (0, -62 - i * 134), (280, 122)),
-                                            image("art/ui/hud/button.svg", CARD, pointer=True, sliced=40, ppu=2),
+                                            image("art/ui/hud/button.svg", CARD, pointer=True, sliced=40, ppu=2,
+                                                  cid=CARD_IMAGES[-1]),
                                             button([call(pack, "Buy")]),
                                             {"type": "UIBuyCoins", "id": pack, "price": price, "coinAmount": coins,
                                              "priceText": {"ref": price_text}, "coinAmountText": {"ref": amount_text}}], [
@@ -332,6 +337,9 @@ def main_menu():
                            "logoAnim": {"ref": logo_anim}, "tankSelector": {"ref": selector}}],
                  [logo, tank_info, coin_box(coins_text), shop_plus, *sound_switches(), choose_panel, shop,
                   options_panel, gift_popup(popup), tutorial()])
+    # Design-time colour groups (tools/paint_ui_groups.py applies them to the file).
+    canvas["components"].append({"type": "UIEditor", "UIGroups": [
+        {"name": "Cards", "color": CARD, "images": [{"ref": i} for i in CARD_IMAGES]}]})
     # The menu registers before the holders that it serves: it comes first in the scene.
     canvas_components = canvas["components"]
     ordered = [o for o in objects if o["name"] not in ("Level Loader",)]
