@@ -364,7 +364,7 @@ def victory():
             obj("Coin", [place((0, 0.5), (0, 0.5), (8, 0), (46, 46)), image("art/ui/hud/coin.svg")]),
             obj("Total", [place((1, 0.5), (1, 0.5), (-8, 0), (190, 50)), text("0", 40, align="MiddleRight", cid=total)])]),
     ])
-    choices = obj("Choices", [place((0.5, 0), (0.5, 0), (0, 120), (700, 120))], [
+    choices = obj("Choices", [place((0.5, 0), (0.5, 0), (70, 104), (700, 120))], [
         big_button("Collect Button", "COLLECT", place((0, 0.5), (0, 0.5), (0, 0), (330, 110)),
                    [call(reward, "GetReward"), call(SOUND, "BuySound"), call(choice, "SetActive", False),
                     call(cont, "SetActive", True)], size=44),
@@ -372,7 +372,7 @@ def victory():
                    [call(SOUND, "ButtonSound"), call(reward, "WatchAds")], color="#FF9F1C", shade="#7A3E00CC",
                    size=40, icon="art/ui/menu/video.svg"),
     ], oid=choice)
-    continue_button = big_button("Continue Button", "MENU", place((0.5, 0), (0.5, 0), (0, 120), (360, 110)),
+    continue_button = big_button("Continue Button", "MENU", place((0.5, 0), (0.5, 0), (70, 104), (360, 110)),
                                  [call(SOUND, "ButtonSound"), call(LOADER, "LoadLevel", 0)], color="#4DA3FF",
                                  shade="#123E73CC", size=46, oid=cont, active=False)
     canvas = obj("Victory", [{"type": "Canvas"},
