@@ -3,6 +3,7 @@
 #include "MenuFixture.h"
 #include "engine/store/Store.h"
 #include "engine/ui/Button.h"
+#include "progression/GiftSystem.h"
 #include "progression/SavedProgress.h"
 
 using namespace engine;
@@ -207,4 +208,17 @@ TEST_F(RewardTest, AStoredOpeningThatCannotBeTrustedIsReadSafely) {
   store().SetString(SavedProgress::kLastGiftOpen, std::to_string(now + 10'000'000'000ull));
   Gift* gift = MakeGift();
   EXPECT_EQ(gift->timerGift->text, "4h 00m 00s ");
+}
+
+TEST_F(RewardTest, PressingTheGiftBoxSwapsItForTheOpenedOneAndShowsTheWayBack) {
+  SceneObject* box = CreateObject("Closed Box");
+  auto* system = box->Add<GiftSystem>();
+  system->emptyGift = Ref<SceneObject>(CreateObject("Opened Box"));
+  system->BackButton = Ref<SceneObject>(CreateObject("Back"));
+  system->emptyGift->SetActive(false);
+  system->BackButton->SetActive(false);
+  system->CLickGift();
+  EXPECT_FALSE(box->activeSelf());
+  EXPECT_TRUE(system->emptyGift->activeSelf());
+  EXPECT_TRUE(system->BackButton->activeSelf());
 }

@@ -26,6 +26,8 @@ DARK = [0.16, 0.13, 0.22, 0.94]
 CARD = "#3C3350"
 GOLD = "#FFD23F"
 PALE = "#C9BEDF"
+# The whole parent, as a rectangle in percent of it.
+SCREEN_PERCENT = {"type": "UICanvasScale", "rect": [0, 0, 100, 100]}
 CARD_IMAGES = []  # the card pictures of the tank choice and the shop, painted as one group
 
 
@@ -143,7 +145,7 @@ def gift_corner(gift, popup):
 def gift_popup(popup):
     closed, opened, back = new_id(), new_id(), new_id()
     system = new_id()
-    return obj("Gift Popup", [place((0, 0), (0.5, 0.5), (0, 0), (0, 0), (1, 1)),
+    return obj("Gift Popup", [place((0, 0), (0.5, 0.5), (0, 0), (0, 0), (1, 1)), SCREEN_PERCENT,
                               image(None, [0.05, 0.03, 0.08, 0.7], pointer=True)], [
         panel_box("Gift Box", place((0.5, 0.5), (0.5, 0.5), (0, 0), (440, 440)), [
             label("Popup Title", "YOUR GIFT", 40, place((0.5, 1), (0.5, 1), (0, -20), (400, 50)), color=GOLD),
@@ -273,7 +275,7 @@ def tutorial():
     lines = ("Drag the aim stick to set the angle and the power: the dots show where your rocket flies.\n\n"
              "Press FIRE to shoot. Drive with the move stick while your fuel lasts.\n\n"
              "Win battles to earn coins, then buy tanks and upgrade your weapons.")
-    return obj("Tutorial", [place((0, 0), (0.5, 0.5), (0, 0), (0, 0), (1, 1)),
+    return obj("Tutorial", [place((0, 0), (0.5, 0.5), (0, 0), (0, 0), (1, 1)), SCREEN_PERCENT,
                             image(None, [0.05, 0.03, 0.08, 0.72], pointer=True), {"type": "Tutorial", "id": t}], [
         panel_box("Tutorial Box", place((0.5, 0.5), (0.5, 0.5), (0, 0), (720, 470)), [
             label("Tutorial Title", "HOW TO PLAY", 44, place((0.5, 1), (0.5, 1), (0, -24), (660, 56)), color=GOLD),
@@ -378,7 +380,10 @@ def victory():
     canvas = obj("Victory", [{"type": "Canvas"},
                              {"type": "UIReward", "id": reward, "coinsEarnedText": {"ref": earned},
                               "totalCoinsText": {"ref": total}, "tankListAnim": {"ref": tank_anim}}], [
-        label("Title", "VICTORY!", 112, place((0.5, 1), (0.5, 1), (0, -40), (900, 140)), color=GOLD, shadow="#3A2410DD"),
+        # Sized by the screen height: 15 percent of it, in the top fifth of the screen.
+        obj("Title", [place((0, 0), (0.5, 0.5), (0, 0), (0, 0), (1, 1)),
+                      text("VICTORY!", 112, color=GOLD, shadow="#3A2410DD", wrap=False),
+                      {"type": "UITextScale", "ratio": 15, "rect": [5, 76, 90, 20]}]),
         panel, choices, continue_button])
     canvas["children"][0]["components"].append({"type": "Animator", "controller": "anim/TitleBob.json"})
     scene["objects"] = objects + [tanks, canvas]
