@@ -27,5 +27,14 @@ void UICanvasScale::OnStart() {
 }
 
 void UICanvasScale::OnFrame() {
-  if (placement_) placement_->SetAnchorsFromPercent(ScaledRect(Canvas::ScreenSize()));
+  if (placement_) PlaceByPercent(*placement_, ScaledRect(Canvas::ScreenSize()));
+}
+
+void PlaceByPercent(RectPlacement& placement, const Rect& percent) {
+  // Unchanged anchors are left alone, so a layout that has not moved stays as it was.
+  const Vec2 low{percent.x / 100.0f, percent.y / 100.0f};
+  const Vec2 high{(percent.x + percent.width) / 100.0f, (percent.y + percent.height) / 100.0f};
+  if (placement.anchorLow.x != low.x || placement.anchorLow.y != low.y || placement.anchorHigh.x != high.x ||
+      placement.anchorHigh.y != high.y)
+    placement.SetAnchorsFromPercent(percent);
 }

@@ -5,6 +5,9 @@
 #include "engine/core/Component.h"
 #include "engine/ui/RectPlacement.h"
 
+// Sets `placement`'s anchors from a rectangle in percent of its parent, when they differ.
+void PlaceByPercent(engine::RectPlacement& placement, const engine::Rect& percent);
+
 class UICanvasScale : public engine::Behaviour {
   ENGINE_TYPE(UICanvasScale, engine::Behaviour)
 

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Canvas.h"
+#include "progression/UICanvasScale.h"
 
 using namespace engine;
 
@@ -23,5 +24,5 @@ void UITextScale::OnStart() {
 
 void UITextScale::OnFrame() {
   if (text_) text_->fontSize = FontSizeFor(Canvas::ScreenSize().y);
-  if (placement_) placement_->SetAnchorsFromPercent(rect);
+  if (placement_) PlaceByPercent(*placement_, rect);
 }
