@@ -151,9 +151,10 @@ TEST_F(MenuShopTest, OutOfRangeStoredValuesReadAsSafeOnesWithAWarning) {
 TEST_F(MenuShopTest, ADuplicateMenuWritesItsTextsThenGoes) {
   UIMenu* first = MakeMenu();
   store().SetInt(SavedProgress::kCoins, 70);
-  UIMenu* second = MakeMenu();
+  Ref<UIMenu> second(MakeMenu());
   EXPECT_EQ(UIMenu::instance.get(), first);
   EXPECT_EQ(second->coinsText->text, "70");
   engine_->Frame(0.02f);
-  EXPECT_TRUE(IsGone(second));
+  EXPECT_FALSE(second) << "the duplicate removed itself";
+  EXPECT_TRUE(UIMenu::instance);
 }

@@ -129,6 +129,8 @@ TEST_F(SettingsTest, TheMenuTankFiresWhenTappedAndNotWhenTheTapMisses) {
   ASSERT_NE(fired, nullptr);
   EXPECT_NEAR(fired->transform().position().x, 0.5f, 1e-4);
   EXPECT_NEAR(fired->transform().position().y, 0.2f, 1e-4);
+  menuTank->rocket = nullptr;
+  Scene::ReleaseDetachedTree(*rocket);
 }
 
 TEST(LayoutScale, RectanglesInPercentOfTheParentWithTheAspectStretch) {
