@@ -1,0 +1,58 @@
+#include "destruction/MeshBuffer.h"
+
+#include "destruction/Fracta.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+
+using namespace engine;
+
+void MeshBuffer::Initialize() {
+  Fracta& d = *destructible;
+  SceneObject& o = d.object();
+  auto* renderer = o.GetComponent<MeshRenderer>();
+  if (!renderer) renderer = o.AddComponent<MeshRenderer>();
+  auto* filter = o.GetComponent<MeshFilter>();
+  if (!filter) filter = o.AddComponent<MeshFilter>();
+
+  const float sx = d.transform().localScale().x;
+  const float a = renderCamera->orthographicSize / sx;
+  const Texture* out = d.outputTexture.get();
+  const float dd = out && out->height() > 0 ? a * float(out->width()) / float(out->height()) : a;
+  auto quad = std::make_shared<Mesh>();
+  quad->vertices = {{-dd, -a, 0}, {dd, -a, 0}, {dd, a, 0}, {-dd, a, 0}};
+  quad->triangles = {2, 1, 0, 0, 3, 2};
+  quad->uv = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  quad->RecalculateBounds();
+  filter->mesh = Ref<Mesh>(quad);
+
+  DrawSelf();
+  ReadBack();
+  if (d.outputMaterial) d.outputMaterial->mainTexture = d.renderTexture;
+  renderer->material = d.outputMaterial;
+  d.initialized = true;
+}
+
+void MeshBuffer::LaterRedraw() {
+  Fracta& d = *destructible;
+  auto* renderer = d.object().GetComponent<MeshRenderer>();
+  if (d.outputMaterial) d.outputMaterial->mainTexture = d.outputTexture;
+  DrawSelf();
+  DrawModifiers();
+  MeshQueuedEvents();
+  DrawEraseMeshes();
+  ReadBack();
+  if (d.outputMaterial) d.outputMaterial->mainTexture = d.renderTexture;
+  if (renderer) renderer->material = d.outputMaterial;
+  d.eraseEvents.clear();
+  d.modifiersAdded = false;
+}
+
+void MeshBuffer::ReadBack() const {
+  Fracta& d = *destructible;
+  if (!d.renderTexture || !d.outputTexture) return;
+  Graphics::SetActiveTarget(d.renderTexture.get());
+  Graphics::ReadPixels(*d.outputTexture,
+                       Rect{0, 0, float(d.outputTexture->width()), float(d.outputTexture->height())}, 0, 0);
+  d.outputTexture->Apply();
+}
