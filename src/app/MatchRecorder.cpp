@@ -5,7 +5,9 @@
 #include "battle/Health.h"
 #include "battle/Player.h"
 #include "battle/UIManager.h"
+#include "destruction/FractaStats.h"
 #include "engine/core/RunReport.h"
+#include "engine/physics/PolygonCollider.h"
 #include "engine/core/SceneObject.h"
 #include "engine/store/Store.h"
 #include "progression/SavedProgress.h"
@@ -41,14 +43,25 @@ void MatchRecorder::TrackHealth(const GameManager& gm) {
   }
 }
 
+void MatchRecorder::TrackGround() {
+  // Every live piece of terrain counts; the last value seen in the battle is reported.
+  int points = 0;
+  for (SceneObject* o : Engine::Current().scene().FindAllWithTag("Ground"))
+    if (const auto* c = o->GetComponent<PolygonCollider>(); c && c->alive()) points += c->totalPointCount();
+  groundOutlinePoints_ = points;
+}
+
 void MatchRecorder::Watch(GameManager& gm) {
   if (!started_) {
     started_ = true;
     watched_ = &gm;
     levelName_ = gm.levelInfo.get() ? gm.levelInfo->levelName : std::string();
     storeBefore_ = ReadStore(levelName_);
+    holesAtStart_ = FractaStats::holesCut;
+    piecesAtStart_ = FractaStats::piecesSplit;
   }
   TrackHealth(gm);
+  TrackGround();
   int state = static_cast<int>(gm.gameState);
   using S = GameManager::State;
   if (state != lastState_) {
@@ -92,4 +105,7 @@ void MatchRecorder::WriteReport() const {
   }
   RunReport::Set("storeWritten", written);
   RunReport::Set("level", levelName_);
+  RunReport::Set("destruction", {{"holesCut", FractaStats::holesCut - holesAtStart_},
+                                 {"groundOutlinePoints", groundOutlinePoints_},
+                                 {"piecesSplit", FractaStats::piecesSplit - piecesAtStart_}});
 }

@@ -1,6 +1,7 @@
 #include "destruction/BufferBase.h"
 
 #include "destruction/Fracta.h"
+#include "destruction/FractaStats.h"
 #include "engine/core/Log.h"
 #include "engine/render/Graphics.h"
 #include "geometry/Max2D.h"
@@ -64,7 +65,9 @@ void BufferBase::MeshQueuedEvents() const {
     auto mesh = PolygonTriangulator2D::Triangulate(*local, Vec2{0, 0}, Vec2{0, 0}, PolygonTriangulation::Advanced);
     // A polygon the triangulator refuses is dropped with the kit's own message; the
     // picture keeps what it had.
-    if (mesh) d.eraseMeshes.push_back(Ref<Mesh>(mesh));
+    if (!mesh) continue;
+    d.eraseMeshes.push_back(Ref<Mesh>(mesh));
+    ++FractaStats::holesCut;
   }
 }
 

@@ -56,8 +56,6 @@ ENGINE_REGISTER(Fracta) {
   EnumNames::Register(typeid(FilterMode), {"Point", "Bilinear"});
 }
 
-int Fracta::splitPiecesCreated = 0;
-
 namespace {
 
 constexpr uint32_t kSpriteExtrude = 2;

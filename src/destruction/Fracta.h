@@ -124,9 +124,6 @@ class Fracta : public engine::Behaviour {
   void AddAnchorEvent(FractaEventFunction e) { destructionAnchorEvent.Add(std::move(e)); }
   engine::Event<FractaEvent&>& anchorEvent() { return destructionAnchorEvent; }
 
-  // Pieces made by splits since start (for reports).
-  static int splitPiecesCreated;
-
  private:
   void StartSpriteRenderer();
   void StartChunks();

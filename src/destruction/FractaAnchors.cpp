@@ -14,7 +14,14 @@ ENGINE_REGISTER(FractaAnchors) {
 
 void FractaAnchors::OnStart() {
   if (anchorColliders.empty()) return;
-  Fracta* d = GetComponent<Fracta>();
+  // The object's live destructible: a component replaced this frame (a bake's hand-over)
+  // is still on the object until the frame ends.
+  Fracta* d = nullptr;
+  for (Fracta* f : object().GetComponents<Fracta>())
+    if (f->alive()) {
+      d = f;
+      break;
+    }
   if (!d) return;
   for (const Ref<Collider>& a : anchorColliders) {
     if (!a || !a->HasOwner()) continue;

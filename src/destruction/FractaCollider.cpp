@@ -3,6 +3,7 @@
 
 #include "destruction/Fracta.h"
 #include "destruction/FractaGeometry.h"
+#include "destruction/FractaStats.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Body2D.h"
 #include "geometry/Math2D.h"
@@ -103,7 +104,7 @@ void Fracta::SplitInto(const std::vector<Polygon2DPtr>& regions) {
         if (centerOfMass == CenterOfMass::RigidbodyOnly) b->SetCenterOfMass({0, 0});
       }
     }
-    ++splitPiecesCreated;
+    ++FractaStats::piecesSplit;
     ++i;
   }
   Destroy(&object());

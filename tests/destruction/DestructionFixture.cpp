@@ -2,6 +2,7 @@
 
 #include "destruction/FractaBuffer.h"
 #include "destruction/FractaManager.h"
+#include "destruction/FractaStats.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/PolygonCollider.h"
 
@@ -11,7 +12,7 @@ void DestructionTest::SetUp() {
   FractaManager::instance = nullptr;
   FractaBuffer::count = 0;
   FractaManager::DestructionDebug::bufferUpdates = 0;
-  Fracta::splitPiecesCreated = 0;
+  FractaStats::Reset();
   EngineOptions options;
   options.frameTime = kFrame;
   options.width = 64;
