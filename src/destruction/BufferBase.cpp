@@ -36,12 +36,16 @@ void BufferBase::DrawSelf() const {
   Max2D::DrawImage(cam, *destructible->originalSpriteMaterial, Vec2{0, 0}, Vec2{o / csx * aspect, o / csx}, 0, 0.1f);
 }
 
-void BufferBase::DrawModifiers() const {
+bool BufferBase::KeepsLastPicture() const { return renderCamera->clearFlags == CameraClearFlags::Nothing; }
+
+void BufferBase::DrawModifiers(size_t first) const {
   const Transform& cam = renderCamera->transform();
   const Vec3 s = destructible->transform().localScale();
   const Vec3 cs = cam.localScale();
   const Vector2D scale(s.x, s.y);
-  for (const DestructionModifier& m : destructible->modifiers) {
+  const auto& modifiers = destructible->modifiers;
+  for (size_t i = first; i < modifiers.size(); ++i) {
+    const DestructionModifier& m = modifiers[i];
     if (!m.material) continue;
     Max2D::DrawImage(cam, *m.material, Vec2{m.position.x * cs.x, m.position.y * (s.x / s.y) * cs.y},
                      Vec2{m.size.x, (s.x / s.y) * m.size.y}, m.rotation, 0.3f, &scale);
@@ -81,14 +85,15 @@ void BufferBase::MeshErasePolygons() const {
   }
 }
 
-void BufferBase::DrawEraseMeshes() const {
+void BufferBase::DrawEraseMeshes(size_t first) const {
   const Fracta& d = *destructible;
   const Transform& cam = renderCamera->transform();
   const Vec3 s = d.transform().localScale();
   const Vector2D scale(s.x, (s.x / s.y) * s.y);
   const Material& erase = *GetEraseMaterial();
   const float z = cam.position().z + 0.2f;
-  for (const Ref<Mesh>& mesh : d.eraseMeshes) Max2D::DrawMesh(erase, mesh.get(), cam, Vector2D(0, 0), z, &scale);
+  for (size_t i = first; i < d.eraseMeshes.size(); ++i)
+    Max2D::DrawMesh(erase, d.eraseMeshes[i].get(), cam, Vector2D(0, 0), z, &scale);
 }
 
 void BufferBase::SaveRenderTextureToSprite() const {

@@ -12,6 +12,13 @@ class BufferBase {
   static constexpr const char* kEraseShader = "Shardline/RemoveShader";
   virtual ~BufferBase() = default;
 
+  // A later redraw of a sprite or mesh object keeps what its render texture already holds
+  // (the last redraw: nobody else draws there) and adds only the new stamps and holes. The
+  // result is the same texel for texel as drawing the starting picture, every stamp and
+  // every hole again, because stamps never paint transparent texels and erasing twice
+  // erases once. False: every later redraw replays everything.
+  static inline bool incrementalRedraw = true;
+
   Fracta* destructible = nullptr;
   engine::Camera* renderCamera = nullptr;
 
@@ -25,12 +32,14 @@ class BufferBase {
  protected:
   virtual void Initialize() = 0;
   virtual void LaterRedraw() = 0;
-  // Stamps, in list order.
-  void DrawModifiers() const;
+  // Whether this render keeps the render texture's last picture.
+  bool KeepsLastPicture() const;
+  // Stamps, in list order, from the `first`.
+  void DrawModifiers(size_t first = 0) const;
   // Queued erase events become meshes appended to the object's erase meshes.
   void MeshQueuedEvents() const;
-  // Every erase mesh, in list order.
-  void DrawEraseMeshes() const;
+  // Every erase mesh, in list order, from the `first`.
+  void DrawEraseMeshes(size_t first = 0) const;
   // The object's erase polygons (already local) become erase meshes.
   void MeshErasePolygons() const;
 };

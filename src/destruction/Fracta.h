@@ -78,6 +78,8 @@ class Fracta : public engine::Behaviour {
   bool init = false;
   std::vector<Polygon2DPtr> anchorPolygons;
   std::vector<engine::Ref<engine::Collider>> anchorColliders;
+  // How many of `modifiers` the render texture's picture already carries.
+  size_t modifiersDrawn = 0;
 
   // --- Registry.
   static std::vector<Fracta*> GetList();

@@ -65,6 +65,10 @@ void FractaBuffer::Set(Fracta& d) {
   SetDestructible(&d);
   if (!renderCamera) return;
   renderCamera->SetEnabled(true);
+  // The render texture holds the object's last redraw: a later redraw builds on it.
+  const bool later = d.initialized && BufferBase::incrementalRedraw &&
+                     (d.textureType == Fracta::TextureType::Sprite || d.textureType == Fracta::TextureType::Mesh);
+  renderCamera->clearFlags = later ? CameraClearFlags::Nothing : CameraClearFlags::SolidColor;
   renderCamera->targetTexture = d.renderTexture;
   const Sprite* original = d.originalSprite.get();
   if (original && original->texture.get() && original->pixelsPerUnit > 0)
@@ -106,4 +110,5 @@ void FractaBuffer::AfterRender(Camera& camera) {
   timer_.Reset();
   renderCamera->targetTexture = nullptr;
   renderCamera->orthographicSize = 1;
+  renderCamera->clearFlags = CameraClearFlags::SolidColor;
 }

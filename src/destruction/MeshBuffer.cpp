@@ -37,11 +37,14 @@ void MeshBuffer::LaterRedraw() {
   Fracta& d = *destructible;
   auto* renderer = d.object().GetComponent<MeshRenderer>();
   if (d.outputMaterial) d.outputMaterial->mainTexture = d.outputTexture;
-  DrawSelf();
-  DrawModifiers();
+  const bool keep = KeepsLastPicture();
+  if (!keep) DrawSelf();
+  DrawModifiers(keep ? d.modifiersDrawn : 0);
+  const size_t firstNew = d.eraseMeshes.size();
   MeshQueuedEvents();
-  DrawEraseMeshes();
+  DrawEraseMeshes(keep ? firstNew : 0);
   ReadBack();
+  d.modifiersDrawn = d.modifiers.size();
   if (d.outputMaterial) d.outputMaterial->mainTexture = d.renderTexture;
   if (renderer) renderer->material = d.outputMaterial;
   d.eraseEvents.clear();

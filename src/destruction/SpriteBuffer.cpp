@@ -8,15 +8,20 @@ void SpriteBuffer::Initialize() {
   MeshErasePolygons();
   DrawEraseMeshes();
   SaveRenderTextureToSprite();
+  destructible->modifiersDrawn = destructible->modifiers.size();
   destructible->initialized = true;
 }
 
 void SpriteBuffer::LaterRedraw() {
-  DrawSelf();
-  DrawModifiers();
+  Fracta& d = *destructible;
+  const bool keep = KeepsLastPicture();
+  if (!keep) DrawSelf();
+  DrawModifiers(keep ? d.modifiersDrawn : 0);
+  const size_t firstNew = d.eraseMeshes.size();
   MeshQueuedEvents();
-  DrawEraseMeshes();
+  DrawEraseMeshes(keep ? firstNew : 0);
   SaveRenderTextureToSprite();
+  d.modifiersDrawn = d.modifiers.size();
   destructible->eraseEvents.clear();
   destructible->modifiersAdded = false;
 }

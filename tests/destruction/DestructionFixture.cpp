@@ -1,5 +1,6 @@
 #include "DestructionFixture.h"
 
+#include "destruction/BufferBase.h"
 #include "destruction/FractaBuffer.h"
 #include "destruction/FractaManager.h"
 #include "destruction/FractaStats.h"
@@ -13,6 +14,7 @@ void DestructionTest::SetUp() {
   FractaBuffer::count = 0;
   FractaManager::DestructionDebug::bufferUpdates = 0;
   FractaStats::Reset();
+  BufferBase::incrementalRedraw = true;
   EngineOptions options;
   options.frameTime = kFrame;
   options.width = 64;
@@ -32,6 +34,7 @@ void DestructionTest::Frame() {
 
 void DestructionTest::TearDown() {
   engine_.reset();
+  BufferBase::incrementalRedraw = true;
   Time::SetClock(std::make_unique<SystemClock>());
   FractaManager::instance = nullptr;
 }

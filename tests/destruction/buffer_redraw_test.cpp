@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "DestructionFixture.h"
+#include "destruction/BufferBase.h"
 #include "destruction/FractaBuffer.h"
 #include "destruction/FractaManager.h"
 #include "engine/render/MeshFilter.h"
@@ -186,4 +187,36 @@ TEST_F(DestructionTest, ChunkingATwoByTwoSpriteGivesFourNamedCellsColumnFirst) {
     EXPECT_EQ(cell.GetComponent<SpriteRenderer>()->sprite->rect.width, 5);
   }
   EXPECT_FALSE(o->alive());
+}
+
+TEST_F(DestructionTest, LaterRedrawsThatKeepTheLastPictureMatchFullRedrawsTexelForTexel) {
+  auto red = Ref<Texture>(std::make_shared<Texture>(4, 4, Color32{255, 0, 0, 160}));
+  auto picture = SolidSprite(30, 20);
+  for (int i = 0; i < 30; ++i) picture->texture->SetPixel32(i, i % 20, Color32{uint8_t(i * 8), 30, 200, 255});
+  Fracta* objects[2];
+  for (int k = 0; k < 2; ++k) {
+    SceneObject* o = MakeDestructible("Target", picture);
+    o->transform().SetPosition({0, float(k) * 5, 0});
+    o->transform().SetRotation(Quat::FromZDegrees(20));
+    o->transform().SetLocalScale({1.5f, 1, 1});
+    objects[k] = o->GetComponent<Fracta>();
+  }
+  Frame();
+  // Holes and stamps in turn, some in the same frame, on both objects alike; the second
+  // object replays its whole history at every redraw.
+  const Vec3 steps[] = {{-0.8f, 0.3f, 0}, {0.2f, -0.4f, 1}, {0.9f, 0.1f, 0}, {-0.1f, 0.2f, 1}, {0.4f, 0.6f, 0}};
+  for (const Vec3& s : steps) {
+    for (int k = 0; k < 2; ++k) {
+      BufferBase::incrementalRedraw = k == 0;
+      Fracta& f = *objects[k];
+      const Vec2 at = f.transform().TransformPoint({s.x, s.y, 0}).xy();
+      if (s.z > 0) f.AddModifier(red, at, {0.6f, 0.4f}, 15);
+      else f.DestroyByPolygon(WorldRect({at.x - 0.3f, at.y - 0.25f, 0.6f, 0.5f}));
+      Frame();
+    }
+  }
+  EXPECT_EQ(objects[0]->outputTexture->GetPixels32(), objects[1]->outputTexture->GetPixels32());
+  int erased = 0;
+  for (const Color32& c : objects[0]->outputTexture->GetPixels32()) erased += c.a == 0;
+  EXPECT_GT(erased, 20) << "the history did cut holes";
 }
