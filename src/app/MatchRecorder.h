@@ -39,6 +39,15 @@ class MatchRecorder : public engine::EngineModule {
   int holesAtStart_ = 0;
   int piecesAtStart_ = 0;
   int groundOutlinePoints_ = 0;
+  // Where each tank last stood: the gap between its lowest point and the ground below it
+  // (negative: sunk into it), and whether its centre lay inside solid ground.
+  struct Footing {
+    bool seen = false;
+    float groundClearance = 0;
+    bool insideGround = false;
+  };
+  Footing playerFooting_, enemyFooting_;
+  static void TrackFooting(const engine::SceneObject* tank, Footing& footing);
   std::string outcome_;
   std::string levelName_;
   std::map<std::string, std::string> storeBefore_;
