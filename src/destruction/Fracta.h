@@ -135,7 +135,9 @@ class Fracta : public engine::Behaviour {
   // so that the first physics step and picture already see the bake.
   static void BakeNow(Fracta& copy);
   void RequestRedraw();
-  void SplitInto(const std::vector<Polygon2DPtr>& regions);
+  // Smallest region, in texels of the picture, that becomes a piece of its own.
+  static constexpr double kMinPieceTexels = 16;
+  void SplitInto(const std::vector<Polygon2DPtr>& regions, const std::vector<Polygon2DPtr>& crumbs);
 
   engine::Event<FractaEvent&> destructionAnchorEvent;
 };

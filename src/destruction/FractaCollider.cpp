@@ -49,12 +49,22 @@ void Fracta::UpdateCollider() {
   if (textureType != TextureType::Sprite) return;
   if (!split.enabled || (split.splitLimit && split.splitCount > split.maxSplits)) return;
 
-  const PolygonList regions = Polygon2DList::CreateFromPolygonColliderToLocalSpace(collider);
+  PolygonList regions = Polygon2DList::CreateFromPolygonColliderToLocalSpace(collider);
+  // Crumbs (a few texels left along a cut) are not pieces: splitting them off would make
+  // pieces of pieces without end. They are erased from the pieces that are made.
+  PolygonList crumbs;
+  const float ppu = pixelsPerUnit > 0 ? pixelsPerUnit : 100;
+  const double minArea = kMinPieceTexels / (double(ppu) * ppu);
+  std::erase_if(regions, [&](const Polygon2DPtr& r) {
+    if (r->GetArea() >= minArea) return false;
+    crumbs.push_back(r);
+    return true;
+  });
   Ref<SceneObject> report;
   if (regions.size() == 1) {
     if (!anchorColliders.empty() && Detach(*collider)) report = Ref<SceneObject>(&object());
   } else if (regions.size() > 1) {
-    SplitInto(regions);
+    SplitInto(regions, crumbs);
   }
   if (report && !destructionAnchorEvent.empty()) {
     FractaEvent e;
@@ -63,7 +73,7 @@ void Fracta::UpdateCollider() {
   }
 }
 
-void Fracta::SplitInto(const std::vector<Polygon2DPtr>& regions) {
+void Fracta::SplitInto(const std::vector<Polygon2DPtr>& regions, const std::vector<Polygon2DPtr>& crumbs) {
   Body2D* body = GetComponent<Body2D>();
   Transform& self = transform();
   int i = 1;
@@ -91,6 +101,7 @@ void Fracta::SplitInto(const std::vector<Polygon2DPtr>& regions) {
     f->split.splitCount = split.splitCount + 1;
     for (const Polygon2DPtr& other : regions)
       if (other != region) f->erasePolygons.push_back(other);
+    f->erasePolygons.insert(f->erasePolygons.end(), crumbs.begin(), crumbs.end());
 
     if (body) {
       if (auto* b = piece->GetComponent<Body2D>()) {
