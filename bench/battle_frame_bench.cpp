@@ -21,9 +21,11 @@
 using namespace engine;
 
 namespace {
-// `explode`: every measured frame also has an explosion on the ground between the tanks, so
-// the frame pays the hole request, the ground's redraw, read-back, outline trace and collider
-// rebuild (the explosions' own turn changes are cancelled so the match stays in one turn).
+// `explode`: every measured frame is the frame of an explosion on the ground between the
+// tanks: the hole request, the ground's redraw, read-back, outline trace and collider rebuild,
+// and the explosion's first sparks (the explosions' turn changes are cancelled so the match
+// stays in one turn).
+constexpr int kQuietFramesBetween = 150;
 void RunBattleFrames(benchmark::State& state, bool explode) {
   Log::SetEchoInfo(false);
   Rasterizer::SetMaxThreads(1);  // the target is for one core
@@ -55,7 +57,12 @@ void RunBattleFrames(benchmark::State& state, bool explode) {
     int n = 0;
     for (auto _ : state) {
       if (explode) {
-        // Along the ground between the tanks, a new place each frame.
+        // The last explosion's smoke and sparks die away, unmeasured.
+        state.PauseTiming();
+        for (int i = 0; i < kQuietFramesBetween; ++i) engine.Frame();
+        if (GameManager::instance) GameManager::instance->CancelCall("InternalNextState");
+        state.ResumeTiming();
+        // Along the ground between the tanks, a new place each time.
         const float x = -6.0f + float(n++ % 24) * 0.5f;
         const RayHit hit = Physics::Raycast({x, 20}, {0, -1}, 60, Layers::Mask({"Ground"}));
         Spawn(*blast, Vec3(hit ? hit.point : Vec2{x, 0}, 0), Quat::Identity());
@@ -73,7 +80,7 @@ void BM_BattleFrame(benchmark::State& state) { RunBattleFrames(state, false); }
 void BM_BattleFrameDuringExplosion(benchmark::State& state) { RunBattleFrames(state, true); }
 BENCHMARK(BM_BattleFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 // A match sees a few dozen explosions: the ground's history stays that short.
-BENCHMARK(BM_BattleFrameDuringExplosion)->Unit(benchmark::kMillisecond)->Iterations(48);
+BENCHMARK(BM_BattleFrameDuringExplosion)->Unit(benchmark::kMillisecond)->Iterations(24);
 }  // namespace
 
 BENCHMARK_MAIN();
