@@ -114,8 +114,6 @@ void EraseOne(benchmark::State& state, bool collider, bool terrain) {
     while (f.eraseMeshes.size() > 50) f.eraseMeshes.pop_back();
     state.ResumeTiming();
   }
-  state.counters["ms_per_erase"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1e-3,
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_Erase2048x1024_Redraw(benchmark::State& state) { EraseOne(state, false, false); }
@@ -136,8 +134,6 @@ void BM_Erase8x256x256_OneFrame(benchmark::State& state) {
       while (f->eraseMeshes.size() > 50) f->eraseMeshes.pop_back();
     state.ResumeTiming();
   }
-  state.counters["ms_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1e-3,
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 BENCHMARK(BM_Erase2048x1024_Redraw)->Unit(benchmark::kMillisecond);

@@ -6,6 +6,7 @@
 #include "destruction/FractaStats.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/PolygonCollider.h"
+#include "engine/ui/DebugLabel.h"
 
 using namespace engine;
 
@@ -34,6 +35,7 @@ void DestructionTest::Frame() {
 
 void DestructionTest::TearDown() {
   engine_.reset();
+  DebugLabel::Clear();
   BufferBase::incrementalRedraw = true;
   Time::SetClock(std::make_unique<SystemClock>());
   FractaManager::instance = nullptr;

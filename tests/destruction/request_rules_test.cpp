@@ -6,6 +6,7 @@
 #include "destruction/FractaManager.h"
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/ui/DebugLabel.h"
 
 using namespace engine;
 
@@ -118,4 +119,17 @@ TEST_F(DestructionTest, SetUpFailuresAreReportedWithTheirMessages) {
   EXPECT_TRUE(log.Contains("Fracta: Game object is missing SpriteRenderer Component"));
   EXPECT_TRUE(log.Contains("Fracta: Multiple Managers Detected!"));
   EXPECT_EQ(FractaManager::instance->object().name, "Fracta Manager");
+}
+
+TEST_F(DestructionTest, TheDebugLabelCountsEveryBufferRender) {
+  MakeDestructible("Target", SolidSprite(10, 10));
+  Frame();
+  FractaManager::instance->OnLateFrame();
+  EXPECT_TRUE(DebugLabel::Queued().empty()) << "off by default";
+  FractaManager::instance->debug = true;
+  FractaManager::instance->OnLateFrame();  // the step that asks for the label each frame
+  const auto labels = DebugLabel::Queued();
+  ASSERT_EQ(labels.size(), 1u);
+  EXPECT_EQ(labels[0].text, "Buffer Updates: 1") << "the first redraw";
+  EXPECT_EQ(labels[0].pixelRect, (Rect{10, 10, 500, 20}));
 }
