@@ -1,5 +1,8 @@
 #include "destruction/BufferBase.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "destruction/Fracta.h"
 #include "destruction/FractaStats.h"
 #include "engine/core/Log.h"
@@ -96,13 +99,49 @@ void BufferBase::DrawEraseMeshes(size_t first) const {
     Max2D::DrawMesh(erase, d.eraseMeshes[i].get(), cam, Vector2D(0, 0), z, &scale);
 }
 
-void BufferBase::SaveRenderTextureToSprite() const {
+PixelRect BufferBase::ChangedPixels(size_t firstModifier, size_t firstMesh) const {
+  const Fracta& d = *destructible;
+  const Texture* target = d.renderTexture.get();
+  if (!target || target->Empty()) return {};
+  const float w = float(target->width()), h = float(target->height());
+  const float halfH = renderCamera->orthographicSize, halfW = halfH * w / h;
+  const float sx = d.transform().localScale().x;
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  // A point of the object's frame lands at (x, y) x sx in the camera's space.
+  const auto add = [&](float x, float y, float radius) {
+    const float px = (x * sx / halfW + 1) * 0.5f * w, py = (y * sx / halfH + 1) * 0.5f * h;
+    const float rx = radius * sx / halfW * 0.5f * w, ry = radius * sx / halfH * 0.5f * h;
+    x0 = std::min(x0, px - rx);
+    x1 = std::max(x1, px + rx);
+    y0 = std::min(y0, py - ry);
+    y1 = std::max(y1, py + ry);
+  };
+  for (size_t i = firstModifier; i < d.modifiers.size(); ++i) {
+    const DestructionModifier& m = d.modifiers[i];
+    add(m.position.x, m.position.y, std::sqrt(m.size.x * m.size.x + m.size.y * m.size.y));
+  }
+  for (size_t i = firstMesh; i < d.eraseMeshes.size(); ++i)
+    if (const Mesh* mesh = d.eraseMeshes[i].get())
+      for (const Vec3& v : mesh->vertices) add(v.x, v.y, 0);
+  if (!(x1 >= x0 && y1 >= y0) || !std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1))
+    return {};
+  constexpr int kMargin = 2;  // texels a covered edge may reach past the exact box
+  PixelRect r{int(std::floor(x0)) - kMargin, int(std::floor(y0)) - kMargin, 0, 0};
+  r.width = int(std::ceil(x1)) + kMargin - r.x;
+  r.height = int(std::ceil(y1)) + kMargin - r.y;
+  return PixelRect::Intersect(r, target->Bounds());
+}
+
+void BufferBase::SaveRenderTextureToSprite(const PixelRect* changed) const {
   Fracta& d = *destructible;
   if (!d.renderTexture || !d.outputTexture) return;
   Texture& out = *d.outputTexture;
   Graphics::SetActiveTarget(d.renderTexture.get());
   out.filterMode = FilterMode::Point;
-  Graphics::ReadPixels(out, Rect{0, 0, float(d.renderTexture->width()), float(d.renderTexture->height())}, 0, 0);
+  const PixelRect whole = d.renderTexture->Bounds();
+  const PixelRect r = changed ? *changed : whole;
+  if (!r.Empty())
+    Graphics::ReadPixels(out, Rect{float(r.x), float(r.y), float(r.width), float(r.height)}, r.x, r.y);
   out.Apply();
   d.outputSprite = Ref<Sprite>(Sprite::Create(d.outputTexture, Rect{0, 0, float(out.width()), float(out.height())},
                                               Vec2{0.5f, 0.5f}, d.pixelsPerUnit, kSpriteExtrude,

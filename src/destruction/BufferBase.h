@@ -4,6 +4,7 @@
 // fills the buffer camera's view, and reading the render texture back into a new sprite.
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
+#include "engine/render/PixelRect.h"
 
 class Fracta;
 
@@ -24,7 +25,9 @@ class BufferBase {
 
   static const engine::Ref<engine::Material>& GetEraseMaterial();
   void DrawSelf() const;
-  void SaveRenderTextureToSprite() const;
+  // Reads the render texture back (only `changed` when given: the rest of the readable
+  // texture already holds it) and shows it as a new sprite.
+  void SaveRenderTextureToSprite(const engine::PixelRect* changed = nullptr) const;
 
   // The redraw, then the served object's collider rebuild.
   void RenderEntry();
@@ -42,4 +45,7 @@ class BufferBase {
   void DrawEraseMeshes(size_t first = 0) const;
   // The object's erase polygons (already local) become erase meshes.
   void MeshErasePolygons() const;
+  // The render texture's pixels that the stamps from `firstModifier` and the erase meshes
+  // from `firstMesh` can touch, with a margin, clipped to the texture.
+  engine::PixelRect ChangedPixels(size_t firstModifier, size_t firstMesh) const;
 };

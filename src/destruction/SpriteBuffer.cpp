@@ -20,7 +20,13 @@ void SpriteBuffer::LaterRedraw() {
   const size_t firstNew = d.eraseMeshes.size();
   MeshQueuedEvents();
   DrawEraseMeshes(keep ? firstNew : 0);
-  SaveRenderTextureToSprite();
+  if (keep) {
+    // Only what the new stamps and holes touched differs from the last read-back.
+    const engine::PixelRect changed = ChangedPixels(d.modifiersDrawn, firstNew);
+    SaveRenderTextureToSprite(&changed);
+  } else {
+    SaveRenderTextureToSprite();
+  }
   d.modifiersDrawn = d.modifiers.size();
   destructible->eraseEvents.clear();
   destructible->modifiersAdded = false;
