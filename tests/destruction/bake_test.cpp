@@ -32,7 +32,7 @@ class BakeTest : public DestructionTest {
 }  // namespace
 
 TEST_F(BakeTest, ASpriteShapeBakesAtItsBakeScaleIntoASpriteDestructibleOnGround) {
-  SceneObject* source = Shape("Terrain");
+  Ref<SceneObject> source(Shape("Terrain"));
   auto* f = source->AddComponent<Fracta>();
   f->textureType = Fracta::TextureType::SpriteShape;
   f->scaledPixelsPerUnit = 20;
@@ -45,11 +45,11 @@ TEST_F(BakeTest, ASpriteShapeBakesAtItsBakeScaleIntoASpriteDestructibleOnGround)
 
   SceneObject* v = engine_->scene().Find("Terrain");
   ASSERT_NE(v, nullptr);
-  EXPECT_NE(v, source);
+  EXPECT_NE(v, source.get());
   EXPECT_EQ(v->tag, "Ground");
   EXPECT_EQ(v->layer, Layers::Find("Ground"));
   EXPECT_EQ(source->name, "Buffer: Terrain");
-  EXPECT_FALSE(source->alive()) << "the buffer object goes after its one bake";
+  EXPECT_FALSE(source) << "the buffer object goes after its one bake";
 
   const auto* renderer = v->GetComponent<SpriteRenderer>();
   ASSERT_TRUE(renderer && renderer->sprite);
@@ -101,7 +101,7 @@ TEST_F(BakeTest, ASpriteShapeWithoutOutlineOrShapeIsLeftAsItIs) {
 }
 
 TEST_F(BakeTest, ATilemapBakesWithoutMaskOnTheDefaultSortingLayer) {
-  SceneObject* source = CreateObject("Tiles");
+  Ref<SceneObject> source(CreateObject("Tiles"));
   auto* tilemap = source->AddComponent<Tilemap>();
   source->AddComponent<TilemapRenderer>();
   auto tile = SolidSprite(10, 10);
@@ -113,7 +113,7 @@ TEST_F(BakeTest, ATilemapBakesWithoutMaskOnTheDefaultSortingLayer) {
   SceneObject* v = engine_->scene().Find("Tiles");
   ASSERT_NE(v, nullptr);
   EXPECT_EQ(source->name, "Tilemap");
-  EXPECT_FALSE(source->alive()) << "gone with the buffer object it was moved under";
+  EXPECT_FALSE(source) << "gone with the buffer object it was moved under";
   EXPECT_EQ(engine_->scene().Find("Buffer: Tiles"), nullptr);
   EXPECT_EQ(v->GetComponent<SpriteMask>(), nullptr);
   const auto* renderer = v->GetComponent<SpriteRenderer>();

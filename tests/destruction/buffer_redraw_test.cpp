@@ -167,14 +167,14 @@ TEST_F(DestructionTest, AMeshKindObjectLosesItsSpriteRendererAndShowsItsQuad) {
 }
 
 TEST_F(DestructionTest, ChunkingATwoByTwoSpriteGivesFourNamedCellsColumnFirst) {
-  SceneObject* o = MakeDestructible("Rock", SolidSprite(kSide, kSide));
+  Ref<SceneObject> o(MakeDestructible("Rock", SolidSprite(kSide, kSide)));
   o->transform().SetPosition({3, 1, 0});
   o->GetComponent<Fracta>()->chunks.enabled = true;
   Frame();
   Frame();
   SceneObject* root = engine_->scene().Find("Rock");
   ASSERT_NE(root, nullptr);
-  EXPECT_NE(root, o);
+  EXPECT_NE(root, o.get());
   EXPECT_EQ(root->transform().position(), Vec3(3, 1, 0));
   ASSERT_EQ(root->transform().childCount(), 4);
   const char* names[] = {"Chunk (0, 0)", "Chunk (0, 1)", "Chunk (1, 0)", "Chunk (1, 1)"};
@@ -186,7 +186,7 @@ TEST_F(DestructionTest, ChunkingATwoByTwoSpriteGivesFourNamedCellsColumnFirst) {
     ASSERT_NE(cell.GetComponent<Fracta>(), nullptr);
     EXPECT_EQ(cell.GetComponent<SpriteRenderer>()->sprite->rect.width, 5);
   }
-  EXPECT_FALSE(o->alive());
+  EXPECT_FALSE(o);
 }
 
 TEST_F(DestructionTest, LaterRedrawsThatKeepTheLastPictureMatchFullRedrawsTexelForTexel) {

@@ -29,12 +29,12 @@ TEST_F(DestructionTest, DegenerateAndMissingRequestsChangeNothing) {
 }
 
 TEST_F(DestructionTest, ARequestThatSwallowsTheObjectDestroysItWithoutARedraw) {
-  SceneObject* o = MakeDestructible("Target", SolidSprite(10, 10));
+  Ref<SceneObject> o(MakeDestructible("Target", SolidSprite(10, 10)));
   Frame();
   const int before = FractaManager::DestructionDebug::bufferUpdates;
   o->GetComponent<Fracta>()->DestroyByPolygon(WorldRect({-2, -2, 4, 4}));
   Frame();
-  EXPECT_FALSE(o->alive());
+  EXPECT_FALSE(o);
   EXPECT_EQ(FractaManager::DestructionDebug::bufferUpdates, before);
 }
 
