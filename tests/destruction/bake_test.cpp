@@ -1,5 +1,7 @@
 // Sprite shapes and tilemaps are baked once into a sprite destructible, in the frame they
 // start and before that frame's physics step, and keep their split settings.
+#include <functional>
+
 #include "DestructionFixture.h"
 #include "destruction/FractaBuffer.h"
 #include "engine/core/Log.h"
@@ -13,6 +15,18 @@
 using namespace engine;
 
 namespace {
+
+// Runs a callback at its object's physics steps.
+class PhysicsStepProbe : public Behaviour {
+  ENGINE_TYPE(PhysicsStepProbe, Behaviour)
+
+ public:
+  std::function<void()> fn;
+  void OnFixedStep() override {
+    if (fn) fn();
+  }
+};
+ENGINE_REGISTER(PhysicsStepProbe) {}
 
 class BakeTest : public DestructionTest {
  protected:
@@ -41,7 +55,19 @@ TEST_F(BakeTest, ASpriteShapeBakesAtItsBakeScaleIntoASpriteDestructibleOnGround)
   f->centerOfMass = Fracta::CenterOfMass::RigidbodyOnly;
   f->split.enabled = true;
   f->split.maxSplits = 3;
+  // What the first physics step of the bake frame sees.
+  bool steppedOnBake = false;
+  auto* probe = CreateObject("Probe")->AddComponent<PhysicsStepProbe>();
+  probe->fn = [&] {
+    if (steppedOnBake) return;
+    SceneObject* shown = engine_->scene().Find("Terrain");
+    const auto* outline = shown ? shown->GetComponent<PolygonCollider>() : nullptr;
+    const auto* picture = shown ? shown->GetComponent<SpriteRenderer>() : nullptr;
+    steppedOnBake = outline && picture && picture->sprite && outline->OverlapPoint({1.2f, 0.2f}) &&
+                    !outline->OverlapPoint({3, 2.3f});
+  };
   Frame();
+  EXPECT_TRUE(steppedOnBake) << "the bake and its traced outline are ready for the frame's physics step";
 
   SceneObject* v = engine_->scene().Find("Terrain");
   ASSERT_NE(v, nullptr);
