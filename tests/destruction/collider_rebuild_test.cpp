@@ -91,6 +91,27 @@ TEST_F(SplitTest, ABandAcrossGivesTwoPiecesThatShowTheirOwnSideWithTheSourcesHis
       << "the stamp came along";
 }
 
+TEST_F(SplitTest, CrumbsLeftByACutAreNoPiecesAndAreErasedFromThePieces) {
+  Fracta* f = Bar();
+  Frame();
+  f->DestroyByPolygon(WorldRect({-0.1f, -1, 0.2f, 2}));  // the band: two halves
+  // A one-texel ring around the texel at (0.5..0.6, 0..0.1) leaves it as a crumb.
+  f->DestroyByPolygon(WorldRect({0.4f, -0.1f, 0.3f, 0.1f}));
+  f->DestroyByPolygon(WorldRect({0.4f, 0.1f, 0.3f, 0.1f}));
+  f->DestroyByPolygon(WorldRect({0.4f, 0, 0.1f, 0.1f}));
+  f->DestroyByPolygon(WorldRect({0.6f, 0, 0.1f, 0.1f}));
+  Frame();
+  std::vector<Fracta*> pieces = Pieces("Bar");
+  ASSERT_EQ(pieces.size(), 2u) << "the two halves only";
+  Frame();
+  for (Fracta* p : pieces) {
+    ASSERT_TRUE(p->initialized);
+    EXPECT_EQ(p->spriteRenderer->sprite->texture->GetPixel32(15, 5).a, 0) << p->object().name << ": crumb erased";
+  }
+  Frame();
+  EXPECT_EQ(Pieces("Bar").size(), 2u) << "and the pieces do not split again";
+}
+
 TEST_F(SplitTest, AHoleInsideTheOnlyRegionMakesNoPiece) {
   Fracta* f = Bar();
   Frame();
