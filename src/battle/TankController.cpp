@@ -147,7 +147,9 @@ void TankController::PositionOnTerrain2() {
     t.SetRotation(Quat::Nlerp(t.rotation(), target, kRotationFollow));
   }
   const Vec2 contact = (a.point + b.point) / 2;
-  const Vec2 placed = contact + t.up().xy() * myStats.height;
+  // Between a probe in a crater and one on its rim the middle can lie in the crater's wall:
+  // the tank rides out of the ground, never in it.
+  const Vec2 placed = OpenProbeOrigin(contact + t.up().xy() * myStats.height, t.up().xy(), grounLayer);
   t.SetPosition({placed.x, placed.y, 0});
 }
 

@@ -101,3 +101,15 @@ TEST_F(DestructibleGroundTest, PiecesOfTheTerrainStayGroundAndLeaveWithTheBattle
   EXPECT_FALSE(loose);
   EXPECT_TRUE(kept);
 }
+
+TEST_F(DestructibleGroundTest, ATankHalfOverANarrowCraterRidesOutOfItsWall) {
+  Fracta* ground = Slab(8, 4, 0);
+  RunFor(0.04f);
+  // The left probe (0.2 left of the tank) finds the crater's floor, the right one the rim.
+  ground->DestroyByPolygon(Box(-0.3f, -1.5f, 0.1f, 1));
+  RunFor(0.04f);
+  SceneObject* tank = Tank({0.15f, RestingY(0)});
+  RunFor(0.2f);
+  const auto* outline = ground->object().GetComponent<PolygonCollider>();
+  EXPECT_FALSE(outline->OverlapPoint(tank->transform().position().xy())) << tank->transform().position().y;
+}
