@@ -32,6 +32,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
       ->check(CLI::PositiveNumber);
   app.add_flag("--autoplay", out.autoplay, "a bot plays the player's turns");
   app.add_option("--report", out.report, "write a JSON summary of the run to FILE");
+  app.add_flag("--two-players", out.twoPlayers, "battles are two-player duels on one device");
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {

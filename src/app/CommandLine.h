@@ -17,6 +17,7 @@ struct CommandLine {
   int screenshotEvery = 0;          // numbered screenshots every N frames
   bool autoplay = false;
   std::string report;
+  bool twoPlayers = false;          // battles are two-player duels on one device
 };
 
 // Parses argv; on bad input prints a usage message and returns the exit code to use

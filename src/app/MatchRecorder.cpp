@@ -34,8 +34,12 @@ void MatchRecorder::TrackHealth(const GameManager& gm) {
     if (lastPlayerHealth_ >= 0 && h < lastPlayerHealth_) enemyDamageDealt_ += lastPlayerHealth_ - h;
     lastPlayerHealth_ = h;
   }
-  if (gm.enemy.get() && gm.enemy->health.get()) {
-    int h = gm.enemy->health->health;
+  // The other side: the computer's tank, or the second player's.
+  const Health* other = gm.enemy.get() && gm.enemy->health.get()             ? gm.enemy->health.get()
+                        : gm.secondPlayer.get() && gm.secondPlayer->health.get() ? gm.secondPlayer->health.get()
+                                                                                 : nullptr;
+  if (other) {
+    int h = other->health;
     if (lastEnemyHealth_ >= 0 && h < lastEnemyHealth_) playerDamageDealt_ += lastEnemyHealth_ - h;
     lastEnemyHealth_ = h;
   }
@@ -57,7 +61,11 @@ void MatchRecorder::Watch(GameManager& gm) {
     if (state == static_cast<int>(S::Waiting) && lastState_ == static_cast<int>(S::Enemy)) ++enemyShots_;
     lastState_ = state;
   }
-  if (gm.gameOver && outcome_.empty()) outcome_ = gm.playerWon ? "win" : "loss";
+  twoPlayers_ = gm.twoPlayers;
+  if (gm.gameOver && outcome_.empty()) {
+    if (gm.twoPlayers) outcome_ = gm.duelWinner == 2 ? "player 2 wins" : "player 1 wins";
+    else outcome_ = gm.playerWon ? "win" : "loss";
+  }
 }
 
 void MatchRecorder::OnFrameEnd() {
@@ -92,4 +100,6 @@ void MatchRecorder::WriteReport() const {
   }
   RunReport::Set("storeWritten", written);
   RunReport::Set("level", levelName_);
+  // In a two-player match "player" is the first player and "enemy" the second.
+  RunReport::Set("mode", twoPlayers_ ? "TwoPlayers" : "VersusComputer");
 }

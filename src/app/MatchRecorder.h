@@ -34,6 +34,7 @@ class MatchRecorder : public engine::EngineModule {
   int lastEnemyHealth_ = -1;
   int framesSinceEnd_ = -1;
   std::string outcome_;
+  bool twoPlayers_ = false;
   std::string levelName_;
   std::map<std::string, std::string> storeBefore_;
   const GameManager* watched_ = nullptr;

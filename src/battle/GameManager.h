@@ -17,6 +17,7 @@
 
 class AIEnemy;
 class Player;
+class TankInfo;
 class TanksManager;
 class UIHealthbar;
 class UIManager;
@@ -37,6 +38,7 @@ class GameManager : public engine::Behaviour {
   static constexpr int kWinSceneIndex = 1;       // the scene loaded after a win
   static constexpr int kMinCoinsEarned = 100;    // inclusive
   static constexpr int kMaxCoinsEarned = 399;    // inclusive
+  static constexpr float kActiveTankRadius = 3;  // framing room of the side to play (two players)
 
   // Never cleared: after the scene is left it still refers to the last match (the reward
   // screen reads `reward` and `gift` through it).
@@ -65,6 +67,11 @@ class GameManager : public engine::Behaviour {
   engine::Ref<WeaponManager> weaponManager;
   engine::Ref<TanksManager> tanksManager;
   engine::Ref<UIManager> uIManager;
+  // Two-player match: the second tank's control (the enemy stays empty), and the winner,
+  // 1 or 2, once decided (0 before).
+  bool twoPlayers = false;
+  engine::Ref<Player> secondPlayer;
+  int duelWinner = 0;
 
   void SpawnPlayers();
   void ToPlayer();
@@ -82,6 +89,11 @@ class GameManager : public engine::Behaviour {
   void PlayerShoot();
   void PlayerClearOffset();
   void PlayerSetOffset();
+  // The side whose turn it is: the player in State::Player, the second player in
+  // State::Enemy of a two-player match; null otherwise.
+  Player* ActivePlayer() const;
+  // A two-player match is decided: side `winner` (1 or 2) won.
+  void DuelWon(int winner);
 
   void OnCreate() override;
   void OnStart() override;
@@ -90,4 +102,7 @@ class GameManager : public engine::Behaviour {
   bool registered_ = false;
   static void ShowInterstitial();
   void SetFramedTarget(size_t index, engine::Transform& tank);
+  void SpawnSecondPlayer(const TankInfo* firstPlayersTank);
+  // Two-player match: the dots, the weapon panel and the camera follow `side`.
+  void HandControlsTo(Player& side);
 };

@@ -58,7 +58,10 @@ void TankAim::ResetGun(Ref<WeaponData> newWeapon) {
 
 void TankAim::OnFrame() {
   const GameManager* match = GameManager::instance ? GameManager::instance.get() : nullptr;
-  if (!match || match->gameState != GameManager::State::Player) return;
+  // The second player of a two-player match aims in the turns the computer would have.
+  const bool humanTurn = match && (match->gameState == GameManager::State::Player ||
+                                   (match->gameState == GameManager::State::Enemy && match->twoPlayers));
+  if (!humanTurn) return;
   if (!aimJoystick) FindJoystick();
   if (setAiming) FollowJoystick();
   Face();
