@@ -9,6 +9,7 @@
 #include "battle/TankWeapons.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Body2D.h"
+#include "engine/physics/PhysicsWorld.h"
 
 using namespace engine;
 using State = GameManager::State;
@@ -221,4 +222,20 @@ TEST_F(AIEnemyTest, WithThePlayersTankGoneTheComputerDoesNothing) {
   match().gameState = State::Enemy;
   RunFor(2);
   EXPECT_TRUE(FirstRocket() == nullptr);
+}
+
+TEST_F(AIEnemyTest, APlayersTankInTheWayEndsTheDriveThereAndTheComputerAims) {
+  // The battle scenes let tanks collide (the fixture's layer table does not).
+  const int tanks = Layers::Find("Tank");
+  engine_->GetModule<PhysicsWorld>()->SetLayerCollision(tanks, tanks, true);
+  SceneObject* player = PlayerTank();
+  PlaceAt(player, tank_->transform().position().x - 3);
+  ai_->Activate();
+  ASSERT_LT(ai_->destinationX, player->transform().position().x) << "the destination lies beyond the player";
+  match().gameState = State::Enemy;
+  ASSERT_TRUE(RunUntil([&] { return ai_->state != AIState::Move; }, 10)) << "the drive ends at the player's tank";
+  EXPECT_GT(controller_->gas, AIEnemy::kReserveGas) << "it stopped for the tank, not for want of fuel";
+  EXPECT_GT(tank_->transform().position().x, player->transform().position().x) << "it did not pass through";
+  EXPECT_FLOAT_EQ(controller_->h, 0);
+  EXPECT_TRUE(RunUntil([&] { return match().gameState == State::Waiting; }, 5)) << "and it fires from there";
 }
