@@ -7,6 +7,7 @@ using namespace engine;
 ENGINE_REGISTER(TurnBanner) {
   r.Field("banner", &TurnBanner::banner);
   r.Field("label", &TurnBanner::label);
+  r.Field("coveredBy", &TurnBanner::coveredBy);
 }
 
 std::string TurnBanner::Caption(const GameManager& match) {
@@ -29,5 +30,6 @@ void TurnBanner::OnFrame() {
   const GameManager* match = GameManager::instance ? GameManager::instance.get() : nullptr;
   const std::string caption = match ? Caption(*match) : std::string();
   if (label && !caption.empty() && label->text != caption) label->text = caption;
-  if (banner && banner->activeSelf() != !caption.empty()) banner->SetActive(!caption.empty());
+  const bool shown = !caption.empty() && !(coveredBy && coveredBy->activeInTree());
+  if (banner && banner->activeSelf() != shown) banner->SetActive(shown);
 }
