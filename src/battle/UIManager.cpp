@@ -1,5 +1,6 @@
 #include "battle/UIManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -83,15 +84,14 @@ Vec2 UIManager::ClearSpot(Vec2 at) {
   // Screen pixels per canvas unit: the template's sizes are canvas units.
   const Canvas* canvas = HUDCanvas ? HUDCanvas->object().Get<Canvas>() : nullptr;
   const float scale = canvas ? canvas->currentScale() : 1.0f;
-  bool moved = true;
-  while (moved) {
-    moved = false;
-    for (const ShownPopup& p : recentPopups_) {
-      if (std::fabs(p.at.x - at.x) < kPopupStackWidth * scale && std::fabs(p.at.y - at.y) < kPopupRowHeight * scale) {
-        at.y = p.at.y + kPopupRowHeight * scale;
-        moved = true;
-      }
-    }
+  // Lowest first, so that one pass lifts the spot above every number it would cover.
+  std::vector<Vec2> below;
+  for (const ShownPopup& p : recentPopups_) below.push_back(p.at);
+  std::sort(below.begin(), below.end(), [](Vec2 a, Vec2 b) { return a.y < b.y; });
+  const float width = kPopupStackWidth * scale, row = kPopupRowHeight * scale;
+  for (const Vec2& p : below) {
+    // Half a pixel of slack: a number exactly a row above is clear.
+    if (std::fabs(p.x - at.x) < width && std::fabs(p.y - at.y) < row - 0.5f) at.y = p.y + row;
   }
   recentPopups_.push_back({at, now});
   return at;

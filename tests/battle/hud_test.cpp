@@ -154,6 +154,19 @@ TEST_F(DamagePopupTest, NumbersArrivingTogetherAreStackedARowApartUntilTheyHaveR
   RunFor(UIManager::kPopupStackSeconds + 0.1f);
   ui_->DamagePopup(7, {0, 0, 0});
   EXPECT_NEAR(LastPopup()->transform().position().y, first.y, 0.01f) << "once they have risen, the spot is free";
+
+  // Many at once at awkward spots (rounding must never keep a number in place): each
+  // starts at least a row above the one before.
+  for (float x : {0.137f, -1.91f, 2.333f}) {
+    RunFor(UIManager::kPopupStackSeconds + 0.1f);
+    float last = -1e9f;
+    for (int i = 0; i < 8; ++i) {
+      ui_->DamagePopup(3, {x, -0.71f, 0});
+      const float y = LastPopup()->transform().position().y;
+      EXPECT_GE(y, last + UIManager::kPopupRowHeight - 0.5f) << x << " #" << i;
+      last = y;
+    }
+  }
 }
 
 TEST_F(DamagePopupTest, WithoutATemplateThereIsAWarningAndNoNumber) {
