@@ -3,7 +3,6 @@
 #include "battle/AIEnemy.h"
 #include "battle/Health.h"
 #include "battle/Player.h"
-#include "battle/SecondPlayerTank.h"
 #include "battle/TankAim.h"
 #include "battle/TankAim_2.h"
 #include "battle/TankParts.h"
@@ -16,8 +15,6 @@
 #include "engine/core/Random.h"
 #include "engine/core/Sequence.h"
 #include "engine/store/Store.h"
-#include "engine/ui/Text.h"
-#include <fmt/format.h>
 #include "progression/LevelLoader.h"
 #include "progression/MatchMode.h"
 #include "progression/SavedProgress.h"
@@ -33,12 +30,6 @@ const bool kStateNames = [] {
   EnumNames::Register(typeid(GameManager::State), {"Waiting", "Player", "Enemy"});
   return true;
 }();
-
-// The text of the element at `path` below `root`, if there is one.
-void GameObjectText(const Ref<SceneObject>& root, const char* path, const std::string& text) {
-  Transform* element = root ? root->transform().Find(path) : nullptr;
-  if (Text* t = element ? element->object().Get<Text>() : nullptr) t->text = text;
-}
 }  // namespace
 
 ENGINE_REGISTER(GameManager) {
@@ -263,12 +254,6 @@ void GameManager::PlayerLostSteps() {
   }));
 }
 
-Player* GameManager::ActivePlayer() const {
-  if (gameState == State::Player) return player ? player.get() : nullptr;
-  if (gameState == State::Enemy && twoPlayers) return secondPlayer ? secondPlayer.get() : nullptr;
-  return nullptr;
-}
-
 void GameManager::PlayerShoot() {
   Player* side = ActivePlayer();
   if (!side && player) side = player.get();
@@ -285,72 +270,4 @@ void GameManager::PlayerSetOffset() {
   Player* side = ActivePlayer();
   if (!side && player) side = player.get();
   if (side && side->tankAim) side->tankAim->SetOffset();
-}
-
-void GameManager::SpawnSecondPlayer(const TankInfo* firstPlayersTank) {
-  twoPlayers = true;
-  Ref<TankInfo> info = SecondPlayerTank(*tanksManager, firstPlayersTank);
-  if (!info || !info->prefab.get()) {
-    Log::Error("GameManager: the second player's tank has no template; no second tank spawned");
-    return;
-  }
-  Vec3 at = enemySpawnPoint ? enemySpawnPoint->position() : Vec3{};
-  SceneObject* tank = Spawn(*info->prefab, at, Quat::Identity());
-  tank->name = "Enemy";
-  secondPlayer = Ref<Player>(tank->Add<Player>());
-  secondPlayer->turn = State::Enemy;
-  secondPlayer->aimDrawer = dots;
-  tank->tag = "Enemy";
-  if (enemyHB) {
-    enemyHB->target = Ref<Health>(tank->Get<Health>());
-    enemyHB->object().SetActive(true);
-  }
-  // The health panels name the two sides.
-  auto name = [](const Ref<UIHealthbar>& bar, const char* text) {
-    Transform* label = bar ? bar->transform().Find("Name") : nullptr;
-    if (Text* t = label ? label->object().Get<Text>() : nullptr) t->text = text;
-  };
-  name(playerHB, "PLAYER 1");
-  name(enemyHB, "PLAYER 2");
-  // Facing each other, guns level, until their first drags.
-  if (auto* aim = tank->Get<TankAim>(); aim && aim->aim && player) {
-    const bool left = player->transform().position().x < at.x;
-    aim->aim->SetRotation(Quat::FromZDegrees(left ? 180.0f : 0.0f));
-  }
-  SetFramedTarget(1, tank->transform());
-  Log::Info("GameManager: two players: \"{}\" against \"{}\"", firstPlayersTank ? firstPlayersTank->tankName : "",
-            info->tankName);
-}
-
-void GameManager::HandControlsTo(Player& side) {
-  if (auto* drawer = dots ? dots->Get<TankAim_2>() : nullptr) {
-    drawer->target = side.tankAim;
-    auto* parts = side.Get<TankParts>();
-    drawer->ballPos = parts ? parts->firePoint : Ref<Transform>();
-  }
-  if (weaponManager && side.tankWeapons) {
-    weaponManager->player = Ref<WeaponCarrier>(side.tankWeapons.get());
-    weaponManager->SetPlayerWeapon(side.tankWeapons->weapon);
-  }
-  // The camera gives the side whose turn it is more room than the other.
-  if (targetGroup) {
-    for (auto& framed : targetGroup->targets)
-      framed.radius = framed.target.get() == &side.transform() ? kActiveTankRadius : 1.0f;
-  }
-}
-
-void GameManager::DuelWon(int winner) {
-  ShowInterstitial();
-  if (gameOver) return;
-  gameOver = true;
-  playerWon = false;  // nothing is paid: the reward screen never sees a won two-player match
-  duelWinner = winner;
-  StartSequence(Sequence().Wait(kEndSequenceDelay).Do([this] {
-    GameObjectText(UIManager::instance ? UIManager::instance->lostPanel : Ref<SceneObject>(), "Box/Title",
-                   fmt::format("Player {} wins", duelWinner));
-    GameObjectText(UIManager::instance ? UIManager::instance->lostPanel : Ref<SceneObject>(), "Box/Message",
-                   fmt::format("Player {}'s tank was knocked out.", duelWinner == 1 ? 2 : 1));
-    if (UIManager::instance && UIManager::instance->lostPanel) UIManager::instance->lostPanel->SetActive(true);
-    else Log::Error("GameManager: no result panel to show");
-  }));
 }
