@@ -23,10 +23,14 @@
 using namespace engine;
 
 namespace {
-// The text of the element at `path` below `root`, if there is one.
-void GameObjectText(const Ref<SceneObject>& root, const char* path, const std::string& text) {
+constexpr Color kWinnerColor{1.0f, 0.88f, 0.3f, 1};
+
+// Sets the text of the element at `path` below `root` and returns it; null when there is none.
+Text* GameObjectText(const Ref<SceneObject>& root, const char* path, const std::string& text) {
   Transform* element = root ? root->transform().Find(path) : nullptr;
-  if (Text* t = element ? element->object().Get<Text>() : nullptr) t->text = text;
+  Text* t = element ? element->object().Get<Text>() : nullptr;
+  if (t) t->text = text;
+  return t;
 }
 }  // namespace
 
@@ -95,10 +99,12 @@ void GameManager::DuelWon(int winner) {
   playerWon = false;  // nothing is paid: the reward screen never sees a won two-player match
   duelWinner = winner;
   StartSequence(Sequence().Wait(kEndSequenceDelay).Do([this] {
-    GameObjectText(UIManager::instance ? UIManager::instance->lostPanel : Ref<SceneObject>(), "Box/Title",
-                   fmt::format("Player {} wins", duelWinner));
-    GameObjectText(UIManager::instance ? UIManager::instance->lostPanel : Ref<SceneObject>(), "Box/Message",
-                   fmt::format("Player {}'s tank was knocked out.", duelWinner == 1 ? 2 : 1));
+    // The lost panel's look and buttons serve as the result panel of the duel.
+    const Ref<SceneObject> panel = UIManager::instance ? UIManager::instance->lostPanel : Ref<SceneObject>();
+    if (Text* title = GameObjectText(panel, "Box/Title", fmt::format("Player {} wins", duelWinner)))
+      title->color = kWinnerColor;
+    GameObjectText(panel, "Box/Message", fmt::format("Player {}'s tank was knocked out.", duelWinner == 1 ? 2 : 1));
+    GameObjectText(panel, "Box/Retry Button/Label", "PLAY AGAIN");
     if (UIManager::instance && UIManager::instance->lostPanel) UIManager::instance->lostPanel->SetActive(true);
     else Log::Error("GameManager: no result panel to show");
   }));
