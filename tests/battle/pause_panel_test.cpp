@@ -56,14 +56,15 @@ TEST_F(PausePanelTest, EscapeStopsTheClockUntilEscapeOrResume) {
 TEST_F(PausePanelTest, RestartReloadsTheBattleAndMenuLoadsTheMainMenuAtNormalSpeed) {
   struct Case {
     const char* what;
-    void (PausePanel::*action)();
+    bool restart;  // else back to the menu
     int scene;
   };
-  for (const Case& c : {Case{"restart", &PausePanel::Restart, kDuelScene}, Case{"menu", &PausePanel::Menu, 0}}) {
+  for (const Case& c : {Case{"restart", true, kDuelScene}, Case{"menu", false, 0}}) {
     StartBattleWithPausePanel();
     const uint64_t matchBefore = GameManager::instance->InstanceId();
     pause_->Pause();
-    (pause_->*c.action)();
+    if (c.restart) pause_->Restart();
+    else pause_->Menu();
     EXPECT_FLOAT_EQ(Time::speed(), 1) << c.what;
     ASSERT_TRUE(RunUntil([&] { return engine_->scene().buildIndex() == c.scene && GameManager::instance &&
                                       GameManager::instance->InstanceId() != matchBefore; },
