@@ -47,6 +47,16 @@ void AutoplayBot::WriteReport() const {
   if (pilot_) pilot_->WriteReport();
 }
 
+int AutoplayBot::Side(const Player& player) { return player.turn == GameManager::State::Enemy ? 1 : 0; }
+
+const Transform* AutoplayBot::OpponentOf(const Player& player) {
+  const GameManager* gm = GameManager::instance ? GameManager::instance.get() : nullptr;
+  if (!gm) return nullptr;
+  if (Side(player) == 1) return gm->player ? &gm->player->transform() : nullptr;
+  if (gm->twoPlayers) return gm->secondPlayer ? &gm->secondPlayer->transform() : nullptr;
+  return gm->enemy ? &gm->enemy->transform() : nullptr;
+}
+
 void AutoplayBot::Go(Step next, float wait) {
   step_ = next;
   waitUntil_ = Time::gameSeconds() + wait;
@@ -60,7 +70,8 @@ void AutoplayBot::NoteLanding(Vec2 landing) {
   float flown = landing.x - startX_;
   if (std::fabs(previewed) > 1.0f && flown * previewed > 0) {
     float ratio = std::clamp(flown / previewed, 0.3f, 3.0f);
-    rangeFactor_ = std::clamp(rangeFactor_ * (0.4f + 0.6f * ratio), 0.3f, 3.0f);
+    float& factor = rangeFactor_[shooterSide_];
+    factor = std::clamp(factor * (0.4f + 0.6f * ratio), 0.3f, 3.0f);
   }
 }
 
@@ -78,13 +89,14 @@ std::optional<Vec2> AutoplayBot::DragFor(Vec2 direction, float length, Vec2 last
 }
 
 std::optional<AutoplayBot::Shot> AutoplayBot::ChooseShot(Player& player) {
-  GameManager& gm = *GameManager::instance;
-  if (!player.tankAim || !player.tankWeapons || !player.tankWeapons->weapon || !gm.enemy) return std::nullopt;
+  const Transform* opponent = OpponentOf(player);
+  if (!player.tankAim || !player.tankWeapons || !player.tankWeapons->weapon || !opponent) return std::nullopt;
   TankParts* parts = player.tankAim->tankParts.get();
   if (!parts || !parts->firePoint) return std::nullopt;
   Vec2 start = parts->firePoint->position().xy();
-  Vec2 enemy = gm.enemy->transform().position().xy();
-  Vec2 target{start.x + (enemy.x - start.x) / rangeFactor_, enemy.y + 0.3f};
+  Vec2 enemy = opponent->position().xy();
+  const float rangeFactor = rangeFactor_[Side(player)];
+  Vec2 target{start.x + (enemy.x - start.x) / rangeFactor, enemy.y + 0.3f};
   float speed = player.tankWeapons->weapon->speed;
   float g = Physics::gravity().y;
   float side = target.x >= start.x ? 1.0f : -1.0f;
@@ -175,13 +187,14 @@ void AutoplayBot::OnFrameEnd() {
         break;
       }
   }
-  if (gm->gameState != GameManager::State::Player || !gm->player || !gm->enemy) {
+  Player* active = gm->ActivePlayer();
+  if (!active || !OpponentOf(*active)) {
     if (step_ == Step::Drive || step_ == Step::Release || step_ == Step::AimDrag || step_ == Step::AimRelease)
       InputInjector::Release(kFinger);
     step_ = Step::Idle;
     return;
   }
-  Player& player = *gm->player;
+  Player& player = *active;
   ++framesInStep_;
   float now = Time::gameSeconds();
   switch (step_) {
@@ -271,6 +284,7 @@ void AutoplayBot::OnFrameEnd() {
       explosionsBefore_.clear();
       for (Explosion* e : CurrentScene().FindAll<Explosion>(true)) explosionsBefore_.insert(e->InstanceId());
       shotPending_ = true;
+      shooterSide_ = Side(player);
       Go(Step::Done, 0);
       break;
     case Step::Done:

@@ -1,5 +1,5 @@
 #pragma once
-// Plays the player's turns like a person: waits a moment, sometimes drives with the
+// Plays the player's turns like a person (both sides' turns in a two-player match): waits a moment, sometimes drives with the
 // move joystick, drags the aim joystick to the chosen direction and length, lets go,
 // and presses the fire button — all through injected touches, the same path real
 // fingers take. The shot is chosen from the trajectory the dots preview, corrected by
@@ -13,6 +13,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
 #include "app/MenuPilot.h"
+#include "engine/core/Transform.h"
 
 class GameManager;
 class Player;
@@ -52,7 +53,12 @@ class AutoplayBot : public engine::EngineModule {
   int dragsLeft_ = 0;      // drags allowed to bring the gun round before the final one
   bool finalDrag_ = false;  // the drag under way sets the shot's direction and power
   float driveWay_ = 1;
-  float rangeFactor_ = 1;  // flown range / previewed range, learnt from landings
+  // The side a player plays (0: first, 1: second) and the tank it shoots at.
+  static int Side(const Player& player);
+  static const engine::Transform* OpponentOf(const Player& player);
+
+  float rangeFactor_[2] = {1, 1};  // per side: flown range / previewed range, learnt from landings
+  int shooterSide_ = 0;            // the side whose shot is pending
   float startX_ = 0;       // where the last chosen shot starts and where its preview
   float previewedX_ = 0;   // comes down at the target's height
   bool shotPending_ = false;

@@ -34,6 +34,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
   app.add_option("--rounds", out.rounds, "with --autoplay: rounds of menu, battle and reward to play")
       ->check(CLI::PositiveNumber);
   app.add_option("--report", out.report, "write a JSON summary of the run to FILE");
+  app.add_flag("--two-players", out.twoPlayers, "battles are two-player duels on one device");
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {

@@ -20,6 +20,7 @@ struct CommandLine {
   // when starting on the menu, a single battle otherwise).
   int rounds = 0;
   std::string report;
+  bool twoPlayers = false;          // battles are two-player duels on one device
 };
 
 // Parses argv; on bad input prints a usage message and returns the exit code to use

@@ -20,6 +20,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "engine/store/Store.h"
 #include "engine/ui/UiModule.h"
+#include "progression/MatchMode.h"
 
 #include <chrono>
 #include <thread>
@@ -36,6 +37,7 @@ int RunGame(const CommandLine& options) {
   eo.height = options.height;
   eo.seed = options.seed;
   eo.dataDir = options.dataDir;
+  if (options.twoPlayers) MatchModes::Set(MatchMode::TwoPlayers);
   if (eo.headless) Time::SetClock(std::make_unique<ManualClock>(SystemWallTicks()));
 
   // Progress lives in the key-value store; a file that cannot be used is left alone and

@@ -37,8 +37,12 @@ void MatchRecorder::TrackHealth(const GameManager& gm) {
     if (lastPlayerHealth_ >= 0 && h < lastPlayerHealth_) enemyDamageDealt_ += lastPlayerHealth_ - h;
     lastPlayerHealth_ = h;
   }
-  if (gm.enemy.get() && gm.enemy->health.get()) {
-    int h = gm.enemy->health->health;
+  // The other side: the computer's tank, or the second player's.
+  const Health* other = gm.enemy.get() && gm.enemy->health.get()             ? gm.enemy->health.get()
+                        : gm.secondPlayer.get() && gm.secondPlayer->health.get() ? gm.secondPlayer->health.get()
+                                                                                 : nullptr;
+  if (other) {
+    int h = other->health;
     if (lastEnemyHealth_ >= 0 && h < lastEnemyHealth_) playerDamageDealt_ += lastEnemyHealth_ - h;
     lastEnemyHealth_ = h;
   }
@@ -100,7 +104,11 @@ void MatchRecorder::Watch(GameManager& gm) {
     if (state == static_cast<int>(S::Waiting) && lastState_ == static_cast<int>(S::Enemy)) ++enemyShots_;
     lastState_ = state;
   }
-  if (gm.gameOver && outcome_.empty()) outcome_ = gm.playerWon ? "win" : "loss";
+  twoPlayers_ = gm.twoPlayers;
+  if (gm.gameOver && outcome_.empty()) {
+    if (gm.twoPlayers) outcome_ = gm.duelWinner == 2 ? "player 2 wins" : "player 1 wins";
+    else outcome_ = gm.playerWon ? "win" : "loss";
+  }
 }
 
 void MatchRecorder::OnFrameEnd() {
@@ -142,4 +150,6 @@ void MatchRecorder::WriteReport() const {
   for (const auto& [side, f] : {std::pair{"player", &playerFooting_}, std::pair{"enemy", &enemyFooting_}})
     if (f->seen) tanks[side] = {{"groundClearance", f->groundClearance}, {"insideGround", f->insideGround}};
   RunReport::Set("tanks", tanks);
+  // In a two-player match "player" is the first player and "enemy" the second.
+  RunReport::Set("mode", twoPlayers_ ? "TwoPlayers" : "VersusComputer");
 }

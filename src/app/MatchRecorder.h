@@ -49,6 +49,7 @@ class MatchRecorder : public engine::EngineModule {
   Footing playerFooting_, enemyFooting_;
   static void TrackFooting(const engine::SceneObject* tank, Footing& footing);
   std::string outcome_;
+  bool twoPlayers_ = false;
   std::string levelName_;
   std::map<std::string, std::string> storeBefore_;
   const GameManager* watched_ = nullptr;

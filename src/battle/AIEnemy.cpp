@@ -119,6 +119,7 @@ void AIEnemy::Activate() {
   // Unlike the player's refill, fuel accounting keeps its last position.
   tankController->gas = tankController->maxGas;
   tankController->canMove = true;
+  tankController->blockedByTank = false;
 }
 
 void AIEnemy::OnFrame() {
@@ -146,7 +147,9 @@ void AIEnemy::AimAtPlayer() {
 void AIEnemy::Move() {
   if (!tankController) return;
   float x = transform().position().x;
-  if (!CloseEnoughFloat(x, destinationX, kArrivalTolerance) && tankController->gas > kReserveGas) {
+  // A tank standing in the way ends the drive as arriving would: the computer aims from there.
+  if (!CloseEnoughFloat(x, destinationX, kArrivalTolerance) && tankController->gas > kReserveGas &&
+      !tankController->blockedByTank) {
     if (x < destinationX) MoveRight();
     else MoveLeft();
     return;

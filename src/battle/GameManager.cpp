@@ -17,6 +17,7 @@
 #include "engine/core/Sequence.h"
 #include "engine/store/Store.h"
 #include "progression/LevelLoader.h"
+#include "progression/MatchMode.h"
 #include "progression/SavedProgress.h"
 #include "progression/TanksManager.h"
 #include "progression/WeaponManager.h"
@@ -54,6 +55,9 @@ ENGINE_REGISTER(GameManager) {
   r.Field("weaponManager", &GameManager::weaponManager);
   r.Field("tanksManager", &GameManager::tanksManager);
   r.Field("uIManager", &GameManager::uIManager);
+  r.Field("twoPlayers", &GameManager::twoPlayers);
+  r.Field("secondPlayer", &GameManager::secondPlayer);
+  r.Field("duelWinner", &GameManager::duelWinner);
   r.Method("SpawnPlayers", &GameManager::SpawnPlayers);
   r.Method("ToPlayer", &GameManager::ToPlayer);
   r.Method("ToEnemy", &GameManager::ToEnemy);
@@ -133,6 +137,11 @@ void GameManager::SpawnPlayers() {
     Log::Error("GameManager: no weapon manager set; the player's tank has no weapon");
   }
 
+  if (MatchModes::Current() == MatchMode::TwoPlayers) {
+    SpawnSecondPlayer(playerInfo.get());
+    return;
+  }
+
   // The enemy: any tank of the catalogue, the player's own model included.
   Ref<TankInfo> enemyInfo = tanksManager->GetRandomTank();
   if (!enemyInfo || !enemyInfo->prefab.get()) {
@@ -165,12 +174,20 @@ void GameManager::SpawnPlayers() {
 
 void GameManager::ToPlayer() {
   gameState = State::Player;
+  if (twoPlayers && player) HandControlsTo(*player);
   if (UIManager::instance && UIManager::instance->playerUI) UIManager::instance->playerUI->SetActive(true);
   if (player) player->Activate();
 }
 
 void GameManager::ToEnemy() {
   gameState = State::Enemy;
+  if (twoPlayers) {
+    if (!secondPlayer) return;
+    HandControlsTo(*secondPlayer);
+    if (UIManager::instance && UIManager::instance->playerUI) UIManager::instance->playerUI->SetActive(true);
+    secondPlayer->Activate();
+    return;
+  }
   // A destroyed enemy leaves the state at Enemy with nobody acting.
   if (enemy) enemy->Activate();
 }
@@ -238,13 +255,19 @@ void GameManager::PlayerLostSteps() {
 }
 
 void GameManager::PlayerShoot() {
-  if (player) player->Shoot();
+  Player* side = ActivePlayer();
+  if (!side && player) side = player.get();
+  if (side) side->Shoot();
 }
 
 void GameManager::PlayerClearOffset() {
-  if (player && player->tankAim) player->tankAim->ClearOffset();
+  Player* side = ActivePlayer();
+  if (!side && player) side = player.get();
+  if (side && side->tankAim) side->tankAim->ClearOffset();
 }
 
 void GameManager::PlayerSetOffset() {
-  if (player && player->tankAim) player->tankAim->SetOffset();
+  Player* side = ActivePlayer();
+  if (!side && player) side = player.get();
+  if (side && side->tankAim) side->tankAim->SetOffset();
 }

@@ -18,6 +18,7 @@
 
 class AIEnemy;
 class Player;
+class TankInfo;
 class TanksManager;
 class UIHealthbar;
 class UIManager;
@@ -38,6 +39,7 @@ class GameManager : public engine::Behaviour, public MatchRewardSwitches {
   static constexpr int kWinSceneIndex = 1;       // the scene loaded after a win
   static constexpr int kMinCoinsEarned = 100;    // inclusive
   static constexpr int kMaxCoinsEarned = 399;    // inclusive
+  static constexpr float kActiveTankRadius = 3;  // framing room of the side to play (two players)
 
   // Never cleared: after the scene is left it still refers to the last match (the reward
   // screen reads `reward` and `gift` through it).
@@ -66,6 +68,11 @@ class GameManager : public engine::Behaviour, public MatchRewardSwitches {
   engine::Ref<WeaponManager> weaponManager;
   engine::Ref<TanksManager> tanksManager;
   engine::Ref<UIManager> uIManager;
+  // Two-player match: the second tank's control (the enemy stays empty), and the winner,
+  // 1 or 2, once decided (0 before).
+  bool twoPlayers = false;
+  engine::Ref<Player> secondPlayer;
+  int duelWinner = 0;
 
   void SpawnPlayers();
   void ToPlayer();
@@ -83,6 +90,11 @@ class GameManager : public engine::Behaviour, public MatchRewardSwitches {
   void PlayerShoot();
   void PlayerClearOffset();
   void PlayerSetOffset();
+  // The side whose turn it is: the player in State::Player, the second player in
+  // State::Enemy of a two-player match; null otherwise.
+  Player* ActivePlayer() const;
+  // A two-player match is decided: side `winner` (1 or 2) won.
+  void DuelWon(int winner);
 
   // The reward screen reads and clears these after the battle was left.
   bool& rewardSwitch() override { return reward; }
@@ -95,4 +107,7 @@ class GameManager : public engine::Behaviour, public MatchRewardSwitches {
   bool registered_ = false;
   static void ShowInterstitial();
   void SetFramedTarget(size_t index, engine::Transform& tank);
+  void SpawnSecondPlayer(const TankInfo* firstPlayersTank);
+  // Two-player match: the dots, the weapon panel and the camera follow `side`.
+  void HandControlsTo(Player& side);
 };

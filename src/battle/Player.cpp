@@ -3,6 +3,7 @@
 #include "battle/GameManager.h"
 #include "battle/Health.h"
 #include "battle/TankAim.h"
+#include "battle/TankAim_2.h"
 #include "battle/TankController.h"
 #include "battle/TankWeapons.h"
 #include "battle/UIManager.h"
@@ -18,6 +19,7 @@ ENGINE_REGISTER(Player) {
   r.Field("tankWeapons", &Player::tankWeapons);
   r.Field("health", &Player::health);
   r.Field("moveJoystick", &Player::moveJoystick);
+  r.Field("turn", &Player::turn);
   r.Method("Activate", &Player::Activate);
   r.Method("Shoot", &Player::Shoot);
   r.Method("Death", &Player::Death);
@@ -46,9 +48,15 @@ void Player::OnDisable() {
   if (health.get()) health->OnDeath.RemoveOwner(this);
 }
 
+bool Player::MyTurn() const { return GameManager::instance && GameManager::instance->gameState == turn; }
+
+bool Player::DotsAreMine() const {
+  const TankAim_2* drawer = aimDrawer ? aimDrawer->Get<TankAim_2>() : nullptr;
+  return !drawer || !drawer->target || drawer->target.get() == tankAim.get();
+}
+
 void Player::OnFrame() {
-  const bool myTurn = GameManager::instance && GameManager::instance->gameState == GameManager::State::Player;
-  if (myTurn) {
+  if (MyTurn()) {
     float x = moveJoystick ? moveJoystick->Horizontal() : 0.0f;
     if (tankController) {
       tankController->SpeedInput(x);
@@ -64,7 +72,7 @@ void Player::OnFrame() {
   }
   // Out of the player's turn: stop and hide once; afterwards leave the input alone, so
   // a tank still driving when the turn ended drives on until its fuel is spent.
-  if (aimDrawer && aimDrawer->activeSelf()) {
+  if (aimDrawer && aimDrawer->activeSelf() && DotsAreMine()) {
     if (tankController) tankController->SpeedInput(0);
     aimDrawer->SetActive(false);
   }
@@ -78,7 +86,7 @@ void Player::Activate() {
 }
 
 void Player::Shoot() {
-  if (!GameManager::instance || GameManager::instance->gameState != GameManager::State::Player) return;
+  if (!MyTurn()) return;
   if (!tankAim || !tankWeapons || !tankWeapons->weapon || !tankAim->aim) {
     Log::Error("Player: the tank cannot fire (no aim, weapon component or weapon)");
     return;
@@ -90,6 +98,9 @@ void Player::Shoot() {
 }
 
 void Player::Death() {
-  if (GameManager::instance) GameManager::instance->PlayerLost();
+  // In a two-player match the other side wins.
+  if (GameManager::instance && GameManager::instance->twoPlayers)
+    GameManager::instance->DuelWon(turn == GameManager::State::Player ? 2 : 1);
+  else if (GameManager::instance) GameManager::instance->PlayerLost();
   Destroy(&object(), kRemoveDelay);
 }

@@ -5,6 +5,7 @@
 // fires when the HUD's fire button is pressed and reports the player's death.
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"
+#include "battle/GameManager.h"
 #include "engine/ui/Joystick.h"
 #include "progression/WeaponArming.h"
 
@@ -19,6 +20,9 @@ class Player : public engine::Behaviour, public PlayerWeapons {
  public:
   static constexpr float kRemoveDelay = 0.1f;  // death to the removal of the tank
 
+  // The turn in which this side plays: Player, or Enemy for the second player of a
+  // two-player match.
+  GameManager::State turn = GameManager::State::Player;
   // The trajectory-dots object; shown and hidden here.
   engine::Ref<engine::SceneObject> aimDrawer;
   engine::Ref<TankController> tankController;
@@ -44,4 +48,7 @@ class Player : public engine::Behaviour, public PlayerWeapons {
 
  private:
   void FindMoveJoystick();
+  bool MyTurn() const;
+  // Whether the shared dots currently show this side's aim.
+  bool DotsAreMine() const;
 };

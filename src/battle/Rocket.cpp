@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "battle/CameraController.h"
+#include "battle/Explosion.h"
 #include "battle/Health.h"
 #include "progression/SoundManager.h"
 #include "engine/core/Engine.h"
@@ -92,4 +93,9 @@ void Rocket::OnOverlapEnd(Collider& other) {
   if (ended_ || other.object().tag != "Boundary") return;
   SpawnExplosion();
   End();
+}
+
+int Rocket::blastDamage() const {
+  const Explosion* blast = explosion.get() ? explosion->Get<Explosion>() : nullptr;
+  return blast ? blast->damage : 0;
 }

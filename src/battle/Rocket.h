@@ -39,6 +39,7 @@ class Rocket : public engine::Behaviour, public DirectHitDamage {
   engine::Ref<engine::Transform> enemy;
 
   int directHitDamage() const override { return damage; }
+  int blastDamage() const override;
 
   void OnCreate() override;
   void OnFrame() override;

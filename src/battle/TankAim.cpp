@@ -58,7 +58,10 @@ void TankAim::ResetGun(Ref<WeaponData> newWeapon) {
 
 void TankAim::OnFrame() {
   const GameManager* match = GameManager::instance ? GameManager::instance.get() : nullptr;
-  if (!match || match->gameState != GameManager::State::Player) return;
+  // The second player of a two-player match aims in the turns the computer would have.
+  const bool humanTurn = match && (match->gameState == GameManager::State::Player ||
+                                   (match->gameState == GameManager::State::Enemy && match->twoPlayers));
+  if (!humanTurn) return;
   if (!aimJoystick) FindJoystick();
   if (setAiming) FollowJoystick();
   Face();
@@ -79,6 +82,9 @@ void TankAim::FollowJoystick() {
   // Without a joystick the gun does not move.
   if (!aimJoystick || !aim) return;
   const Vec2 j = aimJoystick->Direction();
+  // A press that has not left the joystick's dead zone reads zero: a tap keeps the aim and
+  // power of the last drag instead of dropping the power to nothing.
+  if (j.SqrLength() <= 0) return;
   power = j.Length() * WeaponSpeed();
   // A drag exactly against the stored direction cancels it: the gun stays where it is.
   const Vec2 dir = j + lastDir;

@@ -2,7 +2,8 @@
 // Turns a tank's gun and mirrors its hull so that the tank faces where the gun points. In
 // the player's turn, while the aim joystick is dragged, the drag direction added to the
 // direction kept from the previous drag steers the gun, and the drag length times the
-// weapon's speed is the shot's power.
+// weapon's speed is the shot's power. While the joystick reads zero (a tap, or a finger
+// still inside its dead zone) the gun and the power keep their last values.
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Joystick.h"

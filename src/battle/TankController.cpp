@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "battle/GameManager.h"
+#include "battle/TankContact.h"
 #include "battle/TankParts.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -35,6 +36,7 @@ ENGINE_REGISTER(TankController) {
   r.Field("currentExpForce", &TankController::currentExpForce);
   r.Field("isJumping", &TankController::isJumping);
   r.Field("jumpTime", &TankController::jumpTime);
+  r.Field("blockedByTank", &TankController::blockedByTank);
   r.Method("SpeedInput", &TankController::SpeedInput);
   r.Method("ResetFuel", &TankController::ResetFuel);
   r.Method("ApplyExplosionForce", &TankController::ApplyExplosionForce);
@@ -107,7 +109,9 @@ void TankController::ApplyExplosionForce() {
   }
   myStats.height = startHeight + currentExpForce.y;
   const Vec3 slide = transform().right() * (currentExpForce.x * dt * kSlideFactor);
-  if (slide.x != 0 || slide.y != 0) transform().SetPosition(transform().position() + slide);
+  // A push does not shove the tank into another tank; the hop's height still plays out.
+  if ((slide.x != 0 || slide.y != 0) && !TankContact::Blocked(object(), slide.xy()))
+    transform().SetPosition(transform().position() + slide);
 }
 
 namespace {
@@ -165,5 +169,7 @@ void TankController::OnFixedStep() {
     if (x <= static_cast<float>(match->leftBound) && velocity.x < 0) velocity.x = kBoundNudge;
     else if (x >= static_cast<float>(match->rightBound) && velocity.x > 0) velocity.x = -kBoundNudge;
   }
+  blockedByTank = TankContact::Blocked(object(), velocity * Time::fixedStepSeconds());
+  if (blockedByTank) velocity = {};
   rb->SetVelocity(velocity);
 }

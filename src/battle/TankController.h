@@ -55,6 +55,8 @@ class TankController : public engine::Behaviour {
   engine::Vec2 currentExpForce;
   bool isJumping = false;
   float jumpTime = 0;
+  // The last physics step held the tank back because another tank stood in its way.
+  bool blockedByTank = false;
 
   void SpeedInput(float value);
   // Full tank; fuel is accounted from the current position on.

@@ -1,5 +1,7 @@
 #include "battle/UIManager.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/core/InstanceSlot.h"
@@ -7,6 +9,8 @@
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "progression/WeaponManager.h"
 
@@ -44,8 +48,18 @@ void UIManager::DamagePopup(int damage, Vec3 pos) {
   SceneObject* popup = Spawn(*damagePopup, HUDCanvas ? HUDCanvas.get() : nullptr);
   if (!popup) return;
 
-  if (Text* text = popup->GetInChildren<Text>(true)) text->text = std::to_string(damage);
-  else Log::Warning("UIManager: the damage number template has no text");
+  if (Text* text = popup->GetInChildren<Text>(true)) {
+    if (damage == 0) {
+      // Nothing taken: a pale "MISS" instead of a number.
+      text->text = "MISS";
+      text->color = Color{0.92f, 0.92f, 0.95f, text->color.a};
+      text->fontSize = text->fontSize * 3 / 4;
+    } else {
+      text->text = std::to_string(damage);
+    }
+  } else {
+    Log::Warning("UIManager: the damage number template has no text");
+  }
 
   Camera* camera = Camera::main();
   if (!camera) {
@@ -57,7 +71,27 @@ void UIManager::DamagePopup(int damage, Vec3 pos) {
   float height = static_cast<float>(Screen::height());
   float x = math::Clamp(screen.x, kPopupMargin, width - kPopupMargin);
   float y = math::Clamp(screen.y, kPopupMargin, height - kPopupMargin);
-  popup->transform().SetPosition({x, y, screen.z});
+  const Vec2 spot = ClearSpot({x, y});
+  popup->transform().SetPosition({spot.x, spot.y, screen.z});
+}
+
+Vec2 UIManager::ClearSpot(Vec2 at) {
+  const float now = Time::gameSeconds();
+  std::erase_if(recentPopups_, [now](const ShownPopup& p) { return now - p.shownAt > kPopupStackSeconds || now < p.shownAt; });
+  // Screen pixels per canvas unit: the template's sizes are canvas units.
+  const Canvas* canvas = HUDCanvas ? HUDCanvas->object().Get<Canvas>() : nullptr;
+  const float scale = canvas ? canvas->currentScale() : 1.0f;
+  // Lowest first, so that one pass lifts the spot above every number it would cover.
+  std::vector<Vec2> below;
+  for (const ShownPopup& p : recentPopups_) below.push_back(p.at);
+  std::sort(below.begin(), below.end(), [](Vec2 a, Vec2 b) { return a.y < b.y; });
+  const float width = kPopupStackWidth * scale, row = kPopupRowHeight * scale;
+  for (const Vec2& p : below) {
+    // Half a pixel of slack: a number exactly a row above is clear.
+    if (std::fabs(p.x - at.x) < width && std::fabs(p.y - at.y) < row - 0.5f) at.y = p.y + row;
+  }
+  recentPopups_.push_back({at, now});
+  return at;
 }
 
 void UIManager::UpdateFuel(float value, float max) {

@@ -1,8 +1,12 @@
 #pragma once
 // The battle HUD: the player's controls, the lost panel, the fuel bar, the weapon and
-// enemy icons, and the floating damage numbers.
+// enemy icons, and the floating damage numbers. A hit of 0 shows "MISS". Numbers that
+// would land on one another (a direct hit and its explosion arrive together) are stacked:
+// the later one starts a row higher, so both stay readable.
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"
+#include <vector>
+
 #include "engine/ui/Image.h"
 
 class UIManager : public engine::Behaviour {
@@ -11,6 +15,11 @@ class UIManager : public engine::Behaviour {
  public:
   // Damage numbers stay at least this many pixels inside the screen edges.
   static constexpr float kPopupMargin = 150.0f;
+  // A number whose spot lies this close to one shown in the last kPopupStackSeconds starts
+  // kPopupRowHeight pixels higher.
+  static constexpr float kPopupStackWidth = 170.0f;
+  static constexpr float kPopupStackSeconds = 1.0f;
+  static constexpr float kPopupRowHeight = 70.0f;
 
   static engine::Ref<UIManager> instance;
 
@@ -33,4 +42,13 @@ class UIManager : public engine::Behaviour {
 
   void OnCreate() override;
   void OnDestroyed() override;
+
+ private:
+  struct ShownPopup {
+    engine::Vec2 at;  // screen pixels
+    float shownAt;    // game seconds
+  };
+  std::vector<ShownPopup> recentPopups_;
+  // `at` moved up past the numbers shown a moment ago that it would cover.
+  engine::Vec2 ClearSpot(engine::Vec2 at);
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "progression/SoundManager.h"
 #include "progression/WeaponArming.h"
 #include "engine/core/Log.h"
@@ -21,13 +23,32 @@ ENGINE_REGISTER(UIWeaponHolder) {
   r.Field("weapon", &UIWeaponHolder::weapon);
   r.Field("autoUpdate", &UIWeaponHolder::autoUpdate);
   r.Field("stars", &UIWeaponHolder::stars);
+  r.Field("inUseColor", &UIWeaponHolder::inUseColor);
   r.Method("UpdateInfo", &UIWeaponHolder::UpdateInfo);
   r.Method("SetWeapon", &UIWeaponHolder::SetWeapon);
   r.Method("SetWeaponToUpgrade", &UIWeaponHolder::SetWeaponToUpgrade);
 }
 
 void UIWeaponHolder::OnCreate() {
+  if (const Image* picture = Get<Image>()) {
+    normalColor_ = picture->color;
+    normalColorKept_ = true;
+  }
   if (weapon) UpdateInfo();
+}
+
+void UIWeaponHolder::OnEnable() {
+  // The panel is hidden while the weapon changes hands: look again whenever it shows.
+  ShowInUse(WeaponManager::instance ? WeaponManager::instance->playerWeapon.get() : nullptr);
+  WeaponManager::playerArmed.Add([this](const WeaponData& armed) { ShowInUse(&armed); }, this);
+}
+
+void UIWeaponHolder::OnDisable() { WeaponManager::playerArmed.RemoveOwner(this); }
+
+void UIWeaponHolder::ShowInUse(const WeaponData* armed) {
+  Image* picture = Get<Image>();
+  if (!picture || !normalColorKept_) return;
+  picture->color = armed && weapon && armed == weapon.get() ? inUseColor : normalColor_;
 }
 
 void UIWeaponHolder::UpdateInfo() {
@@ -42,8 +63,9 @@ void UIWeaponHolder::UpdateInfo() {
   // The damage a rocket of this weapon carries when fired.
   const DirectHitDamage* rocket = weapon->rocket.get() ? weapon->rocket->Get<DirectHitDamage>() : nullptr;
   if (!rocket) Log::Warning("UIWeaponHolder: weapon \"{}\" has no rocket template", weapon->name);
-  int damage = (rocket ? rocket->directHitDamage() : 0) + starCount * weapon->damageMultuplier;
-  if (damageText) damageText->text = std::to_string(damage);
+  const int hit = (rocket ? rocket->directHitDamage() : 0) + starCount * weapon->damageMultuplier;
+  const int blast = rocket ? rocket->blastDamage() : 0;
+  if (damageText) damageText->text = blast > 0 ? fmt::format("{} + {}", hit, blast) : std::to_string(hit);
 
   // Stars are only ever switched on here: they never decrease.
   int shown = std::clamp(starCount, 0, static_cast<int>(stars.size()));

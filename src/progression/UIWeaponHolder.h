@@ -1,7 +1,9 @@
 #pragma once
 // One weapon entry: picture, name, damage including the upgrade stars, and star icons.
-// In the battle's weapon panel, pressing it arms the player's tank with the weapon; on the
-// menu's upgrade screen it selects the weapon for upgrading.
+// The damage reads "direct hit + explosion" (the two numbers a direct hit shows), or the
+// direct hit alone for a rocket without an explosion. In the battle's weapon panel,
+// pressing it arms the player's tank with the weapon, and the entry of the weapon in use
+// is drawn in `inUseColor`; on the menu's upgrade screen it selects the weapon for upgrading.
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -22,6 +24,8 @@ class UIWeaponHolder : public engine::Behaviour {
   bool autoUpdate = false;  // kept for the data; nothing reads it
   // Star icons in order; the first n are shown for a weapon with n stars.
   std::vector<engine::Ref<engine::SceneObject>> stars;
+  // The entry's picture is tinted with this while its weapon is the one in use.
+  engine::Color inUseColor{0.93f, 0.66f, 0.13f, 1};
 
   // Refreshes the entry from the weapon and its stored stars.
   void UpdateInfo();
@@ -31,4 +35,12 @@ class UIWeaponHolder : public engine::Behaviour {
   void SetWeaponToUpgrade();
 
   void OnCreate() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  // Tints the entry when `armed` is its weapon.
+  void ShowInUse(const WeaponData* armed);
+  engine::Color normalColor_{1, 1, 1, 1};
+  bool normalColorKept_ = false;
 };

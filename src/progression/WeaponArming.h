@@ -3,7 +3,8 @@
 // that progression code never includes battle code: the battle's classes implement these.
 //  - WeaponCarrier: a tank's weapon slot, the weapon its next shot uses (TankWeapons).
 //  - PlayerWeapons: the player's side of a battle, which knows the player's carrier (Player).
-//  - DirectHitDamage: a rocket template's direct-hit damage before upgrades (Rocket).
+//  - DirectHitDamage: a rocket template's direct-hit damage before upgrades, and the damage
+//    at the centre of the explosion it ends in (Rocket).
 #include "engine/core/Component.h"
 #include "progression/WeaponData.h"
 
@@ -26,4 +27,5 @@ class DirectHitDamage {
  public:
   virtual ~DirectHitDamage() = default;
   virtual int directHitDamage() const = 0;
+  virtual int blastDamage() const = 0;
 };

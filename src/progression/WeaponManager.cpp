@@ -19,6 +19,7 @@ ENGINE_REGISTER(WeaponManager) {
   r.Field("tankAim", &WeaponManager::tankAim);
   r.Field("player", &WeaponManager::player);
   r.Method("SetPlayerWeapon", &WeaponManager::SetPlayerWeapon);
+  r.Method("CloseWeaponPanel", &WeaponManager::CloseWeaponPanel);
 }
 
 void WeaponManager::OnCreate() {
@@ -53,6 +54,14 @@ void WeaponManager::SetPlayerWeapon(Ref<WeaponData> weapon) {
     return;
   }
   player->weapon = weapon;
+}
+
+void WeaponManager::CloseWeaponPanel() {
+  // Jump straight to the closed state: the fire button also hides the controls, and the
+  // panel must come back closed with them next turn.
+  if (!weaponPanelAnim) return;
+  if (weaponPanelAnim->IsInState("Opened") || weaponPanelAnim->GetNextStateName() == "Opened")
+    weaponPanelAnim->Play("Closed");
 }
 
 Ref<WeaponData> WeaponManager::GetWeapon() const {

@@ -36,6 +36,9 @@ class WeaponManager : public engine::Behaviour {
 
   // Arms the player's tank with `weapon`, or with the first weapon when none is given.
   void SetPlayerWeapon(engine::Ref<WeaponData> weapon);
+  // Closes the weapon panel if it is open (the fire button does, so that it never covers
+  // the shot).
+  void CloseWeaponPanel();
   // A weapon drawn uniformly from the whole catalogue; empty when there are none.
   engine::Ref<WeaponData> GetWeapon() const;
 

@@ -1,6 +1,7 @@
-// Runs the real program: one seeded autoplay match on the Desert level, headless, and
-// checks its report (the outcome, the craters cut and where the tanks ended); its command
-// line; and every scene of the build list. Programs link their libraries' files through the
+// Runs the real program: seeded autoplay matches on the Desert level, headless (against
+// the computer, and a two-player duel in which the bot plays both sides), and checks their
+// reports (the outcome, the craters cut and where the tanks ended); its command line; and
+// every scene of the build list. Programs link their libraries' files through the
 // generated link lists, so the program itself is run to show that every type its data names
 // is registered there (and the test program's registry is checked against the whole data
 // folder).
@@ -84,6 +85,27 @@ TEST(AutoplayMatch, PlaysASeededMatchToItsEndAndReportsIt) {
   EXPECT_EQ(r2["damageDealt"], r["damageDealt"]);
   EXPECT_EQ(r2["destruction"], r["destruction"]);
   EXPECT_EQ(r2["tanks"], r["tanks"]);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(AutoplayMatch, PlaysASeededTwoPlayerDuelToItsEndWithoutStoringAnything) {
+  auto dir = TempDir("cratered_duel");
+  auto report = dir / "duel.json";
+  ASSERT_EQ(RunProgram("--headless --two-players --scene Desert --autoplay --seed 3 --data-dir " +
+                       (dir / "data").string() + " --report " + report.string()),
+            0);
+  nlohmann::json r = ReadJson(report);
+  ASSERT_FALSE(r.is_discarded());
+  EXPECT_EQ(r.value("mode", ""), "TwoPlayers") << r.dump(2);
+  const std::string outcome = r.value("outcome", "");
+  ASSERT_TRUE(outcome == "player 1 wins" || outcome == "player 2 wins") << r.dump(2);
+  EXPECT_EQ(r["errors"], 0) << r.dump(2);
+  // Both sides played, in turn: the second player never shoots more often than the first.
+  const int first = r["shots"]["player"].get<int>(), second = r["shots"]["enemy"].get<int>();
+  EXPECT_GE(second, 1);
+  EXPECT_TRUE(first == second || first == second + 1) << r.dump(2);
+  EXPECT_TRUE(r["storeWritten"].empty()) << "a two-player match pays nothing: " << r.dump(2);
+  EXPECT_EQ(r["sceneIndex"], 2) << "the result is shown over the battle";
   std::filesystem::remove_all(dir);
 }
 

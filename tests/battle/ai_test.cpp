@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Body2D.h"
+#include "engine/physics/PhysicsWorld.h"
 
 using namespace engine;
 using State = GameManager::State;
@@ -241,4 +242,20 @@ TEST_F(AIEnemyTest, ATankThatCannotFirePassesItsTurnWithAnError) {
     EXPECT_EQ(match().gameState, State::Waiting) << c.what;
     EXPECT_TRUE(RunUntil([&] { return match().gameState == State::Player; }, 3.5f)) << c.what << ": the match goes on";
   }
+}
+
+TEST_F(AIEnemyTest, APlayersTankInTheWayEndsTheDriveThereAndTheComputerAims) {
+  // The battle scenes let tanks collide (the fixture's layer table does not).
+  const int tanks = Layers::Find("Tank");
+  engine_->GetModule<PhysicsWorld>()->SetLayerCollision(tanks, tanks, true);
+  SceneObject* player = PlayerTank();
+  PlaceAt(player, tank_->transform().position().x - 3);
+  ai_->Activate();
+  ASSERT_LT(ai_->destinationX, player->transform().position().x) << "the destination lies beyond the player";
+  match().gameState = State::Enemy;
+  ASSERT_TRUE(RunUntil([&] { return ai_->state != AIState::Move; }, 10)) << "the drive ends at the player's tank";
+  EXPECT_GT(controller_->gas, AIEnemy::kReserveGas) << "it stopped for the tank, not for want of fuel";
+  EXPECT_GT(tank_->transform().position().x, player->transform().position().x) << "it did not pass through";
+  EXPECT_FLOAT_EQ(controller_->h, 0);
+  EXPECT_TRUE(RunUntil([&] { return match().gameState == State::Waiting; }, 5)) << "and it fires from there";
 }

@@ -73,10 +73,10 @@ TEST_F(HealthTest, AHitSubtractsShowsTheAmountAndNotifiesTheDamageListeners) {
   EXPECT_EQ(PopupTexts(), (std::vector<std::string>{"30"}));
   EXPECT_EQ(DeathEffects(), 0);
 
-  tank->Damage(0, {});  // an explosion's edge: still a number, a hit and a notice
+  tank->Damage(0, {});  // an explosion's edge: still a popup ("MISS"), a hit and a notice
   EXPECT_EQ(tank->health, 70);
   EXPECT_EQ(damaged, 2);
-  EXPECT_EQ(PopupTexts(), (std::vector<std::string>{"30", "0"}));
+  EXPECT_EQ(PopupTexts(), (std::vector<std::string>{"30", "MISS"}));
 }
 
 TEST_F(HealthTest, AFatalHitStopsAtZeroAndEveryFurtherHitReportsTheDeathAgain) {

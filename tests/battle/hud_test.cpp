@@ -126,12 +126,46 @@ TEST_F(DamagePopupTest, NumbersStayAtLeast150PixelsInsideTheScreen) {
   EXPECT_EQ(canvas_->transform().childCount(), 6);
 }
 
-TEST_F(DamagePopupTest, ANumberShowsTheAmountInDecimalDigitsZeroIncluded) {
-  for (int amount : {0, 30, 150}) {
-    ui_->DamagePopup(amount, {});
+TEST_F(DamagePopupTest, ANumberShowsTheAmountInDecimalDigitsAndAMissShowsMiss) {
+  struct Case {
+    int amount;
+    const char* shown;
+  };
+  for (const Case& c : {Case{0, "MISS"}, Case{30, "30"}, Case{150, "150"}}) {
+    ui_->DamagePopup(c.amount, {});
     Text* text = LastPopup()->GetInChildren<Text>(true);
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->text, std::to_string(amount));
+    EXPECT_EQ(text->text, c.shown);
+  }
+}
+
+TEST_F(DamagePopupTest, NumbersArrivingTogetherAreStackedARowApartUntilTheyHaveRisen) {
+  // A direct hit and its explosion: the two spots lie 0.6 units (43 pixels) apart.
+  ui_->DamagePopup(11, {-0.3f, 0, 0});
+  const Vec3 first = LastPopup()->transform().position();
+  ui_->DamagePopup(13, {0.3f, 0, 0});
+  const Vec3 second = LastPopup()->transform().position();
+  EXPECT_NEAR(second.y - first.y, UIManager::kPopupRowHeight, 0.01f) << "the later number starts a row higher";
+  EXPECT_GT(second.x, first.x) << "the sideways offsets are kept";
+  ui_->DamagePopup(5, {0, 0, 0});
+  EXPECT_NEAR(LastPopup()->transform().position().y - first.y, 2 * UIManager::kPopupRowHeight, 0.01f)
+      << "a third one goes above both";
+
+  RunFor(UIManager::kPopupStackSeconds + 0.1f);
+  ui_->DamagePopup(7, {0, 0, 0});
+  EXPECT_NEAR(LastPopup()->transform().position().y, first.y, 0.01f) << "once they have risen, the spot is free";
+
+  // Many at once at awkward spots (rounding must never keep a number in place): each
+  // starts at least a row above the one before.
+  for (float x : {0.137f, -1.91f, 2.333f}) {
+    RunFor(UIManager::kPopupStackSeconds + 0.1f);
+    float last = -1e9f;
+    for (int i = 0; i < 8; ++i) {
+      ui_->DamagePopup(3, {x, -0.71f, 0});
+      const float y = LastPopup()->transform().position().y;
+      EXPECT_GE(y, last + UIManager::kPopupRowHeight - 0.5f) << x << " #" << i;
+      last = y;
+    }
   }
 }
 

@@ -83,7 +83,7 @@ TEST_F(TankAimTest, LaterDragsSteerRelativeToWhereTheLastOneLeftTheGun) {
     float expectedPower;
   };
   const Case cases[] = {
-      {"at rest", {0, 0}, 0, 0},
+      {"a tap (the joystick reads zero) keeps the last aim and power", {0, 0}, 0, 16},
       {"full length at right angles", {0, 1}, 45, 16},
       {"shorter, straight against", {-0.5f, 0}, 0, 8},
       {"full length, straight against (keeps the direction)", {-1, 0}, 0, 16},
@@ -167,4 +167,20 @@ TEST_F(TankAimTest, TheLastTankToStartIsTheWeaponManagersAim) {
   Frame();
   EXPECT_EQ(WeaponManager::instance->tankAim.get(), second->Get<TankAim>());
   EXPECT_NE(WeaponManager::instance->tankAim.get(), first->Get<TankAim>());
+}
+
+TEST_F(TankAimTest, APressInsideTheDeadZoneKeepsThePreviousAimAndPower) {
+  Drag(Vec2{0, 1} * 0.5f);  // straight up at half length: power 8
+  ASSERT_NEAR(GunDegrees(), 90, 1e-3f);
+  ASSERT_NEAR(aim_->power, 8, 1e-4f);
+  // A real aim joystick with a dead zone: a finger that goes down and barely moves.
+  FloatingJoystick* stick = CreateObject("Aim Area")->Add<FloatingJoystick>();
+  stick->deadZone = 0.1f;
+  aim_->aimJoystick = Ref<FloatingJoystick>(stick);
+  aim_->ClearOffset();
+  for (int frame = 0; frame < 5; ++frame) Frame();
+  aim_->SetOffset();
+  Frame();
+  EXPECT_NEAR(GunDegrees(), 90, 1e-3f) << "the gun stays where the last drag left it";
+  EXPECT_NEAR(aim_->power, 8, 1e-4f) << "the next shot keeps the last drag's power";
 }

@@ -298,3 +298,42 @@ TEST_F(TankControllerTest, AHoleUnderTheTankDropsItOntoWhatLiesBelowFromTheNextF
   Frame();
   EXPECT_NEAR(Position().y, RestingY(-2), 1e-4f);
 }
+
+TEST_F(TankControllerTest, ATankDrivesUpToAnotherTankStopsThereAndMayDriveAwayAgain) {
+  Match();
+  SceneObject* other = SpawnTank({3, RestingY(0)});
+  TankController* tank = Tank({0, RestingY(0)});
+  ASSERT_TRUE(tank && other);
+  tank->ResetFuel();
+  tank->SpeedInput(1);
+  RunFor(3);
+  // The test tanks are 1 wide: the driver stops against the other, whose box it never enters.
+  EXPECT_TRUE(tank->blockedByTank);
+  EXPECT_GT(Position().x, 1.8f) << "it drove up to the other tank";
+  EXPECT_LE(Position().x, 2.0f + 1e-3f) << "it did not drive into the other tank";
+  EXPECT_NEAR(Position().y, RestingY(0), 1e-4f) << "the ground probes still hold it on the ground";
+  EXPECT_NEAR(other->transform().position().x, 3, 1e-4f) << "the other tank was not shoved";
+  EXPECT_GT(tank->gas, 0) << "pressing against a tank spends no fuel";
+
+  tank->SpeedInput(-1);
+  RunFor(1);
+  EXPECT_FALSE(tank->blockedByTank);
+  EXPECT_LT(Position().x, 1.8f) << "driving away is never held back";
+}
+
+TEST_F(TankControllerTest, AnExplosionPushDoesNotShoveATankIntoAnotherButStillLiftsIt) {
+  Match();
+  SpawnTank({1.05f, RestingY(0)});
+  TankController* tank = Tank({0, RestingY(0)});
+  ASSERT_TRUE(tank);
+  Frame();
+  tank->SetExplosionForce({0.2f, 0.4f});
+  float highest = 0;
+  for (int frame = 0; frame < 30; ++frame) {
+    Frame();
+    highest = std::max(highest, tank->myStats.height - tank->startHeight);
+  }
+  EXPECT_NEAR(Position().x, 0, 0.06f) << "the slide toward the other tank is held back";
+  EXPECT_GT(highest, 0.2f) << "the hop still lifts the tank";
+  EXPECT_NEAR(Position().y, RestingY(0), 1e-4f);
+}

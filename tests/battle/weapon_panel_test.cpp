@@ -69,9 +69,9 @@ TEST_F(WeaponPanelTest, CreationFillsThePanelWithOneEntryPerWeaponInCatalogueOrd
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(entries[0]->weapon.get(), heavy_.get());
   EXPECT_EQ(entries[0]->weaponName->text, "Heavy Rocket");
-  EXPECT_EQ(entries[0]->damageText->text, "35");
+  EXPECT_EQ(entries[0]->damageText->text, "35 + 20") << "the direct hit and the explosion";
   EXPECT_EQ(entries[1]->weapon.get(), basic_.get());
-  EXPECT_EQ(entries[1]->damageText->text, "20");
+  EXPECT_EQ(entries[1]->damageText->text, "20 + 20");
   EXPECT_EQ(ShownStars(*entries[0]), 0);
 }
 
@@ -85,9 +85,9 @@ TEST_F(WeaponPanelTest, AnEntryShowsTheDamageAFiredRocketCarriesAndItsStars) {
     std::string heavyDamage;
   };
   const Case cases[] = {
-      {0, 0, "20", "35"},
-      {5, 0, "30", "35"},  // upgrading one weapon leaves the other alone
-      {5, 3, "30", "44"},
+      {0, 0, "20 + 20", "35 + 20"},
+      {5, 0, "30 + 20", "35 + 20"},  // upgrading one weapon leaves the other alone
+      {5, 3, "30 + 20", "44 + 20"},  // stars raise the direct hit, never the explosion
   };
   WeaponManager* manager = MakeManager({basic_, heavy_});
   for (const Case& c : cases) {
@@ -178,4 +178,35 @@ TEST_F(WeaponPanelTest, AnEmptyCatalogueIsReportedAndArmsNothing) {
   EXPECT_FALSE(manager->GetWeapon());
   EXPECT_FALSE(player->tankWeapons->weapon);
   EXPECT_EQ(log.Count(LogLevel::Error), 2);
+}
+
+TEST_F(WeaponPanelTest, TheEntryOfTheWeaponInUseIsHighlightedAndFireClosesThePanel) {
+  MakePlayerTank();
+  WeaponManager* manager = MakeManager({basic_, heavy_});
+  auto entries = Entries(*manager);
+  ASSERT_EQ(entries.size(), 2u);
+  const Color normal = entries[0]->Get<Image>()->color;
+  struct Case {
+    Ref<WeaponData> armed;
+    int highlighted;
+  };
+  for (const Case& c : {Case{basic_, 0}, Case{heavy_, 1}, Case{basic_, 0}}) {
+    manager->SetPlayerWeapon(c.armed);
+    for (int i : {0, 1}) {
+      const Color shown = entries[i]->Get<Image>()->color;
+      if (i == c.highlighted) EXPECT_EQ(shown, entries[i]->inUseColor) << c.armed->name;
+      else EXPECT_EQ(shown, normal) << c.armed->name;
+    }
+  }
+
+  Animator& anim = *manager->weaponPanelAnim;
+  anim.SetTrigger("Open");
+  RunFor(0.5f);
+  ASSERT_TRUE(anim.IsInState("Opened"));
+  manager->CloseWeaponPanel();
+  EXPECT_TRUE(anim.IsInState("Closed")) << "closed at once, before the controls hide";
+  manager->CloseWeaponPanel();
+  RunFor(0.5f);
+  EXPECT_TRUE(anim.IsInState("Closed")) << "a closed panel stays closed";
+  EXPECT_FALSE(anim.GetTrigger("Open"));
 }

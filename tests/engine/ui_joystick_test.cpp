@@ -3,6 +3,7 @@
 #include "UiTestReceiver.h"
 #include "UiTestScene.h"
 #include "engine/core/Log.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Joystick.h"
 
 using namespace engine;
@@ -154,4 +155,34 @@ TEST_F(UiJoystickTest, HidingAHeldStickLetsItGo) {
   Find("Move").SetActive(false);
   EXPECT_EQ(move.Horizontal(), 0);
   EXPECT_FALSE(move.isHeld());
+}
+
+TEST_F(UiJoystickTest, NearTheAreasEdgesTheFloatingBackgroundMovesInsideAndReadsFromThePress) {
+  auto& aim = Get<FloatingJoystick>("Aim");
+  SceneObject& background = Find("AimBackground");
+  const Vec2 screen = Canvas::ScreenSize();
+  struct Case {
+    const char* what;
+    Vec2 press;
+    Vec2 expectedCentre;
+  };
+  const Case cases[] = {
+      {"bottom right corner", {screen.x - 10, 10}, {screen.x - 100, 100}},
+      {"left edge of the area (mid-screen)", {screen.x / 2 + 20, screen.y / 2}, {screen.x / 2 + 100, screen.y / 2}},
+      {"well inside", {screen.x * 0.75f, screen.y / 2}, {screen.x * 0.75f, screen.y / 2}},
+  };
+  for (const Case& c : cases) {
+    InputInjector::Press(0, c.press);
+    Frame();
+    const Vec3 centre = background.transform().position();
+    EXPECT_NEAR(centre.x, c.expectedCentre.x, 1e-3) << c.what << ": the whole background stays on screen";
+    EXPECT_NEAR(centre.y, c.expectedCentre.y, 1e-3) << c.what;
+    EXPECT_EQ(aim.Direction(), (Vec2{})) << c.what << ": a press without a drag reads zero";
+    InputInjector::Move(0, c.press + Vec2{-30, 40});
+    Frame();
+    EXPECT_NEAR(aim.Direction().x, -0.3f, 1e-4) << c.what << ": measured from where the finger went down";
+    EXPECT_NEAR(aim.Direction().y, 0.4f, 1e-4) << c.what;
+    InputInjector::Release(0);
+    Frame();
+  }
 }

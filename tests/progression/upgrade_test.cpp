@@ -8,13 +8,14 @@
 
 using namespace engine;
 
-// A shell template's fixed direct-hit damage, standing in for the battle's rocket.
+// A shell template's fixed direct-hit damage and no explosion, standing in for the battle's rocket.
 class FixedDamageShell : public Behaviour, public DirectHitDamage {
   ENGINE_TYPE(FixedDamageShell, Behaviour)
 
  public:
   int damage = 0;
   int directHitDamage() const override { return damage; }
+  int blastDamage() const override { return 0; }
 };
 ENGINE_REGISTER(FixedDamageShell) { r.Field("damage", &FixedDamageShell::damage); }
 

@@ -76,7 +76,7 @@ void Joystick::FollowPointer(Vec2 screenPoint) {
   Rect r = bg->rect();
   Vec2 radius{r.width * 0.5f, r.height * 0.5f};
   if (radius.x == 0 || radius.y == 0) return;
-  Vec2 offset = ScreenToLocal(*bg, screenPoint) - r.center();
+  Vec2 offset = ScreenToLocal(*bg, screenPoint) - r.center() - origin_;
   Vec2 in{offset.x / radius.x, offset.y / radius.y};
   if (axisOptions == JoystickAxes::Horizontal) in.y = 0;
   if (axisOptions == JoystickAxes::Vertical) in.x = 0;
@@ -93,6 +93,7 @@ void Joystick::OnPress(Vec2 screenPoint) { FollowPointer(screenPoint); }
 void Joystick::OnLift() {
   held_ = false;
   input_ = {};
+  origin_ = {};
   if (RectPlacement* h = handle.get(); h && handle) h->SetOffset({});
 }
 
@@ -115,9 +116,24 @@ void FloatingJoystick::OnCreate() {
 
 void FloatingJoystick::OnPress(Vec2 screenPoint) {
   RectPlacement* bg = background.get();
+  origin_ = {};
   if (bg && background && &bg->object() != &object()) {
-    bg->SetOffset(ScreenToOffset(*bg, screenPoint));
+    Vec2 offset = ScreenToOffset(*bg, screenPoint);
+    if (bg->parentPlacement()) {
+      // The background's rectangle in the area's space is reference + offset + own rect:
+      // keep it inside the area (centred on an axis where it does not fit).
+      const Rect area = bg->parentRect();
+      const Rect own = bg->rect();
+      const Vec2 ref = bg->anchorReference();
+      auto keepInside = [](float value, float lo, float hi) {
+        return lo <= hi ? math::Clamp(value, lo, hi) : (lo + hi) * 0.5f;
+      };
+      offset.x = keepInside(offset.x, area.x - own.x - ref.x, area.xMax() - own.xMax() - ref.x);
+      offset.y = keepInside(offset.y, area.y - own.y - ref.y, area.yMax() - own.yMax() - ref.y);
+    }
+    bg->SetOffset(offset);
     bg->object().SetActive(true);
+    origin_ = ScreenToLocal(*bg, screenPoint) - bg->rect().center();
   }
   Joystick::OnPress(screenPoint);
 }

@@ -11,7 +11,10 @@
 //
 //   FixedJoystick:    the background stays where it is laid out.
 //   FloatingJoystick: the element is the touch area; the background appears centred where
-//                     the finger goes down and hides again when it lifts.
+//                     the finger goes down and hides again when it lifts. Near the area's
+//                     edges it is moved inward so that all of it stays inside the area;
+//                     the input is then measured from where the finger went down, so a
+//                     press without a drag still reads zero.
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/RectPlacement.h"
 
@@ -52,6 +55,9 @@ class Joystick : public Behaviour, public UiEventHandler {
   float Snap(float value, JoystickAxes axis) const;
 
   Vec2 input_;
+  // Where, relative to the background's centre, the input reads zero (the press point of
+  // a floating joystick moved inward; zero otherwise).
+  Vec2 origin_;
   bool held_ = false;
   int pointerId_ = 0;
 };
