@@ -58,6 +58,7 @@ void MatchRecorder::Watch(GameManager& gm) {
     lastState_ = state;
   }
   if (gm.gameOver && outcome_.empty()) outcome_ = gm.playerWon ? "win" : "loss";
+  if (gm.abandoned && outcome_.empty()) outcome_ = "abandoned";
 }
 
 void MatchRecorder::OnFrameEnd() {
@@ -72,6 +73,8 @@ void MatchRecorder::OnFrameEnd() {
   bool resultShown = false;
   if (outcome_ == "win") {
     resultShown = Engine::Current().scene().buildIndex() == GameManager::kWinSceneIndex;
+  } else if (outcome_ == "abandoned") {
+    resultShown = Engine::Current().scene().buildIndex() == GameManager::kMenuSceneIndex;
   } else if (UIManager::instance && UIManager::instance->lostPanel) {
     resultShown = UIManager::instance->lostPanel->activeInTree();
   }

@@ -70,4 +70,7 @@ class AIEnemy : public engine::Behaviour {
   // Hull scale and gun position for the side the player is on.
   void FacePlayer();
   void AimAtPlayer();
+ private:
+  // No shot could be made this turn: stop attacking and hand the turn over.
+  void PassTurn();
 };

@@ -1,5 +1,7 @@
 #include "progression/WeaponManager.h"
 
+#include <algorithm>
+
 #include "battle/Player.h"
 #include "battle/TankAim.h"
 #include "battle/TankWeapons.h"
@@ -28,6 +30,8 @@ void WeaponManager::OnCreate() {
   // its panel.
   if (instance && instance.get() != this) Destroy(this);
   else instance = Ref<WeaponManager>(this);
+  // A record that could not be loaded (its own error named the file) is left out.
+  std::erase_if(weapons, [](const Ref<WeaponData>& weapon) { return !weapon.get(); });
 
   if (!weaponPanel) {
     if (!weapons.empty()) Log::Warning("WeaponManager: no weapon panel set; no weapon entries created");
@@ -38,11 +42,12 @@ void WeaponManager::OnCreate() {
 
 void WeaponManager::SetPlayerWeapon(Ref<WeaponData> weapon) {
   if (!weapon) {
-    if (weapons.empty()) {
+    auto first = std::find_if(weapons.begin(), weapons.end(), [](const Ref<WeaponData>& w) { return w.get(); });
+    if (first == weapons.end()) {
       Log::Error("WeaponManager: the weapon catalogue is empty; the player has no weapon");
       return;
     }
-    weapon = weapons.front();
+    weapon = *first;
   }
   playerWeapon = weapon;
   if (UIManager::instance && UIManager::instance->playerWeaponIcon)
@@ -60,9 +65,12 @@ void WeaponManager::SetPlayerWeapon(Ref<WeaponData> weapon) {
 }
 
 Ref<WeaponData> WeaponManager::GetWeapon() const {
-  if (weapons.empty()) {
+  std::vector<Ref<WeaponData>> loaded;
+  for (const auto& weapon : weapons)
+    if (weapon.get()) loaded.push_back(weapon);
+  if (loaded.empty()) {
     Log::Error("WeaponManager: the weapon catalogue is empty");
     return {};
   }
-  return weapons[Random::RangeExclusive(0, static_cast<int>(weapons.size()))];
+  return loaded[Random::RangeExclusive(0, static_cast<int>(loaded.size()))];
 }

@@ -57,6 +57,7 @@ void Engine::PerformLoad(int buildIndex) {
   std::string path = BuildList::PathOf(buildIndex);
   if (path.empty()) {
     Log::Error("no scene with build index {}", buildIndex);
+    lastLoadFailed_ = true;
     return;
   }
   for (auto& m : modules_) m.module->OnSceneUnloading(*scene_);
@@ -64,7 +65,7 @@ void Engine::PerformLoad(int buildIndex) {
   Scheduler::Current().Purge();
   scene_ = std::make_unique<Scene>(BuildList::NameOf(buildIndex), buildIndex);
   for (auto& m : modules_) m.module->OnSceneLoaded(*scene_);
-  SceneLoader::LoadInto(*scene_, path);
+  lastLoadFailed_ = !SceneLoader::LoadInto(*scene_, path);
 }
 
 void Engine::Frame(float deltaSeconds) {

@@ -150,9 +150,24 @@ void ReadFields(Object& obj, const Json& json, LoadContext& ctx, const std::vect
       ctx.Error("unknown field of " + type.name);
       continue;
     }
-    field->read(owner->fromObject(&obj), it.value(), ctx);
+    try {
+      field->read(owner->fromObject(&obj), it.value(), ctx);
+    } catch (const Json::exception& e) {
+      // A value of the wrong JSON kind deep inside a codec: the field keeps its value.
+      ctx.Error(std::string("unreadable value (") + e.what() + ")");
+    }
   }
   ctx.fieldName.clear();
+}
+
+std::vector<std::string> MissingRequiredFields(const Object& obj) {
+  std::vector<std::string> missing;
+  for (const auto& [owner, field] : obj.Type().AllFields()) {
+    if (!field->required) continue;
+    const Json value = field->write(owner->fromObject(const_cast<Object*>(&obj)));
+    if (value.is_null() || (value.is_string() && value.get<std::string>().empty())) missing.push_back(field->name);
+  }
+  return missing;
 }
 
 bool ReadFloats(const Json& j, float* out, int n, const char* const* keys) {

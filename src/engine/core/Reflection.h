@@ -49,6 +49,8 @@ struct FieldInfo {
   std::string name;
   std::string typeName;
   bool holdsReferences = false;
+  // A record without a value here (absent, null, empty text) is unusable.
+  bool required = false;
   std::function<void(void*, const Json&, LoadContext&)> read;
   std::function<Json(const void*)> write;
   std::function<void(const void*, void*)> copy;
@@ -101,6 +103,8 @@ void RemapReferences(Object& obj, const RemapFn& remap);
 void ClearReferences(Object& obj);
 // Reads the fields present in `json` into `obj`; unknown fields are reported.
 void ReadFields(Object& obj, const Json& json, LoadContext& ctx, const std::vector<std::string>& reserved = {});
+// The required fields of `obj` that hold no value (a null reference or an empty text).
+std::vector<std::string> MissingRequiredFields(const Object& obj);
 
 // ---------------------------------------------------------------------------
 // Field codecs: how one C++ type is read from JSON, copied and remapped.
@@ -354,6 +358,11 @@ class TypeBuilder {
     f.remap = [member](void* o, const RemapFn& fn) { Codec::Remap(static_cast<C*>(o)->*member, fn); };
     f.clearReferences = [member](void* o) { Codec::Clear(static_cast<C*>(o)->*member); };
     info_.fields.push_back(std::move(f));
+    return *this;
+  }
+  // Marks the field registered last as one a record cannot do without.
+  TypeBuilder& Required() {
+    if (!info_.fields.empty()) info_.fields.back().required = true;
     return *this;
   }
 

@@ -78,6 +78,7 @@ std::shared_ptr<Object> Assets::Load(const std::string& rawPath, const TypeInfo*
   if (auto it = s.cache.find(key); it != s.cache.end()) return it->second;
 
   std::shared_ptr<Object> result;
+  bool recordReported = false;
   if (auto l = s.loaders.find(cppType); l != s.loaders.end()) {
     result = l->second(path);
   } else if (wanted && wanted->IsA(SceneObject::StaticType())) {
@@ -110,10 +111,20 @@ std::shared_ptr<Object> Assets::Load(const std::string& rawPath, const TypeInfo*
         ctx.file = path;
         ctx.objectName = result->name;
         ReadFields(*result, j, ctx, {"type"});
+        std::vector<std::string> missing = MissingRequiredFields(*result);
+        if (!missing.empty()) {
+          std::string names;
+          for (const auto& m : missing) names += (names.empty() ? "\"" : ", \"") + m + "\"";
+          Log::Error("{}: the {} record has no value for its required field{} {}; it is not used", path, type->name,
+                     missing.size() > 1 ? "s" : "", names);
+          result.reset();
+        }
       }
     }
+    // A record's own error already names the file; the generic line below is for the rest.
+    recordReported = true;
   }
-  if (!result) Log::Error("cannot load asset \"{}\"", path);
+  if (!result && !recordReported) Log::Error("cannot load asset \"{}\"", path);
   s.cache[key] = result;
   return result;
 }

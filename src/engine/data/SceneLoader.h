@@ -17,10 +17,14 @@
 namespace engine {
 
 namespace SceneLoader {
-// Loads the objects of `path` into `scene` and runs their lifecycle steps.
+// Loads the objects of `path` into `scene` and runs their lifecycle steps. False (with an
+// error naming the file) when the file cannot be read, is not JSON or holds no "objects"
+// list; errors inside single objects are logged and the rest loads.
 bool LoadInto(Scene& scene, const std::string& path);
 // Parses objects from JSON text (for tests and tools); `file` names it in errors.
-std::vector<std::shared_ptr<SceneObject>> Parse(const std::string& text, const std::string& file);
+// `usable`, when given, is set to whether the text was a scene at all.
+std::vector<std::shared_ptr<SceneObject>> Parse(const std::string& text, const std::string& file,
+                                                bool* usable = nullptr);
 std::vector<std::shared_ptr<SceneObject>> ParseJson(const Json& json, const std::string& file);
 // Reads a whole file; false and an error when it cannot be read.
 bool ReadFile(const std::string& fullPath, std::string& out);
