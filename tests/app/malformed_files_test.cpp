@@ -76,6 +76,12 @@ const std::vector<Damage>& Damages() {
        kBattle, 0, {"templates/weapons/rocket/explosion.json"}},
       {"TemplateNotJson", [](auto& a, auto&) { Put(a / "templates/weapons/rocket/rocket.json", "nope"); }, kBattle, 0,
        {"templates/weapons/rocket/rocket.json"}},
+      {"TemplateMadeFromItself",
+       [](auto& a, auto&) {
+         Put(a / "templates/weapons/rocket/rocket.json",
+             "{\"objects\": [{\"name\": \"R\", \"template\": \"templates/weapons/rocket/rocket.json\"}]}");
+       },
+       kBattle, 0, {"templates/weapons/rocket/rocket.json: the template is needed while it is being built"}},
       {"BuildListWithBadEntries",
        [](auto& a, auto&) { Put(a / "build.json", "{\"scenes\": [\"scenes/MainMenu.json\", 5, null, \"\", {}]}"); },
        kMenu, 0, {"build.json: entry 1 of \"scenes\" is a number", "build.json: entry 2", "build.json: entry 4"}},

@@ -16,9 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzInput in(data, size);
   ImageLoadOptions options;
   const uint8_t sizing = in.Byte();
-  if (sizing & 1) options.svgScale = float(in.Byte()) / 16.0f;
-  if (sizing & 2) options.svgWidth = in.Int16();
-  if (sizing & 4) options.svgHeight = in.Int16();
+  // Asked-for sizes stay modest (a picture at the texture limit is allowed and costs
+  // gigabytes); sizes beyond the limit come from the files themselves, and negatives.
+  if (sizing & 1) options.svgScale = float(in.Byte()) / 64.0f;
+  if (sizing & 2) options.svgWidth = in.Int16() % 1024;
+  if (sizing & 4) options.svgHeight = in.Int16() % 1024;
   const std::string bytes = in.Rest();
   Texture texture;
   DecodeImageBytes(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), "fuzz.png", texture,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <unordered_map>
 
 #include "engine/core/Log.h"
@@ -53,10 +54,27 @@ Ref<SceneObject> Assets::LoadTemplate(const std::string& rawPath) {
   std::string path = Normalize(rawPath);
   auto& t = A().templates;
   if (auto it = t.find(path); it != t.end()) return Ref<SceneObject>(it->second);
+  // A template being built cannot be a part of itself: a loop of "template" keys would
+  // never end.
+  static std::set<std::string> building;
+  if (building.count(path)) {
+    Log::Error("{}: the template is needed while it is being built (templates made from each other in a loop); "
+               "not loaded", path);
+    return {};
+  }
+  building.insert(path);
+  struct Built {
+    const std::string& path;
+    ~Built() { building.erase(path); }
+  } built{path};
   std::string text;
   std::shared_ptr<SceneObject> root;
   if (SceneLoader::ReadFile(FullPath(path), text)) {
-    auto roots = SceneLoader::Parse(text, path);
+    // Once its objects exist (before their fields are read) the template is handed out, so
+    // a record it refers to may refer back to it.
+    auto roots = SceneLoader::Parse(text, path, nullptr, [&](const std::vector<std::shared_ptr<SceneObject>>& made) {
+      if (!made.empty()) t[path] = made.front();
+    });
     if (roots.empty()) {
       Log::Error("{}: template has no objects", path);
     } else {

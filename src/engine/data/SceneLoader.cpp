@@ -23,7 +23,7 @@ class Builder {
  public:
   explicit Builder(const std::string& file) { ctx_.file = file; }
 
-  std::vector<std::shared_ptr<SceneObject>> Build(const Json& root) {
+  std::vector<std::shared_ptr<SceneObject>> Build(const Json& root, const SceneLoader::ObjectsMade& objectsMade) {
     std::vector<std::shared_ptr<SceneObject>> roots;
     if (!root.is_object() || !root.contains("objects") || !root["objects"].is_array()) {
       Log::Error("{}: expected {{\"objects\": [...]}}", ctx_.file);
@@ -31,6 +31,7 @@ class Builder {
     }
     for (const auto& o : root["objects"])
       if (auto obj = Guarded([&] { return BuildObject(o, nullptr); })) roots.push_back(obj);
+    if (objectsMade) objectsMade(roots);
     // Fields are read once every object exists, so references resolve in any order.
     for (auto& p : pending_) {
       ctx_.objectName = p.objectName;
@@ -217,13 +218,14 @@ bool SceneLoader::ReadFile(const std::string& fullPath, std::string& out) {
   return true;
 }
 
-std::vector<std::shared_ptr<SceneObject>> SceneLoader::ParseJson(const Json& json, const std::string& file) {
+std::vector<std::shared_ptr<SceneObject>> SceneLoader::ParseJson(const Json& json, const std::string& file,
+                                                                 const ObjectsMade& objectsMade) {
   Builder b(file);
-  return b.Build(json);
+  return b.Build(json, objectsMade);
 }
 
 std::vector<std::shared_ptr<SceneObject>> SceneLoader::Parse(const std::string& text, const std::string& file,
-                                                             bool* usable) {
+                                                             bool* usable, const ObjectsMade& objectsMade) {
   if (usable) *usable = false;
   Json j = Json::parse(text, nullptr, false);
   if (j.is_discarded()) {
@@ -231,7 +233,7 @@ std::vector<std::shared_ptr<SceneObject>> SceneLoader::Parse(const std::string& 
     return {};
   }
   if (usable) *usable = j.is_object() && j.contains("objects") && j["objects"].is_array();
-  return ParseJson(j, file);
+  return ParseJson(j, file, objectsMade);
 }
 
 bool SceneLoader::LoadInto(Scene& scene, const std::string& path) {

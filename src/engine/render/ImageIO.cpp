@@ -23,7 +23,9 @@ bool SurfaceToTexture(SDL_Surface* surface, Texture& out, const std::string& lab
     Log::Error("Image \"{}\": {}x{} is larger than {} texels a side", label, surface->w, surface->h, Texture::kMaxSize);
     return false;
   }
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ABGR8888, 0);
+  // Already in texture order (the SVG decoder's output): no second copy of the pixels.
+  const bool converted = surface->format->format != SDL_PIXELFORMAT_ABGR8888;
+  SDL_Surface* rgba = converted ? SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ABGR8888, 0) : surface;
   if (!rgba) {
     Log::Error("Image \"{}\": cannot convert pixels: {}", label, SDL_GetError());
     return false;
@@ -35,7 +37,7 @@ bool SurfaceToTexture(SDL_Surface* surface, Texture& out, const std::string& lab
     std::memcpy(out.Row(rgba->h - 1 - y), pixels + size_t(y) * size_t(rgba->pitch), size_t(rgba->w) * 4);
   }
   SDL_UnlockSurface(rgba);
-  SDL_FreeSurface(rgba);
+  if (converted) SDL_FreeSurface(rgba);
   out.Apply();
   return true;
 }
