@@ -55,7 +55,8 @@ const std::vector<Damage>& Damages() {
          Put(a / "scenes/Victory.json",
              "{\"objects\": [5, {\"name\": 7, \"id\": \"x\", \"layer\": \"Nope\", \"position\": \"up\", \"components\": "
              "[{\"type\": \"NoSuchType\"}, {\"type\": \"Transform\", \"scale\": [1]}, 3, {\"type\": \"Image\", \"sprite\": "
-             "{\"ref\": \"a\"}}], \"children\": [{\"template\": 9}, {\"template\": \"templates/none.json\"}]}]}");
+             "{\"ref\": \"a\"}}, {\"type\": \"Image\", \"sprite\": {\"ref\": 1.5e97}, \"fillOrigin\": 1e300, \"pixelsPerUnitMultiplier\": -1e300}], "
+             "\"rotation\": 1e300, \"scale\": -1e300, \"children\": [{\"template\": 9}, {\"template\": \"templates/none.json\"}]}]}");
        },
        "--frames 20 --scene Victory", 0, {"scenes/Victory.json"}},
       {"TankRecordNotJson", [](auto& a, auto&) { Put(a / "records/tanks/t34.json", "{\"type\": \"TankInfo\","); },

@@ -177,16 +177,14 @@ bool ReadFloats(const Json& j, float* out, int n, const char* const* keys) {
       if (j.size() < 2) return false;
     }
     for (int i = 0; i < n && i < static_cast<int>(j.size()); ++i) {
-      if (!j[i].is_number()) return false;
-      out[i] = j[i].get<float>();
+      if (!j[i].is_number() || !NumberAs(j[i], out[i])) return false;
     }
     return true;
   }
   if (j.is_object()) {
     for (int i = 0; i < n; ++i)
       if (j.contains(keys[i])) {
-        if (!j[keys[i]].is_number()) return false;
-        out[i] = j[keys[i]].get<float>();
+        if (!j[keys[i]].is_number() || !NumberAs(j[keys[i]], out[i])) return false;
       }
     return true;
   }
@@ -234,7 +232,9 @@ void FieldCodec<Color>::Read(const Json& j, Color& v, LoadContext& c) {
 }
 void FieldCodec<Quat>::Read(const Json& j, Quat& v, LoadContext& c) {
   if (j.is_number()) {
-    v = Quat::FromZDegrees(j.get<float>());
+    float degrees = 0;
+    if (!NumberAs(j, degrees)) return c.Error("the angle is out of range");
+    v = Quat::FromZDegrees(degrees);
     return;
   }
   if (j.is_array() && j.size() == 3) {

@@ -9,6 +9,7 @@
 // Plain structs used as fields:  ENGINE_STRUCT(Stats) in the struct and
 //                                ENGINE_REGISTER_STRUCT(Stats) { r.Field(...); } in a .cpp.
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -139,13 +140,28 @@ struct FieldCodec<bool> : PlainCodec<bool> {
   static Json Write(const bool& v) { return v; }
 };
 
+// A JSON number as T when T can hold it (a number out of T's range stays unread).
+template <class T>
+bool NumberAs(const Json& j, T& v) {
+  const double d = j.get<double>();
+  if (!(d >= static_cast<double>(std::numeric_limits<T>::lowest()) &&
+        d <= static_cast<double>(std::numeric_limits<T>::max())))
+    return false;
+  v = static_cast<T>(d);
+  return true;
+}
+
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> : PlainCodec<T> {
   static constexpr const char* kName = std::is_integral_v<T> ? "int" : "float";
   static void Read(const Json& j, T& v, LoadContext& c) {
-    if (j.is_number()) v = static_cast<T>(j.get<double>());
-    else if (j.is_boolean()) v = j.get<bool>() ? 1 : 0;
-    else c.Error("expected a number");
+    if (j.is_number()) {
+      if (!NumberAs(j, v)) c.Error("the number is out of range");
+    } else if (j.is_boolean()) {
+      v = j.get<bool>() ? 1 : 0;
+    } else {
+      c.Error("expected a number");
+    }
   }
   static Json Write(const T& v) { return v; }
 };
@@ -236,6 +252,10 @@ struct FieldCodec<Ref<T>> {
     }
     std::shared_ptr<Object> found;
     if (j.is_number_integer() || (j.is_object() && j.contains("ref"))) {
+      if (j.is_object() && !j["ref"].is_number_integer()) {
+        c.Error("a reference id must be an integer");
+        return;
+      }
       int64_t id = j.is_object() ? j["ref"].get<int64_t>() : j.get<int64_t>();
       found = c.Resolve(id);
       if (!found) {

@@ -143,8 +143,13 @@ class Builder {
     }
     if (auto* v = field("scale")) {
       Vec3 s = t.localScale();
-      if (v->is_number()) s = Vec3::One() * v->get<float>();
-      else FieldCodec<Vec3>::Read(*v, s, ctx_);
+      float uniform = 1;
+      if (v->is_number()) {
+        if (NumberAs(*v, uniform)) s = Vec3::One() * uniform;
+        else ctx_.Error("the number is out of range");
+      } else {
+        FieldCodec<Vec3>::Read(*v, s, ctx_);
+      }
       t.SetLocalScale(s);
     }
     ctx_.fieldName.clear();

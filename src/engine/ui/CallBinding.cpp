@@ -16,7 +16,8 @@ void FieldCodec<CallArgument>::Read(const Json& j, CallArgument& v, LoadContext&
   if (j.is_null()) v.value = std::monostate{};
   else if (j.is_boolean()) v.value = j.get<bool>();
   else if (j.is_number_integer()) v.value = j.get<int>();
-  else if (j.is_number()) v.value = j.get<float>();
+  else if (float f = 0; j.is_number() && NumberAs(j, f)) v.value = f;
+  else if (j.is_number()) c.Error("the number is out of range");
   else if (j.is_string()) v.value = j.get<std::string>();
   else if (j.is_object() && j.contains("ref") && j["ref"].is_number_integer()) {
     int64_t id = j["ref"].get<int64_t>();
