@@ -1,55 +1,134 @@
 #include "app/CommandLine.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <cstdio>
+#include <filesystem>
+#include <limits>
+
+#include "engine/render/Texture.h"
+#include "engine/store/DataDirectory.h"
 
 namespace {
-// "1280x720": two numbers of 2 to 5 digits joined by an x.
+
+constexpr int kMinSize = 16;
+constexpr int kMaxSize = engine::Texture::kMaxSize;  // the renderer's limit
+
+// A whole decimal number from `min` to `max`, digits only (no sign, no blanks).
+template <class T>
+bool ParseWhole(const std::string& text, T min, T max, T& value) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  T parsed{};
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+  if (ec != std::errc() || end != text.data() + text.size() || parsed < min || parsed > max) return false;
+  value = parsed;
+  return true;
+}
+
+// "1280x720": two whole numbers joined by an x.
 bool ParseSize(const std::string& text, int& width, int& height) {
   size_t x = text.find('x');
   if (x == std::string::npos) return false;
-  auto number = [](const std::string& digits, int& value) {
-    if (digits.size() < 2 || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos)
-      return false;
-    value = std::stoi(digits);
-    return true;
-  };
-  return number(text.substr(0, x), width) && number(text.substr(x + 1), height);
+  int w = 0, h = 0;
+  if (!ParseWhole(text.substr(0, x), kMinSize, kMaxSize, w) || !ParseWhole(text.substr(x + 1), kMinSize, kMaxSize, h))
+    return false;
+  width = w;
+  height = h;
+  return true;
 }
+
+namespace fs = std::filesystem;
+
+bool IsInside(const fs::path& path, const fs::path& root) {
+  auto [rootEnd, pathAt] = std::mismatch(root.begin(), root.end(), path.begin(), path.end());
+  return rootEnd == root.end();
+}
+
+// Makes sure the folder of an output file exists. A missing folder is only created under the
+// working directory or the data directory, so a mistyped path never scatters folders over
+// the disk. Empty on success, else the reason.
+std::string PrepareFolderOf(const std::string& file, const fs::path& dataDir) {
+  std::error_code ec;
+  fs::path folder = fs::absolute(fs::path(file), ec).parent_path();
+  if (ec) return "cannot resolve the path (" + ec.message() + ")";
+  if (fs::is_directory(folder, ec)) return {};
+  if (fs::exists(folder, ec)) return "\"" + folder.string() + "\" is not a folder";
+  const fs::path resolved = fs::weakly_canonical(folder, ec);
+  bool allowed = false;
+  for (const fs::path& root : {fs::current_path(ec), dataDir}) {
+    if (root.empty()) continue;
+    std::error_code rootEc;
+    const fs::path r = fs::weakly_canonical(fs::absolute(root, rootEc), rootEc);
+    if (!rootEc && IsInside(resolved, r)) allowed = true;
+  }
+  if (!allowed)
+    return "the folder \"" + folder.string() +
+           "\" does not exist (only folders under the working or the data directory are created)";
+  fs::create_directories(folder, ec);
+  if (ec) return "cannot create the folder \"" + folder.string() + "\" (" + ec.message() + ")";
+  return {};
+}
+
 }  // namespace
 
 std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
   CLI::App app{"Cratered: a 2D artillery duel"};
-  std::string size;
+  // Values are taken as text and checked here, so every refusal says what the option accepts.
+  std::string frames, seed, size, every, rounds;
   app.add_flag("--headless", out.headless, "run without window or sound");
-  app.add_option("--frames", out.frames, "run N frames, then quit")->check(CLI::PositiveNumber);
-  app.add_option("--scene", out.scene, "start in the scene with this build index or name");
-  auto* seed = app.add_option("--seed", out.seed, "seed of the random generator");
-  app.add_option("--size", size, "window or frame size, WxH (default 1280x720)");
-  app.add_option("--data-dir", out.dataDir, "directory of the saved progress");
-  app.add_option("--screenshot", out.screenshot, "write a PNG screenshot after the last frame");
-  app.add_option("--screenshot-every", out.screenshotEvery, "also write numbered screenshots every N frames")
-      ->check(CLI::PositiveNumber);
+  auto* framesOpt = app.add_option("--frames", frames, "run N frames, then quit");
+  auto* sceneOpt = app.add_option("--scene", out.scene, "start in the scene with this build index or name");
+  auto* seedOpt = app.add_option("--seed", seed, "seed of the random generator");
+  auto* sizeOpt = app.add_option("--size", size, "window or frame size, WxH (default 1280x720)");
+  auto* dataOpt = app.add_option("--data-dir", out.dataDir, "directory of the saved progress");
+  auto* shotOpt = app.add_option("--screenshot", out.screenshot, "write a PNG screenshot after the last frame");
+  auto* everyOpt = app.add_option("--screenshot-every", every, "also write numbered screenshots every N frames");
   app.add_flag("--autoplay", out.autoplay, "a bot plays the player's turns");
-  app.add_option("--rounds", out.rounds, "with --autoplay: rounds of menu, battle and reward to play")
-      ->check(CLI::PositiveNumber);
-  app.add_option("--report", out.report, "write a JSON summary of the run to FILE");
+  auto* roundsOpt = app.add_option("--rounds", rounds, "with --autoplay: rounds of menu, battle and reward to play");
+  auto* reportOpt = app.add_option("--report", out.report, "write a JSON summary of the run to FILE");
   app.add_flag("--two-players", out.twoPlayers, "battles are two-player duels on one device");
+
+  auto refuse = [&app](const std::string& line) {
+    std::fprintf(stderr, "cratered: %s\n\n%s", line.c_str(), app.help().c_str());
+    return 2;
+  };
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
     std::printf("%s", app.help().c_str());
     return 0;
   } catch (const CLI::ParseError& e) {
-    std::fprintf(stderr, "cratered: %s\n\n%s", e.what(), app.help().c_str());
-    return 2;
+    return refuse(e.what());
   }
-  out.seedGiven = seed->count() > 0;
-  if (!size.empty()) {
-    if (!ParseSize(size, out.width, out.height)) {
-      std::fprintf(stderr, "cratered: --size expects WxH, for example 1280x720\n\n%s", app.help().c_str());
-      return 2;
-    }
+
+  constexpr int kMaxCount = std::numeric_limits<int>::max();
+  if (framesOpt->count()) {
+    int n = 0;
+    if (!ParseWhole(frames, 1, kMaxCount, n))
+      return refuse("--frames expects a whole number of frames from 1 to " + std::to_string(kMaxCount));
+    out.frames = n;
+  }
+  if (roundsOpt->count() && !ParseWhole(rounds, 1, kMaxCount, out.rounds))
+    return refuse("--rounds expects a whole number of rounds from 1 to " + std::to_string(kMaxCount));
+  if (everyOpt->count() && !ParseWhole(every, 1, kMaxCount, out.screenshotEvery))
+    return refuse("--screenshot-every expects a whole number of frames from 1 to " + std::to_string(kMaxCount));
+  if (seedOpt->count()) {
+    if (!ParseWhole(seed, uint64_t{0}, std::numeric_limits<uint64_t>::max(), out.seed))
+      return refuse("--seed expects a whole number from 0 to " + std::to_string(std::numeric_limits<uint64_t>::max()));
+    out.seedGiven = true;
+  }
+  if (sizeOpt->count() && !ParseSize(size, out.width, out.height))
+    return refuse("--size expects WxH with each side from " + std::to_string(kMinSize) + " to " +
+                  std::to_string(kMaxSize) + ", for example 1280x720");
+  if (sceneOpt->count() && out.scene.empty()) return refuse("--scene expects a build index or a scene name");
+  for (auto* path : {dataOpt, shotOpt, reportOpt})
+    if (path->count() && path->as<std::string>().empty()) return refuse(path->get_name() + " expects a path");
+
+  const fs::path dataDir = out.dataDir.empty() ? engine::DefaultDataDirectory() : fs::path(out.dataDir);
+  for (auto [opt, file] : {std::pair{shotOpt, &out.screenshot}, std::pair{reportOpt, &out.report}}) {
+    if (file->empty()) continue;
+    if (std::string why = PrepareFolderOf(*file, dataDir); !why.empty())
+      return refuse(opt->get_name() + " expects a file in an existing folder: " + why);
   }
   return std::nullopt;
 }

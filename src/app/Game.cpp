@@ -94,6 +94,12 @@ int RunGame(const CommandLine& options) {
         clock->Advance(eo.frameTime);
       }
       engine.Frame(dt);
+      if (engine.framesRun() == 1 && engine.LastLoadFailed()) {
+        // Nothing to play: the loader has said why.
+        Log::Error("the start scene \"{}\" cannot be loaded", start);
+        exitCode = 1;
+        break;
+      }
     }
     if (!options.screenshot.empty()) {
       if (!render->lastFrameDrawn()) render->DrawScreen(engine.scene());

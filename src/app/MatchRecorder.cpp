@@ -109,6 +109,7 @@ void MatchRecorder::Watch(GameManager& gm) {
     if (gm.twoPlayers) outcome_ = gm.duelWinner == 2 ? "player 2 wins" : "player 1 wins";
     else outcome_ = gm.playerWon ? "win" : "loss";
   }
+  if (gm.abandoned && outcome_.empty()) outcome_ = "abandoned";
 }
 
 void MatchRecorder::OnFrameEnd() {
@@ -123,6 +124,8 @@ void MatchRecorder::OnFrameEnd() {
   bool resultShown = false;
   if (outcome_ == "win") {
     resultShown = Engine::Current().scene().buildIndex() == GameManager::kWinSceneIndex;
+  } else if (outcome_ == "abandoned") {
+    resultShown = Engine::Current().scene().buildIndex() == GameManager::kMenuSceneIndex;
   } else if (UIManager::instance && UIManager::instance->lostPanel) {
     resultShown = UIManager::instance->lostPanel->activeInTree();
   }

@@ -176,16 +176,9 @@ bool AIEnemy::CloseEnoughFloat(float a, float b, float acceptableDifference) con
   return std::fabs(a - b) <= acceptableDifference;
 }
 
-void AIEnemy::PassTurn() {
-  CancelCall("Attack");
-  if (!GameManager::instance) return;
-  GameManager::instance->Wait();
-  GameManager::instance->NextState(kPassedTurnDelay);
-}
-
 void AIEnemy::Attack() {
   if (!tankWeapons || !aim) {
-    Log::Error("AIEnemy: tank \"{}\" cannot fire (no weapons or gun); it passes its turn", object().name);
+    Log::Error("AIEnemy: tank \"{}\" cannot fire (no weapons or gun); the turn passes", object().name);
     PassTurn();
     return;
   }
@@ -196,16 +189,24 @@ void AIEnemy::Attack() {
     Log::Error("AIEnemy: no weapon manager; firing the tank's current weapon");
   }
   if (!tankWeapons->weapon) {
-    Log::Error("AIEnemy: tank \"{}\" has no weapon to fire; it passes its turn", object().name);
+    Log::Error("AIEnemy: tank \"{}\" has no weapon to fire; the turn passes", object().name);
     PassTurn();
     return;
   }
   // The weapon's speed factor is not used: the shot scales with the distance alone.
   Vec2 velocity = aim->right().xy() * distance * Random::RangeFloat(kMinShotFactor, kMaxShotFactor);
-  tankWeapons->Shoot(velocity);
+  if (!tankWeapons->Shoot(velocity)) {
+    PassTurn();
+    return;
+  }
   if (GameManager::instance) GameManager::instance->Wait();
   // One shot per turn.
   CancelCall("Attack");
+}
+
+void AIEnemy::PassTurn() {
+  CancelCall("Attack");
+  if (GameManager::instance) GameManager::instance->PassTurn();
 }
 
 void AIEnemy::OutOfGas() { state = State::Shoot; }

@@ -1,6 +1,7 @@
 #include "battle/GameManager.h"
 
 #include "battle/AIEnemy.h"
+#include "battle/Explosion.h"
 #include "battle/Health.h"
 #include "battle/Player.h"
 #include "battle/TankAim.h"
@@ -82,7 +83,7 @@ void GameManager::OnCreate() {
 void GameManager::OnStart() {
   if (!registered_) return;
   SpawnPlayers();
-  CallLater("ToPlayer", kStartDelay);
+  if (!abandoned) CallLater("ToPlayer", kStartDelay);
 }
 
 void GameManager::SetFramedTarget(size_t index, Transform& tank) {
@@ -107,7 +108,7 @@ void GameManager::SpawnPlayers() {
   std::string tankName = Store::Current().GetString(SavedProgress::kTankInUse, SavedProgress::kTankInUseDefault);
   Ref<TankInfo> playerInfo = tanksManager->GetTank(tankName);
   if (!playerInfo || !playerInfo->prefab.get()) {
-    Log::Error("GameManager: tank \"{}\" has no template; no tanks spawned", tankName);
+    Abandon("no tank to spawn for the player (\"" + tankName + "\")");
     return;
   }
   Vec3 playerAt = playerSpawnPoint ? playerSpawnPoint->position() : Vec3{};
@@ -145,7 +146,7 @@ void GameManager::SpawnPlayers() {
   // The enemy: any tank of the catalogue, the player's own model included.
   Ref<TankInfo> enemyInfo = tanksManager->GetRandomTank();
   if (!enemyInfo || !enemyInfo->prefab.get()) {
-    Log::Error("GameManager: the enemy tank has no template; no enemy spawned");
+    Abandon("no tank to spawn for the enemy");
     return;
   }
   Vec3 enemyAt = enemySpawnPoint ? enemySpawnPoint->position() : Vec3{};
@@ -197,6 +198,20 @@ void GameManager::Wait() {
   else if (gameState == State::Enemy) nextState = State::Player;
   gameState = State::Waiting;
   if (UIManager::instance && UIManager::instance->playerUI) UIManager::instance->playerUI->SetActive(false);
+}
+
+void GameManager::PassTurn() {
+  if (gameState == State::Waiting) return;  // the turn already ended
+  Wait();
+  NextState(Explosion::kNextTurnDelay);
+}
+
+void GameManager::Abandon(const std::string& why) {
+  Log::Error("GameManager: {}; the battle cannot start and goes back to the menu", why);
+  abandoned = true;
+  CancelCall("ToPlayer");
+  if (LevelLoader::instance) LevelLoader::instance->LoadLevel(kMenuSceneIndex);
+  else Engine::Current().LoadScene(kMenuSceneIndex);
 }
 
 void GameManager::NextState(float wait) { CallLater("InternalNextState", wait); }

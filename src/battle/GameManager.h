@@ -7,6 +7,7 @@
 // first death: a win stores the coins earned and one more win for the level and leaves
 // the scene, a loss opens the lost panel.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -37,6 +38,7 @@ class GameManager : public engine::Behaviour, public MatchRewardSwitches {
   static constexpr float kStartDelay = 5.0f;     // scene start to the first turn
   static constexpr float kEndSequenceDelay = 3.0f;  // death to the scene change or lost panel
   static constexpr int kWinSceneIndex = 1;       // the scene loaded after a win
+  static constexpr int kMenuSceneIndex = 0;      // where a battle that cannot start goes
   static constexpr int kMinCoinsEarned = 100;    // inclusive
   static constexpr int kMaxCoinsEarned = 399;    // inclusive
   static constexpr float kActiveTankRadius = 3;  // framing room of the side to play (two players)
@@ -73,12 +75,17 @@ class GameManager : public engine::Behaviour, public MatchRewardSwitches {
   bool twoPlayers = false;
   engine::Ref<Player> secondPlayer;
   int duelWinner = 0;
+  // Set when the battle could not start (no tanks to spawn) and went back to the menu.
+  bool abandoned = false;
 
   void SpawnPlayers();
   void ToPlayer();
   void ToEnemy();
   // Ends the current turn (right after a rocket was launched) and remembers whose is next.
   void Wait();
+  // A shot that could not be made: the turn ends as after a shot, and the next one starts
+  // after the usual delay.
+  void PassTurn();
   // Starts the remembered turn `wait` seconds from now (every explosion calls it).
   void NextState(float wait);
   void InternalNextState();
@@ -110,4 +117,6 @@ class GameManager : public engine::Behaviour, public MatchRewardSwitches {
   void SpawnSecondPlayer(const TankInfo* firstPlayersTank);
   // Two-player match: the dots, the weapon panel and the camera follow `side`.
   void HandControlsTo(Player& side);
+  // The battle cannot be played: logs why and goes back to the menu.
+  void Abandon(const std::string& why);
 };

@@ -88,13 +88,14 @@ void Player::Activate() {
 void Player::Shoot() {
   if (!MyTurn()) return;
   if (!tankAim || !tankWeapons || !tankWeapons->weapon || !tankAim->aim) {
-    Log::Error("Player: the tank cannot fire (no aim, weapon component or weapon)");
+    Log::Error("Player: the tank cannot fire (no aim, weapon component or weapon); the turn passes");
+    GameManager::instance->PassTurn();
     return;
   }
   Vec2 gunAxis = tankAim->aim->right().xy();
   Vec2 velocity = gunAxis * tankAim->power * tankWeapons->weapon->speed;
-  tankWeapons->Shoot(velocity);
-  GameManager::instance->Wait();
+  if (tankWeapons->Shoot(velocity)) GameManager::instance->Wait();
+  else GameManager::instance->PassTurn();
 }
 
 void Player::Death() {

@@ -5,6 +5,7 @@
 
 #include "battle/CameraController.h"
 #include "battle/Explosion.h"
+#include "battle/GameManager.h"
 #include "battle/Health.h"
 #include "progression/SoundManager.h"
 #include "engine/core/Engine.h"
@@ -64,7 +65,9 @@ void Rocket::SpawnExplosion() {
   if (spawnExplosion) return;
   spawnExplosion = true;
   if (!explosion.get()) {
-    Log::Error("Rocket: \"{}\" has no explosion to create", object().name);
+    // The explosion starts the next turn; without one the rocket does.
+    Log::Error("Rocket: \"{}\" has no explosion to create; the turn passes", object().name);
+    if (GameManager::instance) GameManager::instance->NextState(Explosion::kNextTurnDelay);
     return;
   }
   Spawn(*explosion, transform().position(), Quat::Identity());

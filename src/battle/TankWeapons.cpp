@@ -26,16 +26,16 @@ void TankWeapons::OnCreate() {
   }
 }
 
-void TankWeapons::Shoot(Vec2 velocity) {
+bool TankWeapons::Shoot(Vec2 velocity) {
   if (!weapon || !weapon->rocket.get()) {
     Log::Error("TankWeapons: \"{}\" has no weapon with a rocket to fire", object().name);
-    return;
+    return false;
   }
   if (!shootPoint)
     Log::Warning("TankWeapons: \"{}\" has no fire point; the rocket leaves from its origin", object().name);
   const Vec3 from = shootPoint ? shootPoint->position() : transform().position();
   SceneObject* shot = Spawn(*weapon->rocket, from, Quat::Identity());
-  if (!shot) return;
+  if (!shot) return false;
 
   // The upgrade stars raise the direct-hit damage only; the explosion keeps its own.
   const int stars = Store::Current().GetInt(SavedProgress::StarsKey(weapon->name), SavedProgress::kStarsDefault);
@@ -49,4 +49,5 @@ void TankWeapons::Shoot(Vec2 velocity) {
 
   if (shootEffect) shootEffect->Play();
   if (anim) anim->SetTrigger("Shoot");
+  return true;
 }

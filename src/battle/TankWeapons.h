@@ -19,8 +19,9 @@ class TankWeapons : public WeaponCarrier {
   engine::Ref<TankAim> aim;
   engine::Ref<engine::ParticleSystem> shootEffect;
 
-  // Creates the weapon's rocket at the fire point and gives it `velocity`.
-  void Shoot(engine::Vec2 velocity);
+  // Creates the weapon's rocket at the fire point and gives it `velocity`. False (with an
+  // error) when there is no weapon or rocket to fire: then no shot was made.
+  bool Shoot(engine::Vec2 velocity);
 
   void OnCreate() override;
 };

@@ -4,7 +4,7 @@
 #include "progression/SavedProgress.h"
 
 ENGINE_REGISTER(LevelInfo) {
-  r.Field("levelName", &LevelInfo::levelName);
+  r.Field("levelName", &LevelInfo::levelName).Required();
   r.Field("levelThatUnlcoksMe", &LevelInfo::levelThatUnlcoksMe);
   r.Field("levelIcon", &LevelInfo::levelIcon);
   r.Field("levelsToUnlockNext", &LevelInfo::levelsToUnlockNext);

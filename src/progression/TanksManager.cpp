@@ -14,23 +14,34 @@ ENGINE_REGISTER(TanksManager) { r.Field("tanks", &TanksManager::tanks); }
 void TanksManager::OnCreate() {
   // The first live manager keeps the slot; a later duplicate removes itself.
   if (!TakeInstanceSlot(instance, this)) return;
+  // A record that could not be loaded (its own error named the file) is left out.
+  std::erase_if(tanks, [](const Ref<TankInfo>& tank) { return !tank.get(); });
+}
+
+std::vector<Ref<TankInfo>> TanksManager::LoadedTanks() const {
+  std::vector<Ref<TankInfo>> loaded;
+  for (const auto& tank : tanks)
+    if (tank.get()) loaded.push_back(tank);
+  return loaded;
 }
 
 Ref<TankInfo> TanksManager::GetTank(const std::string& tankName) const {
-  for (const auto& tank : tanks)
-    if (tank.get() && tank->tankName == tankName) return tank;
+  const auto loaded = LoadedTanks();
+  for (const auto& tank : loaded)
+    if (tank->tankName == tankName) return tank;
   Log::Info("Couldn't find {}", tankName);
-  if (tanks.empty()) {
+  if (loaded.empty()) {
     Log::Error("TanksManager: the tank catalogue is empty");
     return {};
   }
-  return tanks.front();
+  return loaded.front();
 }
 
 Ref<TankInfo> TanksManager::GetRandomTank() const {
-  if (tanks.empty()) {
+  const auto loaded = LoadedTanks();
+  if (loaded.empty()) {
     Log::Error("TanksManager: the tank catalogue is empty");
     return {};
   }
-  return tanks[Random::RangeExclusive(0, static_cast<int>(tanks.size()))];
+  return loaded[Random::RangeExclusive(0, static_cast<int>(loaded.size()))];
 }

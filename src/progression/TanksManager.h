@@ -13,7 +13,8 @@ class TanksManager : public engine::Behaviour {
  public:
   static engine::Ref<TanksManager> instance;
 
-  // In the editor's order; the first entry is the fall-back of GetTank.
+  // In the editor's order; the first entry is the fall-back of GetTank. Records that could
+  // not be loaded are left out when the manager is created.
   std::vector<engine::Ref<TankInfo>> tanks;
 
   // The first record whose tankName equals `tankName` (exact, case-sensitive); else the
@@ -23,4 +24,8 @@ class TanksManager : public engine::Behaviour {
   engine::Ref<TankInfo> GetRandomTank() const;
 
   void OnCreate() override;
+
+ private:
+  // The entries that hold a record (lookups never land on an empty one).
+  std::vector<engine::Ref<TankInfo>> LoadedTanks() const;
 };

@@ -1,5 +1,7 @@
 #include "progression/WeaponManager.h"
 
+#include <algorithm>
+
 #include "progression/UIWeapons.h"
 #include "engine/core/InstanceSlot.h"
 #include "engine/core/Engine.h"
@@ -26,6 +28,8 @@ void WeaponManager::OnCreate() {
   // The first live manager keeps the slot; a duplicate removes itself but still fills
   // its panel.
   TakeInstanceSlot(instance, this);
+  // A record that could not be loaded (its own error named the file) is left out.
+  std::erase_if(weapons, [](const Ref<WeaponData>& weapon) { return !weapon.get(); });
 
   if (!weaponPanel) {
     if (!weapons.empty()) Log::Warning("WeaponManager: no weapon panel set; no weapon entries created");
@@ -36,11 +40,12 @@ void WeaponManager::OnCreate() {
 
 void WeaponManager::SetPlayerWeapon(Ref<WeaponData> weapon) {
   if (!weapon) {
-    if (weapons.empty()) {
+    auto first = std::find_if(weapons.begin(), weapons.end(), [](const Ref<WeaponData>& w) { return w.get(); });
+    if (first == weapons.end()) {
       Log::Error("WeaponManager: the weapon catalogue is empty; the player has no weapon");
       return;
     }
-    weapon = weapons.front();
+    weapon = *first;
   }
   playerWeapon = weapon;
   playerArmed.Invoke(*weapon);
@@ -65,9 +70,12 @@ void WeaponManager::CloseWeaponPanel() {
 }
 
 Ref<WeaponData> WeaponManager::GetWeapon() const {
-  if (weapons.empty()) {
+  std::vector<Ref<WeaponData>> loaded;
+  for (const auto& weapon : weapons)
+    if (weapon.get()) loaded.push_back(weapon);
+  if (loaded.empty()) {
     Log::Error("WeaponManager: the weapon catalogue is empty");
     return {};
   }
-  return weapons[Random::RangeExclusive(0, static_cast<int>(weapons.size()))];
+  return loaded[Random::RangeExclusive(0, static_cast<int>(loaded.size()))];
 }

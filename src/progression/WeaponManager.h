@@ -20,7 +20,8 @@ class WeaponManager : public engine::Behaviour {
 
   // Receives one entry per weapon on creation.
   engine::Ref<UIWeapons> weaponPanel;
-  // The first entry is the player's weapon at the start of every battle.
+  // The first entry is the player's weapon at the start of every battle. Records that could
+  // not be loaded are left out when the manager is created.
   std::vector<engine::Ref<WeaponData>> weapons;
   // The weapon last given to the player.
   engine::Ref<WeaponData> playerWeapon;

@@ -131,4 +131,51 @@ TEST_F(ImageFiles, PicturesDecodeFromMemoryToo) {
 }
 
 }  // namespace
+// A valid 80-byte PNG that declares 60000 x 60000 texels (14 GB of pixels once decoded).
+std::string HugePng() {
+  std::ifstream in(std::string(CRATERED_SOURCE_DIR) + "/tests/engine/data/huge_declared.png", std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(ImageFiles, PicturesDeclaringMoreThanTheTextureLimitAreRefusedBeforeDecoding) {
+  const std::string hugePng = HugePng();
+  ASSERT_EQ(hugePng.size(), 80u);
+  Write("huge.png", hugePng);
+  Write("huge.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100000\" height=\"100000\">"
+                    "<rect width=\"100000\" height=\"100000\" fill=\"red\"/></svg>");
+  Write("wide.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40000\" height=\"8\"><rect width=\"9\" "
+                    "height=\"8\"/></svg>");
+  for (const char* name : {"huge.png", "huge.svg", "wide.svg"}) {
+    LogCapture log;
+    Texture t;
+    EXPECT_FALSE(DecodeImage(Path(name), t)) << name;
+    EXPECT_TRUE(t.Empty()) << name;
+    ASSERT_EQ(log.Count(LogLevel::Error), 1) << name;
+    EXPECT_NE(log.Entries()[0].message.find(Path(name)), std::string::npos) << log.Entries()[0].message;
+  }
+  LogCapture log;
+  Texture t;
+  EXPECT_FALSE(DecodeImageBytes({reinterpret_cast<const uint8_t*>(hugePng.data()), hugePng.size()}, "mem/huge.png", t));
+  EXPECT_TRUE(log.Contains("Image \"mem/huge.png\": declares 60000x60000 texels"));
+  // Asked for at a size inside the limit, a big drawing is fine.
+  Texture small;
+  ImageLoadOptions sized;
+  sized.svgWidth = 64;
+  sized.svgHeight = 64;
+  EXPECT_TRUE(DecodeImage(Path("huge.svg"), small, sized));
+  EXPECT_EQ(small.width(), 64);
+}
+
+TEST_F(ImageFiles, AMalformedSvgLeavesNothingAllocated) {
+  LogCapture quiet;
+  SDL_ClearError();  // the thread's error buffer is SDL's to keep
+  for (const std::string svg : {"<svg xmlns=\"http://www.w3.org/2000/svg\"></svg>", "<svg width=\"0\" height=\"0\">",
+                                "<svg width=\"-5\" height=\"abc\"><path d=\"M0 0 L\"/></svg>"}) {
+    const int before = SDL_GetNumAllocations();
+    Texture t;
+    EXPECT_FALSE(DecodeImageBytes({reinterpret_cast<const uint8_t*>(svg.data()), svg.size()}, "bad.svg", t)) << svg;
+    EXPECT_EQ(SDL_GetNumAllocations(), before) << svg;
+  }
+}
+
 }  // namespace engine

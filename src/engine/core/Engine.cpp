@@ -63,6 +63,7 @@ void Engine::PerformLoad(int buildIndex) {
   std::string name = catalog ? catalog->NameOf(buildIndex) : std::string();
   if (name.empty()) {
     Log::Error("no scene with build index {}", buildIndex);
+    lastLoadFailed_ = true;
     return;
   }
   for (auto& m : modules_) m.module->OnSceneUnloading(*scene_);
@@ -70,7 +71,7 @@ void Engine::PerformLoad(int buildIndex) {
   Scheduler::Current().Purge();
   scene_ = std::make_unique<Scene>(name, buildIndex);
   for (auto& m : modules_) m.module->OnSceneLoaded(*scene_);
-  catalog->LoadInto(*scene_, buildIndex);
+  lastLoadFailed_ = !catalog->LoadInto(*scene_, buildIndex);
 }
 
 void Engine::Frame(float deltaSeconds) {

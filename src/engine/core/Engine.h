@@ -68,6 +68,9 @@ class Engine {
   // Replaces the scene at once (tools and tests).
   void SetScene(std::unique_ptr<Scene> scene);
   bool HasPendingLoad() const { return pendingLoad_.has_value(); }
+  // True when the last scene load found no usable scene file (missing, unreadable, not a
+  // scene); the scene is then empty.
+  bool LastLoadFailed() const { return lastLoadFailed_; }
 
   // Runs one frame that lasts `deltaSeconds` (headless: the fixed frame time).
   void Frame(float deltaSeconds);
@@ -86,6 +89,7 @@ class Engine {
   std::unique_ptr<Scene> scene_;
   std::vector<ModuleEntry> modules_;
   std::optional<int> pendingLoad_;
+  bool lastLoadFailed_ = false;
   double fixedAccumulator_ = 0;
   bool quit_ = false;
   int frames_ = 0;

@@ -1,6 +1,7 @@
 // The non-template parts of the field codecs declared in Reflection.h.
 #include <string>
 
+#include "engine/core/JsonData.h"
 #include "engine/core/Reflection.h"
 
 namespace engine {
@@ -53,8 +54,7 @@ bool ReadFloats(const DataReader& d, float* out, int n, const char* const* keys)
     if (static_cast<int>(d.Size()) < n && d.Size() < 2) return false;
     for (int i = 0; i < n && i < static_cast<int>(d.Size()); ++i) {
       DataReader e = d.At(i);
-      if (!e.IsNumber()) return false;
-      out[i] = static_cast<float>(e.AsNumber());
+      if (!e.IsNumber() || !NumberAs(e.AsNumber(), out[i])) return false;
     }
     return true;
   }
@@ -62,8 +62,7 @@ bool ReadFloats(const DataReader& d, float* out, int n, const char* const* keys)
     for (int i = 0; i < n; ++i)
       if (d.Has(keys[i])) {
         DataReader e = d.Member(keys[i]);
-        if (!e.IsNumber()) return false;
-        out[i] = static_cast<float>(e.AsNumber());
+        if (!e.IsNumber() || !NumberAs(e.AsNumber(), out[i])) return false;
       }
     return true;
   }
@@ -136,7 +135,9 @@ void FieldCodec<Color>::Write(const Color& v, DataWriter w) {
 
 void FieldCodec<Quat>::Read(const DataReader& d, Quat& v, LoadContext& c) {
   if (d.IsNumber()) {
-    v = Quat::FromZDegrees(static_cast<float>(d.AsNumber()));
+    float degrees = 0;
+    if (!NumberAs(d.AsNumber(), degrees)) return c.Error("the angle is out of range");
+    v = Quat::FromZDegrees(degrees);
     return;
   }
   if (d.IsList() && d.Size() == 3) {
@@ -211,6 +212,17 @@ void RemapStructFields(const TypeInfo& type, void* value, const RemapFn& fn) {
 void ClearStructFields(const TypeInfo& type, void* value) {
   for (const auto& f : type.fields)
     if (f.holdsReferences) f.clearReferences(value);
+}
+
+std::vector<std::string> MissingRequiredFields(const Object& obj) {
+  std::vector<std::string> missing;
+  for (const auto& [owner, field] : obj.Type().AllFields()) {
+    if (!field->required) continue;
+    Json value;
+    field->write(owner->fromObject(const_cast<Object*>(&obj)), WriteJson(value));
+    if (value.is_null() || (value.is_string() && value.get<std::string>().empty())) missing.push_back(field->name);
+  }
+  return missing;
 }
 
 }  // namespace engine

@@ -12,12 +12,13 @@ std::vector<LogCapture*>& Captures() {
 int g_warnings = 0;
 int g_errors = 0;
 bool g_echoInfo = true;
+bool g_echo = true;
 }  // namespace
 
 void Log::Write(LogLevel level, std::string message) {
   if (level == LogLevel::Warning) ++g_warnings;
   if (level == LogLevel::Error) ++g_errors;
-  if (level != LogLevel::Info || g_echoInfo) {
+  if (g_echo && (level != LogLevel::Info || g_echoInfo)) {
     const char* prefix = level == LogLevel::Error ? "error: " : level == LogLevel::Warning ? "warning: " : "";
     std::fprintf(stderr, "%s%s\n", prefix, message.c_str());
   }
@@ -27,6 +28,7 @@ void Log::Write(LogLevel level, std::string message) {
 int Log::WarningCount() { return g_warnings; }
 int Log::ErrorCount() { return g_errors; }
 void Log::SetEchoInfo(bool echo) { g_echoInfo = echo; }
+void Log::SetEcho(bool echo) { g_echo = echo; }
 
 LogCapture::LogCapture() { Captures().push_back(this); }
 LogCapture::~LogCapture() {

@@ -28,6 +28,9 @@ int WarningCount();
 int ErrorCount();
 // When false, info lines are not printed to stderr (they still reach captures).
 void SetEchoInfo(bool echo);
+// When false, nothing is printed to stderr (lines still reach captures and the counts);
+// for fuzzing, where millions of expected refusals would drown the findings.
+void SetEcho(bool echo);
 }  // namespace Log
 
 // Collects every log line written while it lives. Captures nest.

@@ -11,6 +11,7 @@
 // Fields read and write data through DataReader/DataWriter; the JSON behind them stays in
 // the .cpp files that parse files (JsonData.h).
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -60,6 +61,8 @@ struct FieldInfo {
   std::string name;
   std::string typeName;
   bool holdsReferences = false;
+  // A record without a value here (absent, null, empty text) is unusable.
+  bool required = false;
   std::shared_ptr<const FieldAccess> access;
 
   void read(void* o, const DataReader& d, LoadContext& c) const { access->Read(o, d, c); }
@@ -118,6 +121,8 @@ void RemapReferences(Object& obj, const RemapFn& remap);
 void ClearReferences(Object& obj);
 // Reads the fields present in `data` into `obj`; unknown fields are reported.
 void ReadFields(Object& obj, const DataReader& data, LoadContext& ctx, const std::vector<std::string>& reserved = {});
+// The required fields of `obj` that hold no value (a null reference or an empty text).
+std::vector<std::string> MissingRequiredFields(const Object& obj);
 
 // ---------------------------------------------------------------------------
 // Field codecs: how one C++ type is read from data, written, copied and remapped.
@@ -154,11 +159,21 @@ struct FieldCodec<bool> : PlainCodec<bool> {
 // Numbers read as real numbers and are converted (a boolean reads as 0 or 1).
 bool ReadNumber(const DataReader& d, double& out, LoadContext& c);
 
+// `d` as a T when T can hold it; a number out of T's range (or not a number) stays unread.
+template <class T>
+bool NumberAs(double d, T& v) {
+  if (!(d >= static_cast<double>(std::numeric_limits<T>::lowest()) &&
+        d <= static_cast<double>(std::numeric_limits<T>::max())))
+    return false;
+  v = static_cast<T>(d);
+  return true;
+}
+
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> : PlainCodec<T> {
   static constexpr const char* kName = std::is_integral_v<T> ? "int" : "float";
   static void Read(const DataReader& d, T& v, LoadContext& c) {
-    if (double n; ReadNumber(d, n, c)) v = static_cast<T>(n);
+    if (double n; ReadNumber(d, n, c) && !NumberAs(n, v)) c.Error("the number is out of range");
   }
   static void Write(const T& v, DataWriter w) {
     if constexpr (std::is_integral_v<T>) w.Integer(static_cast<int64_t>(v));
@@ -328,6 +343,11 @@ class TypeBuilder {
     f.holdsReferences = Codec::kRefs;
     f.access = std::make_shared<MemberAccess<F, B>>(member);
     info_.fields.push_back(std::move(f));
+    return *this;
+  }
+  // Marks the field registered last as one a record cannot do without.
+  TypeBuilder& Required() {
+    if (!info_.fields.empty()) info_.fields.back().required = true;
     return *this;
   }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <unordered_map>
 
 #include "engine/core/JsonData.h"
@@ -54,10 +55,27 @@ Ref<SceneObject> Assets::LoadTemplate(const std::string& rawPath) {
   std::string path = Normalize(rawPath);
   auto& t = A().templates;
   if (auto it = t.find(path); it != t.end()) return Ref<SceneObject>(it->second);
+  // A template being built cannot be a part of itself: a loop of "template" keys would
+  // never end.
+  static std::set<std::string> building;
+  if (building.count(path)) {
+    Log::Error("{}: the template is needed while it is being built (templates made from each other in a loop); "
+               "not loaded", path);
+    return {};
+  }
+  building.insert(path);
+  struct Built {
+    const std::string& path;
+    ~Built() { building.erase(path); }
+  } built{path};
   std::string text;
   std::shared_ptr<SceneObject> root;
   if (SceneLoader::ReadFile(FullPath(path), text)) {
-    auto roots = SceneLoader::Parse(text, path);
+    // Once its objects exist (before their fields are read) the template is handed out, so
+    // a record it refers to may refer back to it.
+    auto roots = SceneLoader::Parse(text, path, nullptr, [&](const std::vector<std::shared_ptr<SceneObject>>& made) {
+      if (!made.empty()) t[path] = made.front();
+    });
     if (roots.empty()) {
       Log::Error("{}: template has no objects", path);
     } else {
@@ -79,6 +97,7 @@ std::shared_ptr<Object> Assets::Load(const std::string& rawPath, const TypeInfo*
   if (auto it = s.cache.find(key); it != s.cache.end()) return it->second;
 
   std::shared_ptr<Object> result;
+  bool recordReported = false;
   if (auto l = s.loaders.find(cppType); l != s.loaders.end()) {
     result = l->second(path);
   } else if (wanted && wanted->IsA(SceneObject::StaticType())) {
@@ -111,10 +130,20 @@ std::shared_ptr<Object> Assets::Load(const std::string& rawPath, const TypeInfo*
         ctx.file = path;
         ctx.objectName = result->name;
         ReadFields(*result, j, ctx, {"type"});
+        std::vector<std::string> missing = MissingRequiredFields(*result);
+        if (!missing.empty()) {
+          std::string names;
+          for (const auto& m : missing) names += (names.empty() ? "\"" : ", \"") + m + "\"";
+          Log::Error("{}: the {} record has no value for its required field{} {}; it is not used", path, type->name,
+                     missing.size() > 1 ? "s" : "", names);
+          result.reset();
+        }
       }
     }
+    // A record's own error already names the file; the generic line below is for the rest.
+    recordReported = true;
   }
-  if (!result) Log::Error("cannot load asset \"{}\"", path);
+  if (!result && !recordReported) Log::Error("cannot load asset \"{}\"", path);
   s.cache[key] = result;
   return result;
 }

@@ -1,5 +1,6 @@
 #include "engine/data/SceneLoader.h"
 
+#include <charconv>
 #include <fstream>
 #include <sstream>
 
@@ -24,14 +25,15 @@ class Builder {
  public:
   explicit Builder(const std::string& file) { ctx_.file = file; }
 
-  std::vector<std::shared_ptr<SceneObject>> Build(const Json& root) {
+  std::vector<std::shared_ptr<SceneObject>> Build(const Json& root, const SceneLoader::ObjectsMade& objectsMade) {
     std::vector<std::shared_ptr<SceneObject>> roots;
     if (!root.is_object() || !root.contains("objects") || !root["objects"].is_array()) {
       Log::Error("{}: expected {{\"objects\": [...]}}", ctx_.file);
       return roots;
     }
     for (const auto& o : root["objects"])
-      if (auto obj = BuildObject(o, nullptr)) roots.push_back(obj);
+      if (auto obj = Guarded([&] { return BuildObject(o, nullptr); })) roots.push_back(obj);
+    if (objectsMade) objectsMade(roots);
     // Fields are read once every object exists, so references resolve in any order.
     for (auto& p : pending_) {
       ctx_.objectName = p.objectName;
@@ -46,7 +48,17 @@ class Builder {
       Log::Error("{}: an entry of \"objects\" is not an object", ctx_.file);
       return nullptr;
     }
-    std::string name = j.value("name", std::string("Object"));
+    std::string name = "Object";
+    if (j.contains("name")) {
+      if (j["name"].is_string()) {
+        name = j["name"].get<std::string>();
+      } else {
+        ctx_.objectName = name;
+        ctx_.fieldName = "name";
+        ctx_.Error("a name must be a text");
+        ctx_.fieldName.clear();
+      }
+    }
     ctx_.objectName = name;
     std::shared_ptr<SceneObject> obj;
     if (j.contains("template")) {
@@ -63,6 +75,7 @@ class Builder {
     }
     if (!obj) obj = SceneObject::New(name);
     obj->name = name;
+    if (!j.contains("name") || !j["name"].is_string()) name = obj->name;
     if (parent) obj->transform().SetParent(parent, false);
     if (j.contains("id")) Register(j["id"], obj);
 
@@ -81,8 +94,21 @@ class Builder {
       }
     }
     if (j.contains("children") && j["children"].is_array())
-      for (const auto& c : j["children"]) BuildObject(c, &obj->transform());
+      for (const auto& c : j["children"]) Guarded([&] { return BuildObject(c, &obj->transform()); });
     return obj;
+  }
+
+  // Runs one object's building; a JSON value of the wrong kind that a step did not expect
+  // is logged with the file and object, and that object is left out.
+  template <class F>
+  std::shared_ptr<SceneObject> Guarded(F build) {
+    try {
+      return build();
+    } catch (const Json::exception& e) {
+      ctx_.Error(std::string("unreadable value (") + e.what() + ")");
+      ctx_.fieldName.clear();
+      return nullptr;
+    }
   }
 
   void ReadHeader(const Json& j, SceneObject& obj) {
@@ -122,8 +148,13 @@ class Builder {
     }
     if (auto* v = field("scale")) {
       Vec3 s = t.localScale();
-      if (v->is_number()) s = Vec3::One() * v->get<float>();
-      else FieldCodec<Vec3>::Read(ReadJson(*v), s, ctx_);
+      float uniform = 1;
+      if (v->is_number()) {
+        if (NumberAs(v->get<double>(), uniform)) s = Vec3::One() * uniform;
+        else ctx_.Error("the number is out of range");
+      } else {
+        FieldCodec<Vec3>::Read(ReadJson(*v), s, ctx_);
+      }
       t.SetLocalScale(s);
     }
     ctx_.fieldName.clear();
@@ -197,26 +228,31 @@ bool SceneLoader::ReadFile(const std::string& fullPath, std::string& out) {
   return true;
 }
 
-std::vector<std::shared_ptr<SceneObject>> SceneLoader::ParseJson(const Json& json, const std::string& file) {
+std::vector<std::shared_ptr<SceneObject>> SceneLoader::ParseJson(const Json& json, const std::string& file,
+                                                                 const ObjectsMade& objectsMade) {
   Builder b(file);
-  return b.Build(json);
+  return b.Build(json, objectsMade);
 }
 
-std::vector<std::shared_ptr<SceneObject>> SceneLoader::Parse(const std::string& text, const std::string& file) {
+std::vector<std::shared_ptr<SceneObject>> SceneLoader::Parse(const std::string& text, const std::string& file,
+                                                             bool* usable, const ObjectsMade& objectsMade) {
+  if (usable) *usable = false;
   Json j = Json::parse(text, nullptr, false);
   if (j.is_discarded()) {
     Log::Error("{}: not valid JSON", file);
     return {};
   }
-  return ParseJson(j, file);
+  if (usable) *usable = j.is_object() && j.contains("objects") && j["objects"].is_array();
+  return ParseJson(j, file, objectsMade);
 }
 
 bool SceneLoader::LoadInto(Scene& scene, const std::string& path) {
   std::string text;
   if (!ReadFile(Assets::FullPath(path), text)) return false;
-  auto roots = Parse(text, path);
+  bool usable = false;
+  auto roots = Parse(text, path, &usable);
   for (auto& r : roots) scene.Adopt(r);
-  return true;
+  return usable;
 }
 
 // ---------------------------------------------------------------------------
@@ -244,8 +280,17 @@ void BuildList::Reload() {
     if (j.is_discarded() || !j.contains("scenes") || !j["scenes"].is_array()) {
       Log::Error("build.json: expected {{\"scenes\": [paths]}}");
     } else {
-      for (const auto& e : j["scenes"])
-        if (e.is_string()) s.push_back(e.get<std::string>());
+      // A bad entry keeps its place (an empty path), so the build indices after it hold.
+      const Json& scenes = j["scenes"];
+      for (size_t i = 0; i < scenes.size(); ++i) {
+        if (scenes[i].is_string() && !scenes[i].get<std::string>().empty()) {
+          s.push_back(scenes[i].get<std::string>());
+        } else {
+          Log::Error("build.json: entry {} of \"scenes\" is {}, not a scene path; build index {} has no scene",
+                     i, scenes[i].is_string() ? "an empty text" : std::string("a ") + scenes[i].type_name(), i);
+          s.emplace_back();
+        }
+      }
     }
   }
   inReload = false;
@@ -263,9 +308,12 @@ std::string BuildList::NameOf(int index) { return Assets::NameOf(PathOf(index));
 int BuildList::IndexOf(const std::string& nameOrIndex) {
   auto& s = Scenes();
   if (!nameOrIndex.empty() && nameOrIndex.find_first_not_of("0123456789") == std::string::npos) {
-    int i = std::stoi(nameOrIndex);
-    return i < static_cast<int>(s.size()) ? i : -1;
+    int i = -1;
+    auto [end, ec] = std::from_chars(nameOrIndex.data(), nameOrIndex.data() + nameOrIndex.size(), i);
+    if (ec != std::errc() || end != nameOrIndex.data() + nameOrIndex.size()) return -1;
+    return i < static_cast<int>(s.size()) && !s[i].empty() ? i : -1;
   }
+  if (nameOrIndex.empty()) return -1;
   for (size_t i = 0; i < s.size(); ++i)
     if (s[i] == nameOrIndex || Assets::NameOf(s[i]) == nameOrIndex) return static_cast<int>(i);
   return -1;

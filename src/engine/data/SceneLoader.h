@@ -8,6 +8,7 @@
 // of that template; its "components" entries then set fields on the copy's
 // components of that type, or add new ones). References: {"ref": id} inside the file,
 // a path string for assets. Errors name the file, object and field; the rest loads.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,11 +19,18 @@
 namespace engine {
 
 namespace SceneLoader {
-// Loads the objects of `path` into `scene` and runs their lifecycle steps.
+// Loads the objects of `path` into `scene` and runs their lifecycle steps. False (with an
+// error naming the file) when the file cannot be read, is not JSON or holds no "objects"
+// list; errors inside single objects are logged and the rest loads.
 bool LoadInto(Scene& scene, const std::string& path);
 // Parses objects from JSON text (for tests and tools); `file` names it in errors.
-std::vector<std::shared_ptr<SceneObject>> Parse(const std::string& text, const std::string& file);
-std::vector<std::shared_ptr<SceneObject>> ParseJson(const Json& json, const std::string& file);
+// `usable`, when given, is set to whether the text was a scene at all. `objectsMade`, when
+// given, sees the root objects once they all exist, before any field is read.
+using ObjectsMade = std::function<void(const std::vector<std::shared_ptr<SceneObject>>&)>;
+std::vector<std::shared_ptr<SceneObject>> Parse(const std::string& text, const std::string& file,
+                                                bool* usable = nullptr, const ObjectsMade& objectsMade = {});
+std::vector<std::shared_ptr<SceneObject>> ParseJson(const Json& json, const std::string& file,
+                                                    const ObjectsMade& objectsMade = {});
 // Reads a whole file; false and an error when it cannot be read.
 bool ReadFile(const std::string& fullPath, std::string& out);
 }  // namespace SceneLoader

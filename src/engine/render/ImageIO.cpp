@@ -6,8 +6,10 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "engine/core/Log.h"
+#include "engine/render/DecoderAllocations.h"
 
 namespace engine {
 
@@ -17,14 +19,15 @@ std::string StemOf(const std::string& path) { return std::filesystem::path(path)
 
 // Copies an SDL surface into `out`, turning its top-down rows bottom-up.
 bool SurfaceToTexture(SDL_Surface* surface, Texture& out, const std::string& label) {
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ABGR8888, 0);
-  if (!rgba) {
-    Log::Error("Image \"{}\": cannot convert pixels: {}", label, SDL_GetError());
+  if (surface->w > Texture::kMaxSize || surface->h > Texture::kMaxSize) {
+    Log::Error("Image \"{}\": {}x{} is larger than {} texels a side", label, surface->w, surface->h, Texture::kMaxSize);
     return false;
   }
-  if (rgba->w > Texture::kMaxSize || rgba->h > Texture::kMaxSize) {
-    Log::Error("Image \"{}\": {}x{} is larger than {} texels a side", label, rgba->w, rgba->h, Texture::kMaxSize);
-    SDL_FreeSurface(rgba);
+  // Already in texture order (the SVG decoder's output): no second copy of the pixels.
+  const bool converted = surface->format->format != SDL_PIXELFORMAT_ABGR8888;
+  SDL_Surface* rgba = converted ? SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ABGR8888, 0) : surface;
+  if (!rgba) {
+    Log::Error("Image \"{}\": cannot convert pixels: {}", label, SDL_GetError());
     return false;
   }
   SDL_LockSurface(rgba);
@@ -34,7 +37,7 @@ bool SurfaceToTexture(SDL_Surface* surface, Texture& out, const std::string& lab
     std::memcpy(out.Row(rgba->h - 1 - y), pixels + size_t(y) * size_t(rgba->pitch), size_t(rgba->w) * 4);
   }
   SDL_UnlockSurface(rgba);
-  SDL_FreeSurface(rgba);
+  if (converted) SDL_FreeSurface(rgba);
   out.Apply();
   return true;
 }
@@ -59,11 +62,68 @@ SDL_Surface* LoadSvg(SDL_RWops* rw, const ImageLoadOptions& options) {
   return IMG_LoadSizedSVG_RW(rw, std::max(0, width), std::max(0, height));
 }
 
+// What one decode may allocate at once: the pixels of the largest texture, plus slack.
+constexpr size_t kDecodeBudget = size_t(Texture::kMaxSize) * size_t(Texture::kMaxSize) * 4 + (size_t(1) << 20);
+
+struct DeclaredSize {
+  uint32_t width = 0, height = 0;
+};
+
+uint32_t BigEndian32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+uint32_t LittleEndian16(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
+int32_t LittleEndian32(const uint8_t* p) {
+  return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+}
+
+// The size a PNG, GIF or BMP header declares, read without decoding; nothing for other
+// formats (their decoders run under the allocation budget alone).
+std::optional<DeclaredSize> ReadDeclaredSize(SDL_RWops* rw) {
+  uint8_t h[26] = {};
+  const Sint64 start = SDL_RWtell(rw);
+  const size_t got = SDL_RWread(rw, h, 1, sizeof h);
+  SDL_RWseek(rw, start, RW_SEEK_SET);
+  if (got >= 24 && std::memcmp(h, "\x89PNG\r\n\x1a\n", 8) == 0 && std::memcmp(h + 12, "IHDR", 4) == 0)
+    return DeclaredSize{BigEndian32(h + 16), BigEndian32(h + 20)};
+  if (got >= 10 && (std::memcmp(h, "GIF87a", 6) == 0 || std::memcmp(h, "GIF89a", 6) == 0))
+    return DeclaredSize{LittleEndian16(h + 6), LittleEndian16(h + 8)};
+  if (got >= 26 && h[0] == 'B' && h[1] == 'M') {
+    const int64_t w = LittleEndian32(h + 18), hgt = LittleEndian32(h + 22);
+    return DeclaredSize{uint32_t(std::min<int64_t>(std::abs(w), UINT32_MAX)),
+                        uint32_t(std::min<int64_t>(std::abs(hgt), UINT32_MAX))};
+  }
+  return std::nullopt;
+}
+
 bool DecodeFromRw(SDL_RWops* rw, const std::string& label, Texture& out, const ImageLoadOptions& options) {
-  SDL_Surface* surface = IMG_isSVG(rw) ? LoadSvg(rw, options) : IMG_Load_RW(rw, 0);
+  const bool svg = IMG_isSVG(rw);
+  if (!svg) {
+    if (auto declared = ReadDeclaredSize(rw);
+        declared && (declared->width > uint32_t(Texture::kMaxSize) || declared->height > uint32_t(Texture::kMaxSize) ||
+                     declared->width == 0 || declared->height == 0)) {
+      Log::Error("Image \"{}\": declares {}x{} texels, outside 1 to {} a side; not decoded", label, declared->width,
+                 declared->height, Texture::kMaxSize);
+      SDL_RWclose(rw);
+      return false;
+    }
+  }
+  SDL_Surface* surface = nullptr;
+  bool overBudget = false;
+  {
+    // The decoders allocate the whole picture at its declared size: one over the texture
+    // limit is refused there, before any pixel is decoded.
+    DecoderAllocations watch(kDecodeBudget);
+    surface = svg ? LoadSvg(rw, options) : IMG_Load_RW(rw, 0);
+    overBudget = watch.Refused();
+    // The SVG decoder keeps its parsed picture when it fails; free what it left.
+    if (!surface && svg) watch.FreeLeftovers();
+  }
   SDL_RWclose(rw);
   if (!surface) {
-    Log::Error("Image \"{}\": cannot decode: {}", label, IMG_GetError());
+    if (overBudget)
+      Log::Error("Image \"{}\": too large to decode (over {} texels a side, or more than {} MiB); not decoded", label,
+                 Texture::kMaxSize, kDecodeBudget >> 20);
+    else
+      Log::Error("Image \"{}\": cannot decode: {}", label, IMG_GetError());
     return false;
   }
   bool ok = SurfaceToTexture(surface, out, label);

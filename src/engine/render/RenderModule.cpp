@@ -151,9 +151,6 @@ Vec2 RenderModule::WindowToScreen(Vec2 p) const {
 }
 
 bool RenderModule::SaveScreenshot(const std::string& path) const {
-  std::error_code ec;
-  auto parent = std::filesystem::path(path).parent_path();
-  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
   if (!SaveTexturePng(*screen_, path)) return false;
   Log::Info("Screenshot written to {}", path);
   return true;

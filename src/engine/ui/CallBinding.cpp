@@ -13,10 +13,13 @@ ENGINE_REGISTER_STRUCT(CallBinding) {
 }
 
 void FieldCodec<CallArgument>::Read(const DataReader& d, CallArgument& v, LoadContext& c) {
+  int whole = 0;
+  float real = 0;
   if (d.IsNull()) v.value = std::monostate{};
   else if (d.IsBool()) v.value = d.AsBool();
-  else if (d.IsInteger()) v.value = static_cast<int>(d.AsInteger());
-  else if (d.IsNumber()) v.value = static_cast<float>(d.AsNumber());
+  else if (d.IsInteger() && NumberAs(static_cast<double>(d.AsInteger()), whole)) v.value = whole;
+  else if (d.IsNumber() && !d.IsInteger() && NumberAs(d.AsNumber(), real)) v.value = real;
+  else if (d.IsNumber()) c.Error("the number is out of range");
   else if (d.IsString()) v.value = d.AsString();
   else if (d.Member("ref").IsInteger()) {
     int64_t id = d.Member("ref").AsInteger();

@@ -1,0 +1,65 @@
+// The program's options: every bad value is refused with one short line that names the
+// option and what it accepts, then the usage, and exit code 2; output files only get new
+// folders under the working or the data directory.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+#include "ProgramRun.h"
+
+TEST(CommandLineValues, EveryBadValueNamesItsOptionAndWhatItAcceptsThenExitsTwo) {
+  struct Case {
+    const char* args;
+    const char* firstLine;
+  };
+  const Case cases[] = {
+      {"--size 99999x99999", "cratered: --size expects WxH with each side from 16 to 16384, for example 1280x720"},
+      {"--size 16385x720", "cratered: --size expects WxH with each side from 16 to 16384"},
+      {"--size 1280x", "cratered: --size expects WxH"},
+      {"--seed -1", "cratered: --seed expects a whole number from 0 to 18446744073709551615"},
+      {"--seed 99999999999999999999", "cratered: --seed expects a whole number from 0 to 18446744073709551615"},
+      {"--seed 12abc", "cratered: --seed expects a whole number"},
+      {"--scene \"\"", "cratered: --scene expects a build index or a scene name"},
+      {"--frames 0", "cratered: --frames expects a whole number of frames from 1 to 2147483647"},
+      {"--frames abc", "cratered: --frames expects a whole number of frames from 1 to 2147483647"},
+      {"--frames 99999999999", "cratered: --frames expects a whole number of frames"},
+      {"--screenshot-every 0", "cratered: --screenshot-every expects a whole number of frames from 1"},
+      {"--report \"\"", "cratered: --report expects a path"},
+      {"--screenshot /nonexistent-cratered/dir/x.png", "cratered: --screenshot expects a file in an existing folder"},
+      {"--report /nonexistent-cratered/dir/r.json", "cratered: --report expects a file in an existing folder"},
+  };
+  for (const Case& c : cases) {
+    const std::string args = c.args;
+    ProgramRun run = RunCratered("--headless " + (args.find("--frames") == 0 ? "" : std::string("--frames 2 ")) + args);
+    EXPECT_EQ(run.exitCode, 2) << c.args << "\n" << run.output;
+    EXPECT_EQ(run.FirstLine().rfind(c.firstLine, 0), 0u) << c.args << "\n" << run.output;
+    EXPECT_NE(run.output.find("Usage:"), std::string::npos) << c.args;
+    EXPECT_FALSE(run.SanitizerReported()) << run.output;
+  }
+  EXPECT_FALSE(std::filesystem::exists("/nonexistent-cratered"));
+}
+
+TEST(CommandLineValues, ABigSceneIndexIsAnUnknownScene) {
+  ProgramRun run = RunCratered("--headless --frames 2 --scene 99999999999999999999");
+  EXPECT_EQ(run.exitCode, 2) << run.output;
+  EXPECT_NE(run.output.find("no scene \"99999999999999999999\""), std::string::npos) << run.output;
+}
+
+TEST(CommandLineValues, OutputFoldersAreOnlyMadeUnderTheDataDirectory) {
+  const auto dir = std::filesystem::temp_directory_path() / ("cratered-outputs-" + std::to_string(getpid()));
+  std::filesystem::remove_all(dir);
+  const auto data = dir / "data";
+  ProgramRun run = RunCratered("--headless --frames 2 --scene 0 --data-dir " + data.string() + " --screenshot " +
+                               (data / "shots/a/end.png").string() + " --report " + (data / "reports/r.json").string());
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(std::filesystem::exists(data / "shots/a/end.png"));
+  EXPECT_TRUE(std::filesystem::exists(data / "reports/r.json"));
+  // A missing folder beside the data directory is not made.
+  run = RunCratered("--headless --frames 2 --scene 0 --data-dir " + data.string() + " --report " +
+                    (dir / "elsewhere/r.json").string());
+  EXPECT_EQ(run.exitCode, 2) << run.output;
+  EXPECT_NE(run.FirstLine().find((dir / "elsewhere").string()), std::string::npos) << run.output;
+  EXPECT_FALSE(std::filesystem::exists(dir / "elsewhere"));
+  std::filesystem::remove_all(dir);
+}
