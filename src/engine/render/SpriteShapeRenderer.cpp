@@ -26,7 +26,7 @@ void SpriteShapeRenderer::Render(RenderContext& context) {
                   const Texture* tex) {
     vertices_.resize(pts.size());
     for (size_t i = 0; i < pts.size(); ++i) vertices_[i] = {m.MultiplyPoint({pts[i], 0}), uv[i], color};
-    context.Draw(vertices_, idx, materialOrDefault(), tex);
+    context.Draw(vertices_, idx, materialOrDefault(), tex, true);
   };
   draw(g.fillVertices, g.fillUv, g.fillIndices, c->fillTexture.get());
   if (!g.edgeIndices.empty()) draw(g.edgeVertices, g.edgeUv, g.edgeIndices, c->edgeTexture.get());
