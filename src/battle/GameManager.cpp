@@ -9,6 +9,7 @@
 #include "battle/TankWeapons.h"
 #include "battle/UIHealthbar.h"
 #include "battle/UIManager.h"
+#include "engine/core/InstanceSlot.h"
 #include "engine/ads/AdService.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -69,11 +70,7 @@ ENGINE_REGISTER(GameManager) {
 void GameManager::OnCreate() {
   // The slot goes to the first live match; a second one in the same scene removes
   // itself and does nothing more (not even its start step).
-  if (instance && instance.get() != this) {
-    Destroy(this);
-    return;
-  }
-  instance = Ref<GameManager>(this);
+  if (!TakeInstanceSlot(instance, this)) return;
   registered_ = true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/InstanceSlot.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
@@ -25,11 +26,7 @@ ENGINE_REGISTER(UIManager) {
 
 void UIManager::OnCreate() {
   // The first live HUD keeps the slot; a duplicate removes itself.
-  if (instance && instance.get() != this) {
-    Destroy(this);
-    return;
-  }
-  instance = Ref<UIManager>(this);
+  if (!TakeInstanceSlot(instance, this)) return;
   WeaponManager::playerArmed.Add(
       [this](const WeaponData& weapon) {
         if (playerWeaponIcon) playerWeaponIcon->sprite = weapon.icon;

@@ -1,5 +1,6 @@
 #include "progression/SoundManager.h"
 
+#include "engine/core/InstanceSlot.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -26,8 +27,7 @@ ENGINE_REGISTER(SoundManager) {
 void SoundManager::OnCreate() {
   // The first live manager keeps the slot; a duplicate removes itself but still finishes
   // setting up its own source.
-  if (instance && instance.get() != this) Destroy(this);
-  else instance = Ref<SoundManager>(this);
+  TakeInstanceSlot(instance, this);
   if (!audioSource) audioSource = Ref<AudioSource>(Get<AudioSource>());
 }
 

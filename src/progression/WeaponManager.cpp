@@ -1,6 +1,7 @@
 #include "progression/WeaponManager.h"
 
 #include "progression/UIWeapons.h"
+#include "engine/core/InstanceSlot.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -23,8 +24,7 @@ ENGINE_REGISTER(WeaponManager) {
 void WeaponManager::OnCreate() {
   // The first live manager keeps the slot; a duplicate removes itself but still fills
   // its panel.
-  if (instance && instance.get() != this) Destroy(this);
-  else instance = Ref<WeaponManager>(this);
+  TakeInstanceSlot(instance, this);
 
   if (!weaponPanel) {
     if (!weapons.empty()) Log::Warning("WeaponManager: no weapon panel set; no weapon entries created");

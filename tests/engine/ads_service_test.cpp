@@ -83,10 +83,16 @@ TEST_F(ScriptedAdsTest, ARequestWhileOneShowsIsAnsweredUnwatchedAtOnce) {
   EXPECT_TRUE(AdService::IsReady());
 }
 
-TEST(AdService, ShowingBeforeInitialiseInitialisesWithAWarning) {
+// The ad service is global: each test starts from a reset one and leaves one behind.
+class AdServiceFresh : public ::testing::Test {
+ protected:
+  void SetUp() override { AdService::Reset(); }
+  void TearDown() override { AdService::Reset(); }
+};
+
+TEST_F(AdServiceFresh, ShowingBeforeInitialiseInitialisesWithAWarning) {
   auto b = std::make_unique<ScriptedAdBackend>();
   ScriptedAdBackend* backend = b.get();
-  AdService::Reset();
   AdService::SetBackend(std::move(b));
   LogCapture log;
   AdService::ShowInterstitial();
@@ -94,7 +100,6 @@ TEST(AdService, ShowingBeforeInitialiseInitialisesWithAWarning) {
   EXPECT_TRUE(backend->initialized());
   EXPECT_EQ(backend->interstitialsShown(), 1);
   EXPECT_EQ(log.Count(LogLevel::Warning), 1);
-  AdService::Reset();
 }
 
 class PanelAdsTest : public ::testing::Test {

@@ -180,7 +180,6 @@ TEST_F(CoreTest, TimeScaleScalesGameTimeOnly) {
   engine_->Frame(0.1f);
   EXPECT_NEAR(Time::gameSeconds(), 0.05f, 1e-6f);
   EXPECT_NEAR(Time::realSeconds(), 0.1f, 1e-6f);
-  Time::SetSpeed(1);
 }
 
 TEST(EventTest, InvocationUsesTheListAsItWasWhenItBegan) {
@@ -212,13 +211,13 @@ TEST(TransformTest, WorldAndLocalSpaces) {
   EXPECT_NEAR(p.x, 10, 1e-5);
   EXPECT_NEAR(p.y, 2, 1e-5);
   EXPECT_NEAR(child->transform().right().y, 1, 1e-5);
-  Vec3 back = parent->transform().InverseTransformPoint(p);
+  Vec3 back = parent->transform().PointToLocal(p);
   EXPECT_NEAR(back.x, 1, 1e-5);
   EXPECT_NEAR(back.y, 0, 1e-5);
   // Reparenting keeps the world pose.
   child->transform().SetParent(nullptr, true);
   EXPECT_NEAR(child->transform().position().y, 2, 1e-5);
-  EXPECT_NEAR(child->transform().lossyScale().x, 2, 1e-5);
+  EXPECT_NEAR(child->transform().worldScale().x, 2, 1e-5);
   Quat turn = Quat::FromToRotation({1, 0, 0}, {0, -1, 0});
   EXPECT_NEAR(turn.ZDegrees(), -90, 1e-3);
   EXPECT_NEAR(Quat::Nlerp(Quat::Identity(), Quat::FromZDegrees(90), 0.5f).ZDegrees(), 45, 1e-3);

@@ -9,8 +9,13 @@
 
 using namespace engine;
 
-TEST(StoredNumberText, ShowsTheStoredValueWithItsPrefixAndReportsAMissingText) {
-  Store::SetCurrent(KeyValueStore::InMemory());
+class StoredNumberTextTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Store::SetCurrent(KeyValueStore::InMemory()); }
+  void TearDown() override { Store::SetCurrent(nullptr); }
+};
+
+TEST_F(StoredNumberTextTest, ShowsTheStoredValueWithItsPrefixAndReportsAMissingText) {
   Store::Current().SetInt("Coins Earned", 321);
   Engine engine;
   SceneObject* o = CreateObject("Coins Earned Text");
@@ -24,5 +29,4 @@ TEST(StoredNumberText, ShowsTheStoredValueWithItsPrefixAndReportsAMissingText) {
   engine.Frame();
   EXPECT_EQ(text->text, "+321");
   EXPECT_TRUE(log.Contains("StoredNumberText on \"No Text\" has no Text"));
-  Store::SetCurrent(nullptr);
 }

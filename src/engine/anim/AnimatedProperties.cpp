@@ -67,7 +67,7 @@ void AddBuiltIns(Registry& r) {
         t.SetLocalRotation((Quat::FromZDegrees(v - q.ZDegrees()) * q).Normalized());
       });
   r["Transform.localRotation.z"] = rotation;
-  r["Transform.localEulerAngles.z"] = rotation;
+  r["Transform.localAngles.z"] = rotation;
 
   AnimatedProperty active;
   active.discrete = true;

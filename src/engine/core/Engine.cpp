@@ -1,3 +1,4 @@
+#include "engine/core/Assert.h"
 #include "engine/core/Engine.h"
 
 #include <unordered_map>
@@ -30,7 +31,10 @@ Engine::~Engine() {
   if (g_engine == this) g_engine = nullptr;
 }
 
-Engine& Engine::Current() { return *g_engine; }
+Engine& Engine::Current() {
+  ENGINE_ASSERT(g_engine != nullptr, "the running engine asked for while none runs");
+  return *g_engine;
+}
 bool Engine::Exists() { return g_engine != nullptr; }
 
 void Engine::LoadScene(int buildIndex) { pendingLoad_ = buildIndex; }

@@ -1,3 +1,4 @@
+#include "engine/core/Assert.h"
 #include "engine/core/Reflection.h"
 
 #include <algorithm>
@@ -71,6 +72,7 @@ TypeInfo& TypeRegistry::RegisterRoot(const std::string& name) {
 TypeInfo& TypeRegistry::Add(std::unique_ptr<TypeInfo> info) {
   Registry& r = Reg();
   TypeInfo* raw = info.get();
+  ENGINE_ASSERT(!r.byName.count(raw->name), "two types registered under one name");
   r.byName[raw->name] = raw;
   r.byType[raw->cppType] = raw;
   r.types.push_back(std::move(info));

@@ -101,7 +101,7 @@ int PolygonCollider::totalPointCount() const {
 
 bool PolygonCollider::OverlapPoint(Vec2 worldPoint) const {
   if (fixtures().empty() || !HasOwner()) return false;
-  const Vec3 local3 = transform().InverseTransformPoint({worldPoint.x, worldPoint.y, transform().position().z});
+  const Vec3 local3 = transform().PointToLocal({worldPoint.x, worldPoint.y, transform().position().z});
   const Vec2 local = local3.xy() - offset;
   bool inside = false;
   for (const auto& path : paths_)

@@ -71,7 +71,7 @@ Vec3 Tilemap::CellToLocal(CellPos cell) const {
 Vec3 Tilemap::GetCellCenterWorld(CellPos cell) const {
   Vec3 s = cellSize();
   Vec3 local = CellToLocal(cell) + Vec3{tileAnchor.x * s.x, tileAnchor.y * s.y, 0};
-  return transform().TransformPoint(local);
+  return transform().PointToWorld(local);
 }
 
 }  // namespace engine

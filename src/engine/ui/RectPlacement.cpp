@@ -147,17 +147,17 @@ void RectPlacement::ApplyToTransform() {
 void RectPlacement::OnCreate() { ApplyToTransform(); }
 
 Vec2 ScreenToLocal(const RectPlacement& element, Vec2 screenPoint) {
-  return element.transform().InverseTransformPoint({screenPoint, 0}).xy();
+  return element.transform().PointToLocal({screenPoint, 0}).xy();
 }
 
 Vec2 ScreenToOffset(const RectPlacement& element, Vec2 screenPoint) {
   Vec2 inParent = screenPoint;
-  if (Transform* parent = element.transform().parent()) inParent = parent->InverseTransformPoint({screenPoint, 0}).xy();
+  if (Transform* parent = element.transform().parent()) inParent = parent->PointToLocal({screenPoint, 0}).xy();
   return inParent - element.anchorReference();
 }
 
 Vec2 LocalToScreen(const RectPlacement& element, Vec2 localPoint) {
-  return element.transform().TransformPoint({localPoint, 0}).xy();
+  return element.transform().PointToWorld({localPoint, 0}).xy();
 }
 
 }  // namespace engine

@@ -71,7 +71,7 @@ void Text::Draw(UiDrawContext& context) const {
   Rect r = p->rect();
   const Mat4 m = transform().localToWorldMatrix();
   // Screen pixels per canvas unit along the element's y axis.
-  float scale = std::fabs(transform().lossyScale().y);
+  float scale = std::fabs(transform().worldScale().y);
   if (!(scale > 0) || !std::isfinite(scale)) return;
   int pixelSize = std::clamp(int(std::lround(fontSize * scale)), 1, kMaxPixelSize);
   float k = float(fontSize) / float(pixelSize);  // canvas units per glyph pixel
