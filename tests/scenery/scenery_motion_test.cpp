@@ -49,7 +49,7 @@ TEST_F(SceneryMotionTest, CloudCirclesItsParentOnceIn36Seconds) {
   EXPECT_NEAR(p.x, 4, 1e-4);
   EXPECT_NEAR(p.y, 2, 1e-4);
   EXPECT_NEAR(p.z, 1, 1e-4);  // zOffset
-  EXPECT_NEAR(o->transform().eulerAngles().z, 270, 1e-3);  // -90 degrees
+  EXPECT_NEAR(o->transform().angles().z, 270, 1e-3);  // -90 degrees
   RunFor(9 - kFrame);  // a quarter of the circle: straight above
   Frame();
   p = o->transform().position();
@@ -84,10 +84,10 @@ TEST_F(SceneryMotionTest, RandomTiltStaysInItsRange) {
   auto* r = CreateObject("Tilted")->Add<RansdomRotation>();
   r->range = 0;
   r->OnCreate();
-  EXPECT_NEAR(r->transform().eulerAngles().z, 0, 1e-4);
+  EXPECT_NEAR(r->transform().angles().z, 0, 1e-4);
   for (int i = 0; i < 20; ++i) {
     auto* t = CreateObject("T")->Add<RansdomRotation>();
-    float z = t->transform().localEulerAngles().z;
+    float z = t->transform().localAngles().z;
     if (z > 180) z -= 360;
     EXPECT_LE(std::abs(z), 45.001f);
   }
