@@ -1,21 +1,21 @@
 // Runs the real program: one seeded autoplay match on the Desert level, headless, and
-// checks its report.
+// checks its report; its command line; and every scene of the build list. Programs link
+// their libraries' files through the generated link lists, so the program itself is run to
+// show that every type its data names is registered there (and the test program's registry
+// is checked against the whole data folder).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 
-namespace {
-std::filesystem::path TempDir(const std::string& name) {
-  auto dir = std::filesystem::temp_directory_path() / (name + "_" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
-}
+#include "engine/core/Reflection.h"
+#include "engine/data/SceneLoader.h"
 
+namespace {
 int RunProgram(const std::string& args) {
   const char* bin = std::getenv("CRATERED_BIN");
   std::string command = std::string(bin ? bin : "build/cratered") + " " + args + " > /dev/null 2>&1";
@@ -23,9 +23,27 @@ int RunProgram(const std::string& args) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+
+std::filesystem::path TempDir(const std::string& name) {
+  auto dir = std::filesystem::temp_directory_path() / (name + "_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
 nlohmann::json ReadJson(const std::filesystem::path& file) {
   std::ifstream in(file);
   return nlohmann::json::parse(in, nullptr, false);
+}
+
+// The "type" of every object in `j` (components of scenes and templates, records).
+void CollectTypes(const nlohmann::json& j, std::set<std::string>& out) {
+  if (j.is_object()) {
+    if (auto it = j.find("type"); it != j.end() && it->is_string()) out.insert(it->get<std::string>());
+    for (const auto& [key, value] : j.items()) CollectTypes(value, out);
+  } else if (j.is_array()) {
+    for (const auto& e : j) CollectTypes(e, out);
+  }
 }
 }  // namespace
 
@@ -83,5 +101,35 @@ TEST(CommandLine, HeadlessRunWritesItsReport) {
   EXPECT_EQ(r["sceneIndex"], 0);
   EXPECT_TRUE(r.contains("warnings"));
   EXPECT_TRUE(r.contains("errors"));
+  std::filesystem::remove_all(dir);
+}
+
+TEST(RegisteredTypes, EveryTypeTheDataNamesIsRegistered) {
+  // The animation folder's "type" keys name parameter kinds, not registered types.
+  const std::filesystem::path assets = CRATERED_ASSET_DIR;
+  std::set<std::string> types;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(assets)) {
+    if (e.path().extension() != ".json" || std::filesystem::relative(e.path(), assets).begin()->string() == "anim")
+      continue;
+    nlohmann::json j = ReadJson(e.path());
+    EXPECT_FALSE(j.is_discarded()) << e.path();
+    CollectTypes(j, types);
+  }
+  ASSERT_GT(types.size(), 20u);
+  for (const std::string& t : types) EXPECT_NE(engine::TypeRegistry::Find(t), nullptr) << t;
+}
+
+TEST(RegisteredTypes, TheProgramRunsEveryBuildSceneWithoutErrors) {
+  engine::BuildList::Reload();
+  ASSERT_GT(engine::BuildList::Count(), 0);
+  auto dir = TempDir("cratered_registered_types");
+  for (int i = 0; i < engine::BuildList::Count(); ++i) {
+    const auto report = dir / ("scene" + std::to_string(i) + ".json");
+    ASSERT_EQ(RunProgram("--headless --frames 3 --scene " + std::to_string(i) + " --data-dir " + (dir / "d").string() +
+                         " --report " + report.string()),
+              0)
+        << engine::BuildList::PathOf(i);
+    EXPECT_EQ(ReadJson(report).value("errors", -1), 0) << engine::BuildList::PathOf(i);
+  }
   std::filesystem::remove_all(dir);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
+#include "engine/core/JsonData.h"
 #include "engine/core/Log.h"
 #include "engine/data/Assets.h"
 #include "engine/render/SpriteRenderer.h"

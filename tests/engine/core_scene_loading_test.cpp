@@ -95,7 +95,8 @@ TEST_F(SceneFiles, BrokenFilesReportFileObjectAndFieldAndLoadTheRest) {
   Write("scenes/First.json", R"({"objects": [
       {"name": "Good", "components": [{"type": "Keeper", "score": 3}]},
       {"name": "Bad", "components": [{"type": "NoSuchComponent"},
-                                     {"type": "Keeper", "score": "many", "nonsense": 1, "buddy": {"ref": 99}}]}]})");
+                                     {"type": "Keeper", "score": "many", "nonsense": 1, "buddy": {"ref": 99}}]},
+      {"name": "Worse", "components": [{"type": "Keeper", "buddy": {"ref": "two"}, "targets": 4}]}]})");
   Engine e;
   LogCapture log;
   e.LoadScene(0);
@@ -104,6 +105,8 @@ TEST_F(SceneFiles, BrokenFilesReportFileObjectAndFieldAndLoadTheRest) {
   EXPECT_TRUE(log.Contains("object \"Bad\": field \"score\": expected a number"));
   EXPECT_TRUE(log.Contains("field \"nonsense\": unknown field of Keeper"));
   EXPECT_TRUE(log.Contains("field \"buddy\": dangling reference to id 99"));
+  EXPECT_TRUE(log.Contains("object \"Worse\": field \"buddy\": expected a reference"));
+  EXPECT_TRUE(log.Contains("object \"Worse\": field \"targets\": expected a list"));
   ASSERT_NE(e.scene().Find("Good"), nullptr);
   EXPECT_EQ(e.scene().Find("Good")->Get<Keeper>()->score, 3);
   ASSERT_NE(e.scene().Find("Bad"), nullptr);

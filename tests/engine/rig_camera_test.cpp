@@ -6,6 +6,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
+#include "engine/core/JsonData.h"
 #include "engine/render/Camera.h"
 #include "engine/rig/CameraRig.h"
 #include "engine/rig/CameraNoise.h"

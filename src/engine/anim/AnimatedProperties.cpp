@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "engine/anim/AnimationCurve.h"
+#include "engine/core/JsonData.h"
 #include "engine/core/SceneObject.h"
 #include "engine/data/Assets.h"
 #include "engine/render/SpriteRenderer.h"
@@ -148,7 +149,8 @@ bool MakeReflected(const std::string& name, AnimatedProperty& out) {
   out.get = [locate, field, channel](SceneObject& o, float& v) {
     void* p = locate(o);
     if (!p) return false;
-    Json j = field->write(p);
+    Json j;
+    field->write(p, WriteJson(j));
     const Json& x = channel >= 0 ? j[channel] : j;
     v = x.is_boolean() ? (x.get<bool>() ? 1.0f : 0.0f) : x.get<float>();
     return true;
@@ -158,7 +160,7 @@ bool MakeReflected(const std::string& name, AnimatedProperty& out) {
     if (!p) return false;
     Json j;
     if (channel >= 0) {
-      j = field->write(p);
+      field->write(p, WriteJson(j));
       j[channel] = v;
     } else if (kind == "bool") {
       j = v > 0.5f;
@@ -168,7 +170,7 @@ bool MakeReflected(const std::string& name, AnimatedProperty& out) {
       j = v;
     }
     LoadContext ctx;
-    field->read(p, j, ctx);
+    field->read(p, ReadJson(j), ctx);
     return true;
   };
   return true;

@@ -99,6 +99,16 @@ Component* SceneObject::Get(const TypeInfo& type) const {
   return nullptr;
 }
 
+std::shared_ptr<Object> AdaptReference(const std::shared_ptr<Object>& o, bool (*wanted)(Object*)) {
+  if (auto* so = dynamic_cast<SceneObject*>(o.get())) {
+    for (const auto& c : so->components())
+      if (wanted(c.get())) return c;
+  } else if (auto* c = dynamic_cast<Component*>(o.get()); c && c->HasOwner() && wanted(&c->object())) {
+    return c->object().shared_from_this();
+  }
+  return nullptr;
+}
+
 // ---------------------------------------------------------------------------
 namespace {
 std::map<int, std::string>& LayerNames() {

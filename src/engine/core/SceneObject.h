@@ -110,20 +110,6 @@ T* Component::GetInChildren(bool includeInactive) const {
   return owner_ ? owner_->GetInChildren<T>(includeInactive) : nullptr;
 }
 
-// A reference field naming an object where a component is wanted takes that
-// object's component, and a component where an object is wanted takes its owner.
-template <class T>
-std::shared_ptr<T> FieldCodec<Ref<T>>::Adapt(const std::shared_ptr<Object>& o) {
-  if constexpr (std::is_base_of_v<Component, T>) {
-    if (auto* so = dynamic_cast<SceneObject*>(o.get()))
-      if (T* c = so->Get<T>()) return std::static_pointer_cast<T>(c->shared_from_this());
-  } else if constexpr (std::is_same_v<T, SceneObject>) {
-    if (auto* c = dynamic_cast<Component*>(o.get()))
-      if (c->HasOwner()) return std::static_pointer_cast<SceneObject>(c->object().shared_from_this());
-  }
-  return nullptr;
-}
-
 // Tags and layers: names shared by code and data. The engine knows only layer 0 "Default"
 // and the tag "Untagged"; the program registers the rest at start.
 namespace Tags {

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "engine/core/Engine.h"
+#include "engine/core/JsonData.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneCatalog.h"
 #include "engine/data/Assets.h"
@@ -91,7 +92,7 @@ class Builder {
       return &j[key];
     };
     if (auto* v = field("tag")) {
-      FieldCodec<std::string>::Read(*v, obj.tag, ctx_);
+      FieldCodec<std::string>::Read(ReadJson(*v), obj.tag, ctx_);
       if (!Tags::IsKnown(obj.tag)) ctx_.Error("unknown tag \"" + obj.tag + "\"");
     }
     if (auto* v = field("layer")) {
@@ -100,29 +101,29 @@ class Builder {
         if (l < 0) ctx_.Error("unknown layer \"" + v->get<std::string>() + "\"");
         else obj.layer = l;
       } else {
-        FieldCodec<int>::Read(*v, obj.layer, ctx_);
+        FieldCodec<int>::Read(ReadJson(*v), obj.layer, ctx_);
       }
     }
     if (auto* v = field("active")) {
       bool a = true;
-      FieldCodec<bool>::Read(*v, a, ctx_);
+      FieldCodec<bool>::Read(ReadJson(*v), a, ctx_);
       obj.SetActive(a);
     }
     Transform& t = obj.transform();
     if (auto* v = field("position")) {
       Vec3 p = t.localPosition();
-      FieldCodec<Vec3>::Read(*v, p, ctx_);
+      FieldCodec<Vec3>::Read(ReadJson(*v), p, ctx_);
       t.SetLocalPosition(p);
     }
     if (auto* v = field("rotation")) {
       Quat q = t.localRotation();
-      FieldCodec<Quat>::Read(*v, q, ctx_);
+      FieldCodec<Quat>::Read(ReadJson(*v), q, ctx_);
       t.SetLocalRotation(q);
     }
     if (auto* v = field("scale")) {
       Vec3 s = t.localScale();
       if (v->is_number()) s = Vec3::One() * v->get<float>();
-      else FieldCodec<Vec3>::Read(*v, s, ctx_);
+      else FieldCodec<Vec3>::Read(ReadJson(*v), s, ctx_);
       t.SetLocalScale(s);
     }
     ctx_.fieldName.clear();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/JsonFwd.h"
 #include "engine/core/Scene.h"
 
 namespace engine {

@@ -42,4 +42,6 @@ bool TraceSpriteOutline(SceneObject& object, std::vector<std::vector<Vec2>>& pat
 [[maybe_unused]] const bool kProviderRegistered = (PolygonCollider::SetOutlineProvider(TraceSpriteOutline), true);
 
 }  // namespace
+// Nothing else refers to the provider: the link list keeps this file in every program.
+ENGINE_KEEP(SpriteOutlineProvider)
 }  // namespace engine

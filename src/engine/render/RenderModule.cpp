@@ -1,6 +1,7 @@
 #include "engine/render/RenderModule.h"
 
 #include <SDL.h>
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <filesystem>

@@ -22,14 +22,10 @@ void SpriteShapeRenderer::Render(RenderContext& context) {
   const SpriteShapeGeometry& g = c->geometry();
   if (!g.hasBounds) return;
   const Mat4 m = transform().localToWorldMatrix();
-  auto draw = [&](const std::vector<Vec2>& pts, const std::vector<Vec2>& uv, const std::vector<uint32_t>& idx,
-                  const Texture* tex) {
-    vertices_.resize(pts.size());
-    for (size_t i = 0; i < pts.size(); ++i) vertices_[i] = {m.MultiplyPoint({pts[i], 0}), uv[i], color};
-    context.Draw(vertices_, idx, materialOrDefault(), tex, true);
-  };
-  draw(g.fillVertices, g.fillUv, g.fillIndices, c->fillTexture.get());
-  if (!g.edgeIndices.empty()) draw(g.edgeVertices, g.edgeUv, g.edgeIndices, c->edgeTexture.get());
+  // The material's texture offset and scale apply, so a scrolling material moves the fill.
+  DrawLocal(context, m, {}, g.fillVertices, g.fillUv, g.fillIndices, color, c->fillTexture.get(), true);
+  if (!g.edgeIndices.empty())
+    DrawLocal(context, m, {}, g.edgeVertices, g.edgeUv, g.edgeIndices, color, c->edgeTexture.get(), true);
 }
 
 }  // namespace engine

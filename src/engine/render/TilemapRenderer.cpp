@@ -53,10 +53,7 @@ void TilemapRenderer::Render(RenderContext& context) {
     if (!Drawable(t)) continue;
     Vec2 pos[4], uv[4];
     t.sprite->GetQuad(pos, uv);
-    Vec3 anchor = AnchorLocal(*map, t);
-    vertices_.resize(4);
-    for (int i = 0; i < 4; ++i) vertices_[size_t(i)] = {m.MultiplyPoint(anchor + Vec3{pos[i], 0}), uv[i], map->color};
-    context.Draw(vertices_, kQuad, materialOrDefault(), t.sprite->texture.get());
+    DrawLocal(context, m, AnchorLocal(*map, t), pos, uv, kQuad, map->color, t.sprite->texture.get());
   }
 }
 
