@@ -39,6 +39,14 @@ Button* FindButtonBoundTo(const std::string& method) {
 Vec2 CentreOf(const RectPlacement* r) { return r ? r->screenRect().center() : Vec2{}; }
 }  // namespace
 
+AutoplayBot::AutoplayBot(int menuRounds) {
+  if (menuRounds > 0) pilot_ = std::make_unique<MenuPilot>(menuRounds);
+}
+
+void AutoplayBot::WriteReport() const {
+  if (pilot_) pilot_->WriteReport();
+}
+
 void AutoplayBot::Go(Step next, float wait) {
   step_ = next;
   waitUntil_ = Time::gameSeconds() + wait;
@@ -149,6 +157,10 @@ void AutoplayBot::Begin(Player& player) {
 
 void AutoplayBot::OnFrameEnd() {
   if (!Engine::Exists()) return;
+  if (pilot_) {
+    pilot_->WatchBattle();
+    pilot_->OnFrame();
+  }
   Ref<GameManager> gm = GameManager::instance;
   if (!gm) {
     step_ = Step::Idle;

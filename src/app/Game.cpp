@@ -55,12 +55,15 @@ int RunGame(const CommandLine& options) {
     // The stand-in ad service shows its own panel; test mode, as no real network exists.
     AdService::Initialize("cratered", true);
     auto* recorder = engine.AddModule(std::make_unique<MatchRecorder>());
-    if (options.autoplay) engine.AddModule(std::make_unique<AutoplayBot>());
+    std::string start = options.scene.empty() ? "0" : options.scene;
+    // Autoplay from the main menu (or with rounds asked for) plays the menus too.
+    const int menuRounds =
+        !options.autoplay ? 0 : options.rounds > 0 ? options.rounds : BuildList::IndexOf(start) == 0 ? 1 : 0;
+    AutoplayBot* bot = options.autoplay ? engine.AddModule(std::make_unique<AutoplayBot>(menuRounds)) : nullptr;
     // Headless frames are only drawn when a picture of them is wanted.
     if (!render->hasWindow()) render->SetScreenDrawing(false);
     if (options.screenshotEvery > 0 && !options.screenshot.empty())
       render->SetScreenshotEvery(options.screenshotEvery, RenderModule::NumberedPattern(options.screenshot));
-    std::string start = options.scene.empty() ? "0" : options.scene;
     if (BuildList::IndexOf(start) < 0) {
       Log::Error("no scene \"{}\" in the build list ({} scenes)", start, BuildList::Count());
       return 2;
@@ -70,11 +73,12 @@ int RunGame(const CommandLine& options) {
     if (!windowed && !eo.headless) Log::Info("no window could open: running headless");
     // An autoplay run ends when its match has ended and the result was shown.
     constexpr int kAutoplayFrameCap = 60 * 60 * 20;
-    int frames = options.frames.value_or(options.autoplay ? kAutoplayFrameCap : windowed ? -1 : 600);
+    int frames = options.frames.value_or(options.autoplay ? kAutoplayFrameCap * std::max(1, menuRounds)
+                                                          : windowed ? -1 : 600);
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     while (!engine.QuitRequested() && (frames < 0 || engine.framesRun() < frames)) {
-      if (options.autoplay && recorder->Finished()) break;
+      if (menuRounds > 0 ? bot->MenusFinished() : options.autoplay && recorder->Finished()) break;
       float dt = eo.frameTime;
       if (windowed) {
         // A window runs in real time, at most 60 frames a second; a stall counts as
@@ -94,6 +98,7 @@ int RunGame(const CommandLine& options) {
       if (!render->SaveScreenshot(options.screenshot)) exitCode = 1;
     }
     recorder->WriteReport();
+    if (bot) bot->WriteReport();
     RunReport::Set("frames", engine.framesRun());
     RunReport::Set("scene", engine.scene().name());
     RunReport::Set("sceneIndex", engine.scene().buildIndex());

@@ -71,6 +71,7 @@ void GameManager::OnCreate() {
   // The slot goes to the first live match; a second one in the same scene removes
   // itself and does nothing more (not even its start step).
   if (!TakeInstanceSlot(instance, this)) return;
+  MatchRewardSwitches::Register(Ref<Object>(this));
   registered_ = true;
 }
 

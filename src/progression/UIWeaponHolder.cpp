@@ -8,6 +8,8 @@
 #include "engine/core/Log.h"
 #include "engine/store/Store.h"
 #include "progression/SavedProgress.h"
+#include "progression/StoredProgress.h"
+#include "progression/UpgradeManager.h"
 #include "progression/WeaponManager.h"
 
 using namespace engine;
@@ -21,6 +23,7 @@ ENGINE_REGISTER(UIWeaponHolder) {
   r.Field("stars", &UIWeaponHolder::stars);
   r.Method("UpdateInfo", &UIWeaponHolder::UpdateInfo);
   r.Method("SetWeapon", &UIWeaponHolder::SetWeapon);
+  r.Method("SetWeaponToUpgrade", &UIWeaponHolder::SetWeaponToUpgrade);
 }
 
 void UIWeaponHolder::OnCreate() {
@@ -35,7 +38,7 @@ void UIWeaponHolder::UpdateInfo() {
   if (icon) icon->sprite = weapon->icon;
   if (weaponName) weaponName->text = weapon->rocketName;
 
-  int starCount = Store::Current().GetInt(SavedProgress::StarsKey(weapon->name), SavedProgress::kStarsDefault);
+  int starCount = StoredProgress::Stars(weapon->name);
   // The damage a rocket of this weapon carries when fired.
   const DirectHitDamage* rocket = weapon->rocket.get() ? weapon->rocket->Get<DirectHitDamage>() : nullptr;
   if (!rocket) Log::Warning("UIWeaponHolder: weapon \"{}\" has no rocket template", weapon->name);
@@ -57,4 +60,12 @@ void UIWeaponHolder::SetWeapon() {
   manager->SetPlayerWeapon(weapon);
   if (manager->weaponPanelAnim) manager->weaponPanelAnim->SetTrigger("Open");
   if (SoundManager::instance) SoundManager::instance->ConfirmSound();
+}
+
+void UIWeaponHolder::SetWeaponToUpgrade() {
+  if (!UpgradeManager::instance) {
+    Log::Error("UIWeaponHolder: no upgrade screen to select \"{}\" on", weapon.get() ? weapon->name : object().name);
+    return;
+  }
+  UpgradeManager::instance->SelectWeapon(Ref<UIWeaponHolder>(this));
 }

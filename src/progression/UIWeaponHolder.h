@@ -1,6 +1,7 @@
 #pragma once
 // One weapon entry: picture, name, damage including the upgrade stars, and star icons.
-// In the battle's weapon panel, pressing it arms the player's tank with the weapon.
+// In the battle's weapon panel, pressing it arms the player's tank with the weapon; on the
+// menu's upgrade screen it selects the weapon for upgrading.
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -26,6 +27,8 @@ class UIWeaponHolder : public engine::Behaviour {
   void UpdateInfo();
   // Bound to the entry's button in the battle: arms the player's tank.
   void SetWeapon();
+  // Bound to the entry's button on the upgrade screen: selects the weapon there.
+  void SetWeaponToUpgrade();
 
   void OnCreate() override;
 };

@@ -5,6 +5,8 @@
 // is checked against the whole data folder).
 #include <gtest/gtest.h>
 
+#include "ProgramRunner.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,24 +14,13 @@
 #include <set>
 #include <string>
 
+#include "ProgramRunner.h"
 #include "engine/core/Reflection.h"
 #include "engine/data/SceneLoader.h"
 
 namespace {
-int RunProgram(const std::string& args) {
-  const char* bin = std::getenv("CRATERED_BIN");
-  std::string command = std::string(bin ? bin : "build/cratered") + " " + args + " > /dev/null 2>&1";
-  int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-
-std::filesystem::path TempDir(const std::string& name) {
-  auto dir = std::filesystem::temp_directory_path() / (name + "_" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
-}
+using program::RunProgram;
+using program::TempDir;
 
 nlohmann::json ReadJson(const std::filesystem::path& file) {
   std::ifstream in(file);

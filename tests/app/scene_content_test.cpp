@@ -24,6 +24,10 @@
 #include "engine/core/Scene.h"
 #include "engine/data/Assets.h"
 #include "engine/data/SceneLoader.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Camera.h"
+#include "engine/input/InputInjector.h"
+#include "progression/MenuTank.h"
 #include "engine/input/InputModule.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -106,6 +110,32 @@ TEST(SceneContent, LevelsLoadTheirOwnBattleScenesAfterTheMenuAndTheVictoryScreen
     EXPECT_GT(level->levelsToUnlockNext, 0) << name;
   }
   Assets::Clear();
+}
+
+TEST(SceneContent, TheMenuTankFiresWhenTappedAndItsRocketBurstsOnTheGround) {
+  GameRun run;
+  LogCapture log;
+  ASSERT_TRUE(run.engine().LoadScene("MainMenu"));
+  run.Frames(5);
+  // Close the tutorial a first run shows, as a player would.
+  for (Button* b : run.scene().FindAll<Button>())
+    if (b->object().name == "Got It") b->Press();
+  run.Frames(2);
+  MenuTank* tank = nullptr;
+  for (MenuTank* t : run.scene().FindAll<MenuTank>())
+    if (t->IsLive()) tank = t;
+  ASSERT_NE(tank, nullptr);
+  SpriteRenderer* hull = tank->object().GetInChildren<SpriteRenderer>();
+  ASSERT_NE(hull, nullptr);
+  Vec3 at = Camera::main()->WorldToScreen(tank->transform().Find("Body/Hull")->position());
+  InputInjector::Press(0, at.xy());
+  run.Frames(1);
+  InputInjector::Release(0);
+  run.Frames(2);
+  ASSERT_NE(run.scene().Find("Menu Rocket"), nullptr) << "a tap on the tank fires";
+  run.Frames(240);
+  EXPECT_EQ(run.scene().Find("Menu Rocket"), nullptr) << "the rocket came down and burst";
+  EXPECT_EQ(log.Count(LogLevel::Error) + log.Count(LogLevel::Warning), 0) << Problems(log);
 }
 
 struct ButtonCase {
