@@ -173,9 +173,17 @@ bool AIEnemy::CloseEnoughFloat(float a, float b, float acceptableDifference) con
   return std::fabs(a - b) <= acceptableDifference;
 }
 
+void AIEnemy::PassTurn() {
+  CancelCall("Attack");
+  if (!GameManager::instance) return;
+  GameManager::instance->Wait();
+  GameManager::instance->NextState(kPassedTurnDelay);
+}
+
 void AIEnemy::Attack() {
   if (!tankWeapons || !aim) {
-    Log::Error("AIEnemy: tank \"{}\" cannot fire (no weapons or gun)", object().name);
+    Log::Error("AIEnemy: tank \"{}\" cannot fire (no weapons or gun); it passes its turn", object().name);
+    PassTurn();
     return;
   }
   if (WeaponManager::instance) {
@@ -185,7 +193,8 @@ void AIEnemy::Attack() {
     Log::Error("AIEnemy: no weapon manager; firing the tank's current weapon");
   }
   if (!tankWeapons->weapon) {
-    Log::Error("AIEnemy: tank \"{}\" has no weapon to fire", object().name);
+    Log::Error("AIEnemy: tank \"{}\" has no weapon to fire; it passes its turn", object().name);
+    PassTurn();
     return;
   }
   // The weapon's speed factor is not used: the shot scales with the distance alone.

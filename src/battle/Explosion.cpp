@@ -8,6 +8,7 @@
 #include "battle/ShakerManager.h"
 #include "progression/SoundManager.h"
 #include "battle/TankController.h"
+#include "destruction/Fracta.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
@@ -26,6 +27,8 @@ ENGINE_REGISTER(Explosion) {
   r.Field("misc", &Explosion::misc);
   r.Field("sound", &Explosion::sound);
   r.Field("spawnedMisc", &Explosion::spawnedMisc);
+  r.Field("scorchTexture", &Explosion::scorchTexture);
+  r.Field("scorchSize", &Explosion::scorchSize);
 }
 
 void Explosion::OnCreate() {
@@ -85,4 +88,7 @@ void Explosion::Hole(SceneObject& target) {
     return;
   }
   InvokeByName(*destructible, kHoleRequest, Ref<Object>(holeCol));
+  // The scorch is a stamp under every hole, this one included.
+  if (auto* fracta = dynamic_cast<Fracta*>(destructible.get()); fracta && scorchTexture.get() && scorchSize > 0)
+    fracta->AddModifier(scorchTexture, transform().position().xy(), {scorchSize, scorchSize}, 0);
 }

@@ -185,6 +185,8 @@ void GameManager::Wait() {
 void GameManager::NextState(float wait) { CallLater("InternalNextState", wait); }
 
 void GameManager::InternalNextState() {
+  // Once the match has a result no side gets another turn (no banner, no controls).
+  if (gameOver) return;
   if (nextState == State::Enemy) ToEnemy();
   else if (nextState == State::Player) ToPlayer();
 }

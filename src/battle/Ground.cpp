@@ -17,7 +17,9 @@ void Ground::OnCreate() {
 
   shapeController = Ref<SpriteShapeController>(Get<SpriteShapeController>());
   spline = shapeController ? &shapeController->spline : nullptr;
-  if (!spline) Log::Warning("Ground: \"{}\" has no sprite shape controller; it cannot deform", object().name);
+  // A copy that gave up the slot (the terrain's components move to its baked picture) is
+  // going anyway: only the ground in the slot reports a missing shape.
+  if (!spline && instance.get() == this) Log::Warning("Ground: \"{}\" has no sprite shape controller; it cannot deform", object().name);
 }
 
 void Ground::Deform(Vec3 center, float radius, Ref<Collider> expCollider) {

@@ -1,5 +1,6 @@
 #include "battle/Rocket.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "battle/CameraController.h"
@@ -74,11 +75,16 @@ void Rocket::End() {
 }
 
 void Rocket::OnContactBegin(const Collision& collision) {
-  // Only the first contact counts: the rocket is gone after it.
-  if (ended_ || !collision.collider) return;
+  // Every contact of the step counts (ground and tank together), until the rocket's object
+  // is removed at the end of the frame; the explosion is made once.
+  if (!collision.collider || !alive()) return;
   SpawnExplosion();
-  if (Health* health = collision.collider->object().Get<Health>())
-    health->Damage(damage, kHitPopupOffset);
+  if (Health* health = collision.collider->object().Get<Health>()) {
+    if (std::find(damaged_.begin(), damaged_.end(), health) == damaged_.end()) {
+      damaged_.push_back(health);
+      health->Damage(damage, kHitPopupOffset);
+    }
+  }
   End();
 }
 

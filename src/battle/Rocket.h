@@ -5,6 +5,7 @@
 // A self-aiming rocket turns its picture toward an enemy tank seen below it; its flight
 // stays ballistic.
 #include <cstdint>
+#include <vector>
 
 #include "engine/audio/SoundClip.h"
 #include "engine/core/Component.h"
@@ -51,4 +52,7 @@ class Rocket : public engine::Behaviour, public DirectHitDamage {
   // The rocket's flight is over: its object goes at the end of the frame.
   void End();
   bool ended_ = false;
+  // What this rocket's contacts have damaged: every contact reported before the rocket is
+  // removed at the end of its frame counts, each hit object once.
+  std::vector<const engine::Object*> damaged_;
 };

@@ -1,8 +1,9 @@
 // Runs the real program: one seeded autoplay match on the Desert level, headless, and
-// checks its report; its command line; and every scene of the build list. Programs link
-// their libraries' files through the generated link lists, so the program itself is run to
-// show that every type its data names is registered there (and the test program's registry
-// is checked against the whole data folder).
+// checks its report (the outcome, the craters cut and where the tanks ended); its command
+// line; and every scene of the build list. Programs link their libraries' files through the
+// generated link lists, so the program itself is run to show that every type its data names
+// is registered there (and the test program's registry is checked against the whole data
+// folder).
 #include <gtest/gtest.h>
 
 #include "ProgramRunner.h"
@@ -63,6 +64,14 @@ TEST(AutoplayMatch, PlaysASeededMatchToItsEndAndReportsIt) {
     EXPECT_TRUE(r["storeWritten"].empty()) << r.dump(2);
     EXPECT_GT(r["damageDealt"]["enemy"].get<int>(), 0);
   }
+  // The shots cratered the ground, and the tanks ended on what was left of it.
+  EXPECT_GT(r["destruction"]["holesCut"].get<int>(), 0) << r.dump(2);
+  EXPECT_GT(r["destruction"]["groundOutlinePoints"].get<int>(), 0);
+  for (const char* side : {"player", "enemy"}) {
+    ASSERT_TRUE(r["tanks"].contains(side)) << r.dump(2);
+    EXPECT_NEAR(r["tanks"][side]["groundClearance"].get<float>(), 0, 0.25f) << side;
+    EXPECT_FALSE(r["tanks"][side]["insideGround"].get<bool>()) << side;
+  }
   EXPECT_TRUE(std::filesystem::exists(dir / "end.png"));
   // The same seed plays the same match.
   auto again = dir / "again.json";
@@ -73,6 +82,8 @@ TEST(AutoplayMatch, PlaysASeededMatchToItsEndAndReportsIt) {
   EXPECT_EQ(r2["frames"], r["frames"]);
   EXPECT_EQ(r2["shots"], r["shots"]);
   EXPECT_EQ(r2["damageDealt"], r["damageDealt"]);
+  EXPECT_EQ(r2["destruction"], r["destruction"]);
+  EXPECT_EQ(r2["tanks"], r["tanks"]);
   std::filesystem::remove_all(dir);
 }
 

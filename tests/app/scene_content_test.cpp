@@ -9,6 +9,10 @@
 #include <string>
 
 #include "battle/AIEnemy.h"
+#include "destruction/Fracta.h"
+#include "engine/physics/Body2D.h"
+#include "engine/physics/PolygonCollider.h"
+#include "engine/render/SpriteRenderer.h"
 #include "battle/GameManager.h"
 #include "battle/Health.h"
 #include "battle/Player.h"
@@ -251,3 +255,45 @@ TEST_P(BattleLevel, StartsWithBothTanksOnTheGroundAndTheHudWiredToThem) {
 INSTANTIATE_TEST_SUITE_P(Levels, BattleLevel, ::testing::Values("Desert", "Hills", "Snow"));
 
 }  // namespace
+
+TEST_P(BattleLevel, TheGroundIsBakedAndTracedBeforeTheFirstPhysicsStep) {
+  GameRun run;
+  ASSERT_TRUE(run.engine().LoadScene(GetParam()));
+  run.Frames(1);
+  // After the very first frame the ground shows its baked picture and stands on an outline
+  // traced from it (not a placeholder), on the "Ground" tag and layer.
+  SceneObject* ground = run.scene().Find("Ground");
+  ASSERT_NE(ground, nullptr);
+  const auto* renderer = ground->Get<SpriteRenderer>();
+  ASSERT_TRUE(renderer && renderer->sprite);
+  EXPECT_EQ(ground->layer, Layers::Find("Ground"));
+  const auto* outline = ground->Get<PolygonCollider>();
+  ASSERT_NE(outline, nullptr);
+  EXPECT_GT(outline->totalPointCount(), 20);
+  const RayHit hit = Physics::Raycast({0, 30}, {0, -1}, 60, Layers::Mask({"Ground"}));
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit.collider, outline);
+}
+
+TEST(HillsLevel, AFloatingRockCutFromItsHookFallsOutOfTheBattlefield) {
+  GameRun run;
+  ASSERT_TRUE(run.engine().LoadScene("Hills"));
+  run.Frames(2);
+  SceneObject* rock = run.scene().Find("Floating Rock West");
+  ASSERT_NE(rock, nullptr);
+  auto* fracta = rock->Get<Fracta>();
+  ASSERT_NE(fracta, nullptr);
+  // A band across the rock's top, below its hook: the rock is cut free of it.
+  const Vec3 at = rock->transform().position();
+  auto band = Polygon2D::New();
+  for (Vec2 c : {Vec2{-3, 0.15f}, Vec2{3, 0.15f}, Vec2{3, 0.45f}, Vec2{-3, 0.45f}}) band->AddPoint(at.x + c.x, at.y + c.y);
+  fracta->DestroyByPolygon(band);
+  run.Frames(3);
+  int falling = 0;
+  for (Body2D* b : run.scene().FindAll<Body2D>())
+    if (b->object().name.rfind("Floating Rock West", 0) == 0) ++falling;
+  EXPECT_GE(falling, 1) << "the part below the cut has come loose";
+  run.Frames(400);
+  for (SceneObject* o : run.scene().FindAllWithTag("Ground"))
+    if (o->Get<Body2D>()) EXPECT_GT(o->transform().position().y, -25) << o->name << " is still falling";
+}

@@ -1,12 +1,14 @@
 // The computer's turn: where it drives, when it stops, how it aims (26.57° above the line
 // to a level player), how hard it shoots, and that it shoots once per turn.
 #include <cmath>
+#include <functional>
 #include <set>
 
 #include "MatchFixture.h"
 #include "battle/Rocket.h"
 #include "battle/TankParts.h"
 #include "battle/TankWeapons.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Body2D.h"
 
@@ -221,4 +223,22 @@ TEST_F(AIEnemyTest, WithThePlayersTankGoneTheComputerDoesNothing) {
   match().gameState = State::Enemy;
   RunFor(2);
   EXPECT_TRUE(FirstRocket() == nullptr);
+}
+
+TEST_F(AIEnemyTest, ATankThatCannotFirePassesItsTurnWithAnError) {
+  struct Case {
+    const char* what;
+    std::function<void()> breakIt;
+  };
+  const Case cases[] = {{"no gun", [&] { ai_->aim = nullptr; }},
+                        {"no weapons", [&] { ai_->tankWeapons = nullptr; }}};
+  for (const Case& c : cases) {
+    c.breakIt();
+    match().gameState = State::Enemy;
+    LogCapture log;
+    ai_->Attack();
+    EXPECT_EQ(log.Count(LogLevel::Error), 1) << c.what;
+    EXPECT_EQ(match().gameState, State::Waiting) << c.what;
+    EXPECT_TRUE(RunUntil([&] { return match().gameState == State::Player; }, 3.5f)) << c.what << ": the match goes on";
+  }
 }

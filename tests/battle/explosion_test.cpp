@@ -11,6 +11,9 @@
 #include "progression/SoundManager.h"
 #include "battle/TankController.h"
 #include "battle/VirtualCameraShaker.h"
+#include "destruction/Fracta.h"
+#include "engine/physics/PolygonCollider.h"
+#include "engine/render/RenderModule.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/SoundClip.h"
@@ -169,4 +172,31 @@ TEST_F(ExplosionTest, CreationSchedulesTheTurnReturnsTheCameraShakesAndSounds) {
   EXPECT_EQ(match->gameState, GameManager::State::Waiting) << "a second before the next turn";
   RunFor(1.0f);
   EXPECT_EQ(match->gameState, GameManager::State::Enemy);
+}
+
+TEST_F(ExplosionTest, ARealExplosionHolesADestructibleSpriteThroughItsHoleCollider) {
+  engine_->AddModule(std::make_unique<RenderModule>());
+  Assets::SetRoot(CRATERED_ASSET_DIR);  // the erase shaders; the templates are loaded already
+  // A 4 x 2 unit sprite of solid ground whose top edge is at y = 0.
+  auto texture = std::make_shared<Texture>(40, 20, Color32{120, 90, 40, 255});
+  texture->filterMode = FilterMode::Point;
+  SceneObject* ground = CreateObject("Destructible Ground");
+  ground->transform().SetPosition({0, -1, 0});
+  ground->Add<SpriteRenderer>()->sprite =
+      Ref<Sprite>(Sprite::Create(Ref<Texture>(texture), Rect{0, 0, 40, 20}, {0.5f, 0.5f}, 10, 1, SpriteMeshType::FullRect));
+  ground->Add<PolygonCollider>();
+  auto* fracta = ground->Add<Fracta>();
+  Frame();
+  Explode({0, 0});
+  RunFor(0.1f);
+  ASSERT_EQ(fracta->eraseMeshes.size(), 1u) << "the request reached the destructible by name";
+  const Texture& shown = *fracta->spriteRenderer->sprite->texture;
+
+  // The hole capsule (2 x 1 across the explosion's centre) took the top middle away.
+  EXPECT_EQ(shown.GetPixel32(20, 18).a, 0);
+  EXPECT_EQ(shown.GetPixel32(20, 2).a, 255);
+  EXPECT_EQ(shown.GetPixel32(2, 18).a, 255);
+  const auto* collider = ground->Get<PolygonCollider>();
+  EXPECT_FALSE(collider->OverlapPoint({0, -0.2f})) << "the outline follows the hole";
+  EXPECT_TRUE(collider->OverlapPoint({1.5f, -0.2f}));
 }

@@ -283,3 +283,16 @@ TEST_F(MatchTest, ASecondMatchInTheSceneRemovesItselfAndSpawnsNothing) {
   EXPECT_EQ(CountAlive("Player"), 1);
   EXPECT_EQ(CountAlive("Enemy"), 1);
 }
+
+TEST_F(MatchTest, AfterALossNoTurnIsHandedOutBesideTheLostPanel) {
+  StartMatch();
+  RunFor(5.1f);
+  ASSERT_EQ(match().gameState, GameManager::State::Player);
+  match().Wait();      // the player's shot
+  match().NextState(3);  // its explosion schedules the computer's turn
+  PlayerTank()->Get<Health>()->Damage(1000, {});  // the enemy's splash ends the match
+  RunFor(4);
+  EXPECT_EQ(match().gameState, GameManager::State::Waiting);
+  EXPECT_FALSE(UIManager::instance->playerUI->activeSelf()) << "no banner and no controls";
+  EXPECT_TRUE(UIManager::instance->lostPanel->activeSelf());
+}

@@ -10,6 +10,7 @@
 #include "battle/TankController.h"
 #include "battle/TankWeapons.h"
 #include "engine/core/Log.h"
+#include "engine/physics/Collision.h"
 
 using namespace engine;
 
@@ -156,4 +157,25 @@ TEST_F(RocketTest, TheSelfAimingProbeSeesOnlyEnemyTanksBelowAndKeepsThemOnceSeen
     Destroy(enemy);
     Frame();
   }
+}
+
+TEST_F(RocketTest, EveryContactOfTheStepCountsAndEachHitObjectIsDamagedOnce) {
+  SceneObject* target = SpawnTank({4, RestingY(0)});
+  Frame();
+  Ref<SceneObject> rocket(Fire({10, 0}));
+  ASSERT_TRUE(rocket);
+  auto* r = rocket->Get<Rocket>();
+  Collider* ground = engine_->scene().Find("Ground")->Get<Collider>();
+  Collider* tank = target->Get<Collider>();
+  ASSERT_TRUE(ground && tank);
+  // The ground first, then the tank, then the tank again, all before the end of the frame.
+  for (Collider* c : {ground, tank, tank}) {
+    Collision hit;
+    hit.collider = c;
+    r->OnContactBegin(hit);
+  }
+  EXPECT_EQ(target->Get<Health>()->health, 90) << "the direct hit, once";
+  Frame();
+  EXPECT_FALSE(rocket);
+  EXPECT_EQ(SpawnCounter::Count("explosion"), 1);
 }

@@ -4,6 +4,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Time.h"
+#include "engine/render/Camera.h"
 
 using namespace engine;
 
@@ -223,4 +224,31 @@ TEST(TransformTest, WorldAndLocalSpaces) {
   EXPECT_NEAR(Quat::Nlerp(Quat::Identity(), Quat::FromZDegrees(90), 0.5f).ZDegrees(), 45, 1e-3);
   Scene::ReleaseDetachedTree(*parent);
   Scene::ReleaseDetachedTree(*child);
+}
+
+TEST_F(CoreTest, ACopyByKindTakesGameSettingsAndFollowsTheEnabledFlagThroughItsSteps) {
+  Recorder* source = Make("src");
+  source->SetEnabled(false);
+  source->hits = 3;  // not a registered field: stays the default
+  source->label = "copy";
+  SceneObject* target = CreateObject("Target");
+  auto* copy = dynamic_cast<Recorder*>(target->AddComponentCopy(*source));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->label, "copy");
+  EXPECT_EQ(copy->hits, 0);
+  EXPECT_FALSE(copy->enabled());
+  EXPECT_FALSE(copy->IsLive()) << "switched off through its steps, not by writing the flag";
+  EXPECT_EQ(Steps("copy"), (std::vector<std::string>{"create", "enable", "disable"}));
+  EXPECT_EQ(target->AddComponentCopy(source->transform()), nullptr);
+}
+
+TEST_F(CoreTest, AComponentTheEngineSuppliesIsCopiedWithItsKindsDefaults) {
+  SceneObject* a = CreateObject("A");
+  auto* camera = a->Add<Camera>();
+  camera->orthographicSize = 2;
+  camera->SetEnabled(false);
+  auto* copy = dynamic_cast<Camera*>(CreateObject("B")->AddComponentCopy(*camera));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_FLOAT_EQ(copy->orthographicSize, Camera().orthographicSize);
+  EXPECT_FALSE(copy->enabled()) << "the enabled flag still follows the source";
 }

@@ -173,3 +173,17 @@ TEST(CameraWithoutScreen, RenderingWithNoTargetWarns) {
 }
 
 }  // namespace
+
+TEST_F(RenderModuleTest, RenderTextureCamerasRenderBeforeScreenCamerasWhateverTheirDepth) {
+  Camera* screen = ScreenCamera(Color::Blue());
+  screen->depth = -5;
+  SceneObject* o = CreateObject("Off Screen");
+  auto* offScreen = o->Add<Camera>();
+  offScreen->depth = 5;
+  offScreen->targetTexture = Ref<Texture>(std::make_shared<RenderTexture>(4, 4));
+  std::vector<Camera*> order;
+  Camera::onAnyRendered.Add([&](Camera& c) { order.push_back(&c); }, this);
+  engine_->Frame();
+  Camera::onAnyRendered.RemoveOwner(this);
+  EXPECT_EQ(order, (std::vector<Camera*>{offScreen, screen}));
+}

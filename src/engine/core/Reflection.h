@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <unordered_map>
 #include <variant>
@@ -85,6 +86,10 @@ class TypeInfo {
   std::shared_ptr<Object> (*create)() = nullptr;
   // Turns an Object of this type (or derived) into a pointer to this type's part.
   void* (*fromObject)(Object*) = nullptr;
+  // Declared by the engine itself (renderers, bodies, colliders, cameras...), as opposed to
+  // the game's own kinds. A component copied by kind at run time keeps its kind's defaults
+  // when the engine supplies it, and takes the source's settings otherwise.
+  bool suppliedByEngine = false;
 
   bool IsA(const TypeInfo& other) const;
   const FieldInfo* FindField(const std::string& field) const;     // searches bases too
@@ -378,10 +383,14 @@ class TypeBuilder {
   TypeInfo& info_;
 };
 
+// Whether a registration in source file `file` belongs to the engine layer.
+constexpr bool IsEngineSource(std::string_view file) { return file.find("src/engine/") != std::string_view::npos; }
+
 template <class C>
-TypeInfo& BuildObjectType(const char* name, void (*reflect)(TypeBuilder<C>&)) {
+TypeInfo& BuildObjectType(const char* name, void (*reflect)(TypeBuilder<C>&), bool suppliedByEngine = false) {
   auto info = std::make_unique<TypeInfo>();
   info->name = name;
+  info->suppliedByEngine = suppliedByEngine;
   info->cppType = typeid(C);
   info->base = &C::BaseType::StaticType();
   if constexpr (!std::is_abstract_v<C> && std::is_default_constructible_v<C>) {
@@ -425,7 +434,8 @@ TypeInfo& BuildStructType(const char* name, void (*reflect)(TypeBuilder<S>&)) {
 
 #define ENGINE_REGISTER(Class)                                                                     \
   const ::engine::TypeInfo& Class::StaticType() {                                                  \
-    static const ::engine::TypeInfo& t = ::engine::BuildObjectType<Class>(#Class, &Class::Reflect); \
+    static const ::engine::TypeInfo& t =                                                           \
+        ::engine::BuildObjectType<Class>(#Class, &Class::Reflect, ::engine::IsEngineSource(__FILE__)); \
     return t;                                                                                      \
   }                                                                                                \
   namespace {                                                                                      \

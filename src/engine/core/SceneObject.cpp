@@ -93,6 +93,26 @@ Component* SceneObject::Add(const TypeInfo& type) {
   return raw;
 }
 
+Component* SceneObject::AddComponentCopy(const Component& source) {
+  const TypeInfo& type = source.Type();
+  if (type.IsA(Transform::StaticType()) || !type.create || !type.IsA(Component::StaticType())) {
+    Log::Error("cannot copy a component of type {}", type.name);
+    return nullptr;
+  }
+  auto c = std::static_pointer_cast<Component>(type.create());
+  if (!type.suppliedByEngine) {
+    // Settings go in before the creation step, as a scene load would set them; the enabled
+    // flag stays the kind's default until the component is attached.
+    const FieldInfo* enabledField = Behaviour::StaticType().FindField("enabled");
+    for (auto [t, f] : type.AllFields())
+      if (f != enabledField) f->copy(t->fromObject(const_cast<Component*>(&source)), t->fromObject(c.get()));
+  }
+  Component* raw = c.get();
+  Attach(std::move(c));
+  if (raw->alive()) raw->SetEnabledInternal(source.enabled());
+  return raw;
+}
+
 Component* SceneObject::Get(const TypeInfo& type) const {
   for (const auto& c : components_)
     if (c->Type().IsA(type)) return c.get();

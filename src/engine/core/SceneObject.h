@@ -43,6 +43,11 @@ class SceneObject final : public Object {
     return raw;
   }
   Component* Add(const TypeInfo& type);
+  // Adds a component of `source`'s kind. A game kind takes every registered setting of
+  // `source`, references shared; a kind the engine supplies keeps its defaults. The copy's
+  // enabled flag then follows the source's through the enabling steps, never by writing the
+  // flag. Null (with an error) for the transform or a kind that cannot be created.
+  Component* AddComponentCopy(const Component& source);
   const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
 
   template <class T>
