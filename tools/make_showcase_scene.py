@@ -96,7 +96,7 @@ SUBSCENES = [
             controller("Modifier", modifierSize=[0.8, 0.8], randomModifierID=True, polygonSize=0.6,
                        modifierTextures=STAMPS),
             destructible("Crate", "art/demo/crate.svg", [-4.5, 0, 0], [4, 4, 1]),
-            destructible("Slab", "art/showcase/slab.svg", [3.5, 0, 0], [0.5, 0.8, 1]),
+            destructible("Slab", "art/showcase/slab.svg", [3.5, 0, 0], [0.55, 0.55, 1]),
         ],
     },
     {
@@ -107,12 +107,12 @@ SUBSCENES = [
         "content": [
             controller("LinearCut", cutSize=0.2),
             obj("Well", [0, -40, 0], children=[
-                destructible("Tower", "art/demo/crate.svg", [-4, 40 - 1.2, 0], [2, 5, 1], split=True,
+                destructible("Tower", "art/showcase/tower.svg", [-3, 40 - 0.3, 0], [1, 1, 1], split=True,
                              body=FALLING, extra=[{"type": "Gravity2D"}]),
-                destructible("Boulder", "art/demo/rock.svg", [3, 40 - 2.0, 0], [4, 3.5, 1], split=True,
+                destructible("Boulder", "art/demo/rock.svg", [3.5, 40 - 1.5, 0], [4, 4, 1], split=True,
                              body=FALLING, extra=[{"type": "Gravity2D"}]),
             ]),
-            floor(-4.5, 20),
+            floor(-3.5, 20),
         ],
     },
     {
@@ -142,7 +142,7 @@ SUBSCENES = [
         "name": "Meteors", "title": "Meteor shower",
         "info": "Meteors fall on the ground. Each one cuts a crater five times its size into every "
                 "object it reaches and leaves a scorch mark.",
-        "tools": [("Punch", 2)], "size": 7,
+        "tools": [("Punch", 2)], "size": 6,
         "meteors": True,
         "content": [],
     },
@@ -177,7 +177,8 @@ SUBSCENES = [
 def anchored_content():
     hooks, planks = [], []
     hid = 100
-    for i, (x, y, w) in enumerate([(-4.5, 2.2, 5.0), (3.5, 0.5, 6.0), (-2.0, -2.5, 7.0)]):
+    # Planks 1 and 2 lie along the tour's diagonal cut, plank 3 across its vertical one.
+    for i, (x, y, w) in enumerate([(-4.5, 1.85, 5.0), (3.5, -0.55, 5.0), (-2.0, -2.8, 5.0)]):
         left, right = hid, hid + 1
         hid += 2
         hooks.append(obj(f"Hook {i + 1}a", [x - w / 2 + 0.3, y, 0], [
@@ -186,12 +187,12 @@ def anchored_content():
         hooks.append(obj(f"Hook {i + 1}b", [x + w / 2 - 0.3, y, 0], [
             sprite("art/showcase/hook.svg", 2),
             {"type": "BoxCollider", "size": [0.3, 0.9], "isTrigger": True}], id=right))
-        planks.append(destructible(f"Plank {i + 1}", "art/demo/crate.svg", [x, y, 0], [w, 0.6, 1], split=True,
+        planks.append(destructible(f"Plank {i + 1}", "art/showcase/plank.svg", [x, y, 0], [1, 1, 1], split=True,
                                    extra=[{"type": "FractaAnchors", "anchorColliders": [{"ref": left}, {"ref": right}]},
                                           {"type": "EventAttachGravity"}]))
     return [obj("Well", [0, -40, 0], children=[
         dict(p, position=[p["position"][0], p["position"][1] + 40, 0]) for p in planks
-    ])] + hooks + [floor(-4.8, 20)]
+    ])] + hooks + [floor(-4.6, 20)]
 
 
 def meteor_content():
@@ -231,7 +232,7 @@ def baked_content():
         obj("Bricks", [0, 0, 0], [
             {"type": "Tilemap", "tiles": tiles, "tileAnchor": [0.5, 0.5, 0]},
             {"type": "TilemapRenderer", "sortingOrder": 1},
-            {"type": "Fracta", "textureType": "Tilemap", "gridSize": [1, 1], "scaledPixelsPerUnit": 60},
+            {"type": "Fracta", "textureType": "Tilemap", "gridSize": {"x": 1, "y": 1}, "scaledPixelsPerUnit": 60},
         ])])
     return [hill, wall]
 
@@ -280,7 +281,7 @@ def control_panel(i, s):
     entries += [("Reset", "Reset", [call("ResetCurrentScene")], "#E0A030"),
                 ("Info", "Info", [call("OpenInfo", i)], "#5BB04A"),
                 ("Back", "Back", [call("SetScene", 0)], "#D0504A")]
-    width, gap = 180, 12
+    width, gap = (180, 12) if len(entries) <= 6 else (142, 10)
     total = len(entries) * width + (len(entries) - 1) * gap
     for k, (name, label, calls, color) in enumerate(entries):
         x = -total / 2 + width / 2 + k * (width + gap)
@@ -293,12 +294,12 @@ def control_panel(i, s):
 def info_panel(i, s):
     return obj(f"{s['name']} Info", components=[
         {"type": "RectPlacement", "anchorLow": [0, 1], "anchorHigh": [0, 1], "pivot": [0, 1],
-         "offset": [24, -24], "extraSize": [470, 230]},
+         "offset": [24, -24], "extraSize": [540, 210]},
         {"type": "Image", "sprite": "art/ui/hud/panel.svg", "color": [0.13, 0.1, 0.18, 0.86],
          "imageType": "Sliced", "sliceBorder": 64, "pixelsPerUnitMultiplier": 2, "receivesPointer": True},
     ], children=[
-        text("Title", f"{i}. {s['title']}", [0, 1], [1, 1], [0, -32], [-40, 40], 26, color="#FFD23F"),
-        text("Text", s["info"], [0, 0], [1, 1], [0, -26], [-40, -70], 19, wrap=True),
+        text("Title", f"{i}. {s['title']}", [0, 1], [1, 1], [0, -30], [-40, 36], 23, color="#FFD23F"),
+        text("Text", s["info"], [0, 0], [1, 1], [0, -22], [-40, -64], 18, wrap=True),
         button("Close", "Close", [-70, 34], [110, 44], [call("DisableInfo")], "#6C7580", 20, anchor=(1, 0)),
     ], active=False)
 
