@@ -2,6 +2,7 @@
 
 #include "app/AutoplayBot.h"
 #include "app/MatchRecorder.h"
+#include "app/ShowcaseTour.h"
 
 #include "engine/ads/AdModule.h"
 #include "engine/ads/AdService.h"
@@ -62,6 +63,16 @@ int RunGame(const CommandLine& options) {
     const int menuRounds =
         !options.autoplay ? 0 : options.rounds > 0 ? options.rounds : BuildList::IndexOf(start) == 0 ? 1 : 0;
     AutoplayBot* bot = options.autoplay ? engine.AddModule(std::make_unique<AutoplayBot>(menuRounds)) : nullptr;
+    // On the showcase a visitor's tour plays instead of a match; its pictures go next to the
+    // screenshot file, or to the data directory's screenshots folder.
+    ShowcaseTour* tour = nullptr;
+    if (options.autoplay) {
+      std::filesystem::path shots = !options.screenshot.empty()
+                                        ? std::filesystem::path(options.screenshot)
+                                        : (eo.dataDir.empty() ? DefaultDataDirectory() : std::filesystem::path(eo.dataDir)) /
+                                              "screenshots" / "showcase.png";
+      tour = engine.AddModule(std::make_unique<ShowcaseTour>(shots));
+    }
     // Headless frames are only drawn when a picture of them is wanted.
     if (!render->hasWindow()) render->SetScreenDrawing(false);
     if (options.screenshotEvery > 0 && !options.screenshot.empty())
@@ -81,6 +92,7 @@ int RunGame(const CommandLine& options) {
     auto last = Clock::now();
     while (!engine.QuitRequested() && (frames < 0 || engine.framesRun() < frames)) {
       if (menuRounds > 0 ? bot->MenusFinished() : options.autoplay && recorder->Finished()) break;
+      if (tour && tour->Finished()) break;
       float dt = eo.frameTime;
       if (windowed) {
         // A window runs in real time, at most 60 frames a second; a stall counts as
@@ -106,6 +118,7 @@ int RunGame(const CommandLine& options) {
       if (!render->SaveScreenshot(options.screenshot)) exitCode = 1;
     }
     recorder->WriteReport();
+    if (tour && tour->shotsTaken() > 0) RunReport::Set("tourShots", tour->shotsTaken());
     if (bot) bot->WriteReport();
     RunReport::Set("frames", engine.framesRun());
     RunReport::Set("scene", engine.scene().name());

@@ -15,9 +15,11 @@ class LocalMeshRenderer : public Renderer {
 
  protected:
   // Vertex i sits at localToWorld * (offset + points[i]) with texture coordinate uv[i];
-  // `points` and `uv` have the same length.
+  // `points` and `uv` have the same length. With `textureOffset` the material's main texture
+  // offset and scale move the texture coordinates.
   void DrawLocal(RenderContext& context, const Mat4& localToWorld, Vec3 offset, std::span<const Vec2> points,
-                 std::span<const Vec2> uv, std::span<const uint32_t> indices, Color tint, const Texture* texture);
+                 std::span<const Vec2> uv, std::span<const uint32_t> indices, Color tint, const Texture* texture,
+                 bool textureOffset = false);
 
  private:
   std::vector<WorldVertex> vertices_;

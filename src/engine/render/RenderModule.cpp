@@ -119,7 +119,7 @@ void RenderModule::DrawScreen(Scene& scene) {
 
 void RenderModule::OnRender(Scene& scene) {
   bool screenshotDue = screenshotEvery_ > 0 && (framesPresented_ + 1) % screenshotEvery_ == 0;
-  lastFrameDrawn_ = drawScreen_ || window_ || screenshotDue;
+  lastFrameDrawn_ = drawScreen_ || window_ || screenshotDue || !captures_.empty();
   if (lastFrameDrawn_) {
     DrawScreen(scene);
   } else {
@@ -129,6 +129,9 @@ void RenderModule::OnRender(Scene& scene) {
 
   if (window_) window_->Present(*screen_);
   ++framesPresented_;
+  std::vector<std::string> captures;
+  captures.swap(captures_);
+  for (const std::string& path : captures) SaveScreenshot(path);
   if (screenshotEvery_ > 0 && framesPresented_ % screenshotEvery_ == 0) {
     std::string path;
     try {

@@ -11,9 +11,12 @@
 // Engine::RequestQuit. Queued one-frame meshes are dropped at the end of the frame.
 //
 // Screenshots: SaveScreenshot writes the last presented frame as a PNG; SetScreenshotEvery
-// writes one every N presented frames, numbered through an fmt pattern ("shots/f_{:05}.png").
+// writes one every N presented frames, numbered through an fmt pattern ("shots/f_{:05}.png");
+// CaptureFrame writes the frame of the current render stage, which is drawn for it even
+// when headless runs would skip drawing it.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Event.h"
@@ -68,6 +71,10 @@ class RenderModule : public EngineModule {
   // frame's number (1 for the first presented frame); 0 switches it off. A pattern without a
   // "{}" field gets "_{:05}" before its extension.
   void SetScreenshotEvery(int frames, const std::string& pattern);
+  // Asks for the frame rendered in this frame's render stage (the next one, when asked
+  // after it) to be written to `path`; failures are logged by SaveScreenshot.
+  void CaptureFrame(const std::string& path) { captures_.push_back(path); }
+  size_t pendingCaptures() const { return captures_.size(); }
   // "out/shot.png" -> "out/shot_{:05}.png".
   static std::string NumberedPattern(const std::string& file);
 
@@ -85,6 +92,7 @@ class RenderModule : public EngineModule {
   bool lastFrameDrawn_ = false;
   int screenshotEvery_ = 0;
   std::string screenshotPattern_;
+  std::vector<std::string> captures_;
 };
 
 }  // namespace engine

@@ -33,7 +33,8 @@ void SpriteRenderer::Render(RenderContext& context) {
   WorldVertex corners[4];
   GetWorldQuad(corners);
   static constexpr uint32_t kQuad[6] = {0, 1, 2, 0, 2, 3};
-  context.Draw(corners, kQuad, materialOrDefault(), sprite->texture.get());
+  // The material's texture offset and scale apply, so a scrolling material moves the picture.
+  context.Draw(corners, kQuad, materialOrDefault(), sprite->texture.get(), true);
 }
 
 }  // namespace engine

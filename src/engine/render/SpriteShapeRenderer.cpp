@@ -22,9 +22,10 @@ void SpriteShapeRenderer::Render(RenderContext& context) {
   const SpriteShapeGeometry& g = c->geometry();
   if (!g.hasBounds) return;
   const Mat4 m = transform().localToWorldMatrix();
-  DrawLocal(context, m, {}, g.fillVertices, g.fillUv, g.fillIndices, color, c->fillTexture.get());
+  // The material's texture offset and scale apply, so a scrolling material moves the fill.
+  DrawLocal(context, m, {}, g.fillVertices, g.fillUv, g.fillIndices, color, c->fillTexture.get(), true);
   if (!g.edgeIndices.empty())
-    DrawLocal(context, m, {}, g.edgeVertices, g.edgeUv, g.edgeIndices, color, c->edgeTexture.get());
+    DrawLocal(context, m, {}, g.edgeVertices, g.edgeUv, g.edgeIndices, color, c->edgeTexture.get(), true);
 }
 
 }  // namespace engine

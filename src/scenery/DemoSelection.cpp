@@ -1,0 +1,139 @@
+#include "scenery/DemoSelection.h"
+
+#include <cmath>
+
+#include "destruction/FractaController.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+
+using namespace engine;
+
+Ref<DemoSelection> DemoSelection::instance;
+
+ENGINE_REGISTER(DemoSelection) {
+  r.Field("UI", &DemoSelection::UI);
+  r.Field("sceneID", &DemoSelection::sceneID);
+  r.Field("scenes", &DemoSelection::scenes);
+  r.Method("SetScene", &DemoSelection::SetScene);
+  r.Method("ResetScene", &DemoSelection::ResetScene);
+  r.Method("ResetCurrentScene", &DemoSelection::ResetCurrentScene);
+  r.Method("SetLayer", &DemoSelection::SetLayer);
+  r.Method("SetTool", &DemoSelection::SetTool);
+  r.Method("OpenInfo", &DemoSelection::OpenInfo);
+  r.Method("DisableInfo", &DemoSelection::DisableInfo);
+}
+
+namespace {
+void SetActive(const Ref<SceneObject>& o, bool active) {
+  if (o) o->SetActive(active);
+}
+}  // namespace
+
+namespace {
+// The content's children "Pivot" and "Controller" fill the slots that name them.
+void FindParts(DemoScene& s, bool replace) {
+  if (!s.center) return;
+  for (Transform* child : s.center->children()) {
+    const std::string& name = child->object().name;
+    if (name == "Pivot" && (replace || !s.tracked)) s.tracked = Ref<Transform>(child);
+    if (name == "Controller" && (replace || !s.controller)) s.controller = Ref<SceneObject>(&child->object());
+  }
+}
+}  // namespace
+
+void DemoSelection::OnStart() {
+  instance = Ref<DemoSelection>(this);
+  Physics::SetGravity({0, 0});
+  // Content placed from a template in the scene file cannot be referenced by id.
+  for (DemoScene& s : scenes) FindParts(s, false);
+}
+
+void DemoSelection::SetScene(int id) {
+  if (id == 0 && sceneID > 0) ResetCurrentScene();
+  Show(id, true);
+}
+
+void DemoSelection::ResetScene(int id) { Show(id, false); }
+
+void DemoSelection::Show(int id, bool touchInformation) {
+  sceneID = id;
+  const int n = int(scenes.size());
+  for (int i = 1; i < n; ++i) {
+    SetActive(scenes[size_t(i)].controller, false);
+    SetActive(scenes[size_t(i)].UI, false);
+    if (touchInformation) SetActive(scenes[size_t(i)].information, false);
+  }
+  if (id > 0 && id < n) {
+    DemoScene& s = scenes[size_t(id)];
+    SetActive(s.controller, true);
+    SetActive(s.UI, true);
+    if (touchInformation) SetActive(s.information, true);
+  }
+  SetActive(UI, id == 0);
+}
+
+void DemoSelection::ResetCurrentScene() {
+  if (sceneID < 0 || sceneID >= int(scenes.size())) return;
+  DemoScene& s = scenes[size_t(sceneID)];
+  if (!s.prefab || !s.center) {
+    Log::Warning("DemoSelection: sub-scene {} has no template or content to rebuild", sceneID);
+    ResetScene(sceneID);
+    return;
+  }
+  Transform* parent = s.center->parent();
+  SceneObject* copy = Spawn(*s.prefab, s.center->position(), Quat::Identity(), parent);
+  Destroy(&s.center->object());
+  s.center = Ref<Transform>(&copy->transform());
+  s.tracked = nullptr;
+  s.controller = nullptr;
+  FindParts(s, true);
+  ResetScene(sceneID);
+}
+
+FractaController* DemoSelection::CurrentController() const {
+  if (sceneID < 0 || sceneID >= int(scenes.size())) return nullptr;
+  const DemoScene& s = scenes[size_t(sceneID)];
+  return s.controller ? s.controller->Get<FractaController>() : nullptr;
+}
+
+void DemoSelection::SetLayer(int layerID) {
+  if (FractaController* controller = CurrentController()) controller->SetLayerType(layerID);
+}
+
+void DemoSelection::SetTool(int tool) {
+  if (FractaController* controller = CurrentController()) controller->SetDestructionType(tool);
+}
+
+void DemoSelection::OpenInfo(int id) {
+  if (id >= 1 && id < int(scenes.size())) SetActive(scenes[size_t(id)].information, true);
+}
+
+void DemoSelection::DisableInfo() {
+  for (size_t i = 1; i < scenes.size(); ++i) SetActive(scenes[i].information, false);
+}
+
+void DemoSelection::OnFrame() {
+  if (sceneID < 0 || sceneID >= int(scenes.size())) return;
+  const DemoScene& current = scenes[size_t(sceneID)];
+  Camera* camera = Camera::main();
+  if (camera && current.center && current.tracked) {
+    Vec3 c = current.center->position();
+    Vec3 t = current.tracked->position();
+    float rot = std::atan2(t.y - c.y, t.x - c.x);
+    Vec2 aim{c.x + current.distance * std::cos(rot), c.y + current.distance * std::sin(rot)};
+    camera->orthographicSize = (1 - kEase) * camera->orthographicSize + kEase * current.cameraSize;
+    Transform& ct = camera->transform();
+    ct.SetRotation(Quat::Nlerp(ct.rotation(), Quat::FromZDegrees((rot - kPi / 2) * 57.29578f), kEase));
+    Vec3 p = ct.position();
+    ct.SetPosition({(1 - kEase) * p.x + kEase * aim.x, (1 - kEase) * p.y + kEase * aim.y, -10});
+  }
+  for (int i = 1; i < int(scenes.size()); ++i) {
+    DemoScene& s = scenes[size_t(i)];
+    s.backgroundAlpha = (1 - kEase) * s.backgroundAlpha + (i == sceneID ? kEase : 0);
+    if (i != sceneID && s.background) s.background->color.a = s.backgroundAlpha;
+  }
+  if (current.background) current.background->color.a = current.backgroundAlpha;
+  if (!scenes.empty() && scenes[0].background) scenes[0].background->color.a = 1;
+}
