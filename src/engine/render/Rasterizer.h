@@ -78,7 +78,7 @@ class Rasterizer {
   void CopyTo(Texture& dest) const;
 
   // Threads a large job may use: 1 keeps everything on the calling thread, 0 (the default)
-  // means as many as the machine has, at most 8.
+  // means one for each core the process may run on (its CPU affinity), at most 8.
   static void SetMaxThreads(int threads);
   static int MaxThreads();
 

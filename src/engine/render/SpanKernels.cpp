@@ -313,23 +313,28 @@ void FetchPointInside(const TextureView& t, int64_t u, int64_t v, int64_t du, in
 
 // Bilinear samples along one texture row pair (v constant): the rows are blended down once per
 // texel, then each sample blends two neighbours across. Same arithmetic as the general path.
-// False when the span covers too many texels for that to pay.
+// False when the span reads more texels than two a sample, where that would not pay.
 bool FetchBilinearAlongRow(const TextureView& t, int64_t su, int64_t sv, int64_t du, uint32_t* out, int n) {
-  constexpr int kMaxTexels = 264;
+  constexpr int kMaxTexels = 2 * kSpanChunk + 4;
   const int64_t first = su >> kTexelFracBits, last = (su + du * (n - 1)) >> kTexelFracBits;
   const int64_t lo = std::min(first, last), count = std::max(first, last) - lo + 2;
-  if (count > kMaxTexels || count > n + 2) return false;
+  if (count > kMaxTexels || count > 2 * int64_t(n) + 2) return false;
   const size_t w = size_t(t.width);
   const uint32_t* r0 = t.texels + size_t(sv >> kTexelFracBits) * w + size_t(lo);
   const uint32_t* r1 = r0 + w;
   const uint32_t fv = uint32_t(sv >> (kTexelFracBits - 8)) & 0xFFu;
-  uint32_t col[kMaxTexels];
+  alignas(16) uint32_t col[kMaxTexels + 4];
   int k = 0;
   int i = 0;
   su -= lo * kTexelOne;
 #if CRATERED_RASTER_SSE2
   if (SimdEnabled()) {
     const __m128i zero = _mm_setzero_si128(), c256 = _mm_set1_epi16(256), round = _mm_set1_epi16(128);
+    if (fv == 0) {
+      // On the lower row exactly: the blend down gives that row's texels.
+      std::memcpy(col, r0, size_t(count) * sizeof(uint32_t));
+      k = int(count);
+    }
     const __m128i wv = _mm_set1_epi16(short(fv)), iv = _mm_sub_epi16(c256, wv);
     for (; k + 4 <= count; k += 4) {
       __m128i a = Load(r0 + k), b = Load(r1 + k);
@@ -365,11 +370,9 @@ bool FetchBilinearAlongRow(const TextureView& t, int64_t su, int64_t sv, int64_t
   return true;
 }
 
-void FetchBilinearInside(const TextureView& t, int64_t u, int64_t v, int64_t du, int64_t dv, uint32_t* out, int n) {
+// The general bilinear loop, one sample at a time.
+void FetchBilinearEach(const TextureView& t, int64_t su, int64_t sv, int64_t du, int64_t dv, uint32_t* out, int n) {
   const size_t w = size_t(t.width);
-  const int64_t half = kTexelOne / 2;
-  int64_t su = u - half, sv = v - half;
-  if (dv == 0 && FetchBilinearAlongRow(t, su, sv, du, out, n)) return;
   int i = 0;
 #if CRATERED_RASTER_SSE2
   if (SimdEnabled()) {
@@ -400,6 +403,34 @@ void FetchBilinearInside(const TextureView& t, int64_t u, int64_t v, int64_t du,
     uint32_t fv = uint32_t(sv >> (kTexelFracBits - 8)) & 0xFFu;
     const uint32_t* r0 = t.texels + y0 * w + x0;
     out[i] = LerpTexel(LerpTexel(r0[0], r0[w], fv), LerpTexel(r0[1], r0[w + 1], fv), fu);
+  }
+}
+
+void FetchBilinearInside(const TextureView& t, int64_t u, int64_t v, int64_t du, int64_t dv, uint32_t* out, int n) {
+  const int64_t half = kTexelOne / 2;
+  int64_t su = u - half, sv = v - half;
+  if (dv == 0) {
+    if (!FetchBilinearAlongRow(t, su, sv, du, out, n)) FetchBilinearEach(t, su, sv, du, dv, out, n);
+    return;
+  }
+  // A slightly turned span: the samples share their row pair and their weight down the
+  // columns (8 bits of v's fraction) over runs, and each run takes the row path with the
+  // same arithmetic as one sample at a time.
+  constexpr int kWeightShift = kTexelFracBits - 8;
+  constexpr int kMinRun = 8;
+  int i = 0;
+  while (i < n) {
+    const int64_t key = sv >> kWeightShift;
+    // Steps until v leaves [key, key + 1) in units of the weight's step.
+    int64_t steps = dv > 0 ? ((key + 1) * (int64_t(1) << kWeightShift) - sv + dv - 1) / dv
+                           : (sv - key * (int64_t(1) << kWeightShift)) / -dv + 1;
+    const int run = int(std::min<int64_t>(steps, n - i));
+    if (run < kMinRun || !FetchBilinearAlongRow(t, su, sv, du, out + i, run)) {
+      FetchBilinearEach(t, su, sv, du, dv, out + i, run);
+    }
+    i += run;
+    su += du * run;
+    sv += dv * run;
   }
 }
 

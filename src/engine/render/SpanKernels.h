@@ -7,6 +7,10 @@
 #include "engine/render/DrawState.h"
 #include "engine/render/Texture.h"
 
+namespace engine {
+class TexelCoverage;
+}
+
 namespace engine::raster {
 
 constexpr int kTexelFracBits = 24;
@@ -19,7 +23,12 @@ struct TextureView {
   int width = 0, height = 0;
   FilterMode filter = FilterMode::Point;
   WrapMode wrap = WrapMode::Clamp;
+  // The texture's transparent and opaque blocks, when worked out for this draw.
+  const TexelCoverage* coverage = nullptr;
 };
+
+// Spans are drawn in chunks of at most this many samples.
+constexpr int kSpanChunk = 256;
 
 // Texel coordinate (in texels) to fixed point, clamped; not-a-number gives 0.
 int64_t TexelToFixed(double texels);
@@ -34,7 +43,8 @@ uint32_t SampleTexel(const TextureView& tex, int64_t u, int64_t v);
 uint32_t BlendPixel(BlendMode mode, uint32_t src, uint32_t dst);
 uint32_t ModulatePixel(uint32_t pixel, uint32_t tint);
 
-// out[i] = texel at (u + i·du, v + i·dv), for i in [0, n).
+// out[i] = texel at (u + i·du, v + i·dv), for i in [0, n). Spans of up to
+// kSpanChunk samples take the fastest paths.
 void FetchSpan(const TextureView& tex, int64_t u, int64_t v, int64_t du, int64_t dv, uint32_t* out, int n);
 // Interpolated colours: channel c of out[i] = (c0 + i·dc) in 0..255 with 16 fractional bits,
 // rounded and clamped. Order of the arrays: r, g, b, a.
