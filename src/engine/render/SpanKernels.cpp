@@ -15,6 +15,7 @@ namespace engine::raster {
 namespace {
 
 std::atomic<bool> gSimd{true};
+std::atomic<bool> gReference{false};
 
 constexpr uint32_t kAlphaMask = 0xFF000000u;
 
@@ -228,6 +229,9 @@ bool SimdEnabled() {
   return false;
 #endif
 }
+
+void SetReferenceSpans(bool enabled) { gReference.store(enabled, std::memory_order_relaxed); }
+bool ReferenceSpans() { return gReference.load(std::memory_order_relaxed); }
 
 int64_t TexelToFixed(double texels) {
   if (!(texels == texels)) return 0;

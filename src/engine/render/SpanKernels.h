@@ -58,4 +58,9 @@ void BlendSpan(BlendMode mode, const uint32_t* src, uint32_t* dst, int n);
 void SetSimdEnabled(bool enabled);
 bool SimdEnabled();
 
+// Draws every span one sample at a time (SampleTexel, ModulatePixel, BlendPixel), with no
+// row paths, skipped runs or copies: the plain reference that tests hold the fast paths to.
+void SetReferenceSpans(bool enabled);
+bool ReferenceSpans();
+
 }  // namespace engine::raster

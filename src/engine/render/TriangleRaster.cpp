@@ -92,7 +92,36 @@ RunKind Classify(const TriangleSetup& t, bool opaqueCopies, int64_t u, int64_t v
   return RunKind::Mixed;
 }
 
+// One sample at a time, the plain way.
+void DrawSpanReference(const TriangleSetup& t, int y, int xs, int xe, uint32_t* row) {
+  int64_t u = 0, v = 0, c[4] = {};
+  if (t.textured) {
+    u = TexelToFixed(t.uBase + t.uDx * xs + t.uDy * y);
+    v = TexelToFixed(t.vBase + t.vDx * xs + t.vDy * y);
+  }
+  if (t.tint == TintKind::Gouraud)
+    for (int k = 0; k < 4; ++k) c[k] = ToColorFixed(t.cBase[k] + t.cDx[k] * xs + t.cDy[k] * y);
+  for (int x = xs; x < xe; ++x) {
+    uint32_t src = t.textured ? SampleTexel(t.texture, u, v) : 0xFFFFFFFFu;
+    if (t.tint == TintKind::Constant) {
+      src = t.textured ? ModulatePixel(src, t.constantColor) : t.constantColor;
+    } else if (t.tint == TintKind::Gouraud) {
+      uint32_t tint = 0;
+      GouraudSpan(c, t.cStep, &tint, 1);
+      src = t.textured ? ModulatePixel(src, tint) : tint;
+      for (int k = 0; k < 4; ++k) c[k] += t.cStep[k];
+    }
+    row[x] = BlendPixel(t.blend, src, row[x]);
+    u += t.uStep;
+    v += t.vStep;
+  }
+}
+
 void DrawSpan(const TriangleSetup& t, int y, int xs, int xe, uint32_t* row) {
+  if (ReferenceSpans()) {
+    DrawSpanReference(t, y, xs, xe, row);
+    return;
+  }
   uint32_t* dst = row + xs;
   const int count = xe - xs;
   // (Erase spans never get here: the row walk clears them itself.)
