@@ -287,6 +287,9 @@ void KeepInside(int64_t x0, int64_t d, int64_t lo, int64_t hi, int& i0, int& i1)
   i1 = int(std::clamp<int64_t>(b, i0, i1));
 }
 
+// How near texel centres samples must sit to be read unfiltered: 1/512 texel.
+constexpr int64_t kNearCentre = kTexelOne >> 9;
+
 // Whether x sits within `tol` of a texel centre.
 inline bool NearCentre(int64_t x, int64_t tol) {
   int64_t f = x & (kTexelOne - 1);
@@ -381,6 +384,29 @@ void FetchBilinearEach(const TextureView& t, int64_t su, int64_t sv, int64_t du,
 #if CRATERED_RASTER_SSE2
   if (SimdEnabled()) {
     const __m128i zero = _mm_setzero_si128(), c256 = _mm_set1_epi16(256), round = _mm_set1_epi16(128);
+    auto load = [](const uint32_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); };
+    // Two samples at a time: each blends its own two texels down, then both blend across
+    // together.
+    for (; i + 2 <= n; i += 2, su += 2 * du, sv += 2 * dv) {
+      const int64_t ub = su + du, vb = sv + dv;
+      const uint32_t* a = t.texels + size_t(sv >> kTexelFracBits) * w + size_t(su >> kTexelFracBits);
+      const uint32_t* b = t.texels + size_t(vb >> kTexelFracBits) * w + size_t(ub >> kTexelFracBits);
+      const __m128i top = _mm_unpacklo_epi64(load(a), load(b)), bottom = _mm_unpacklo_epi64(load(a + w), load(b + w));
+      const __m128i wva = _mm_set1_epi16(short((sv >> (kTexelFracBits - 8)) & 0xFF));
+      const __m128i wvb = _mm_set1_epi16(short((vb >> (kTexelFracBits - 8)) & 0xFF));
+      __m128i colA = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(top, zero), _mm_sub_epi16(c256, wva)),
+                                   _mm_mullo_epi16(_mm_unpacklo_epi8(bottom, zero), wva));
+      __m128i colB = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(top, zero), _mm_sub_epi16(c256, wvb)),
+                                   _mm_mullo_epi16(_mm_unpackhi_epi8(bottom, zero), wvb));
+      colA = _mm_srli_epi16(_mm_add_epi16(colA, round), 8);
+      colB = _mm_srli_epi16(_mm_add_epi16(colB, round), 8);
+      const __m128i left = _mm_unpacklo_epi64(colA, colB), right = _mm_unpackhi_epi64(colA, colB);
+      const __m128i wu = _mm_unpacklo_epi64(_mm_set1_epi16(short((su >> (kTexelFracBits - 8)) & 0xFF)),
+                                            _mm_set1_epi16(short((ub >> (kTexelFracBits - 8)) & 0xFF)));
+      __m128i mix = _mm_add_epi16(_mm_mullo_epi16(left, _mm_sub_epi16(c256, wu)), _mm_mullo_epi16(right, wu));
+      mix = _mm_srli_epi16(_mm_add_epi16(mix, round), 8);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(mix, zero));
+    }
     for (; i < n; ++i, su += du, sv += dv) {
       size_t x0 = size_t(su >> kTexelFracBits), y0 = size_t(sv >> kTexelFracBits);
       int fu = int(su >> (kTexelFracBits - 8)) & 0xFF;
@@ -422,6 +448,11 @@ void FetchBilinearInside(const TextureView& t, int64_t u, int64_t v, int64_t du,
   // same arithmetic as one sample at a time.
   constexpr int kWeightShift = kTexelFracBits - 8;
   constexpr int kMinRun = 8;
+  // Runs too short, or steps too long for the row path: one sample at a time throughout.
+  if (std::abs(dv) * kMinRun > (int64_t(1) << kWeightShift) || std::abs(du) > 2 * kTexelOne) {
+    FetchBilinearEach(t, su, sv, du, dv, out, n);
+    return;
+  }
   int i = 0;
   while (i < n) {
     const int64_t key = sv >> kWeightShift;
@@ -440,6 +471,10 @@ void FetchBilinearInside(const TextureView& t, int64_t u, int64_t v, int64_t du,
 
 }  // namespace
 
+bool MayReadUnfiltered(int64_t du, int64_t dv) {
+  return OffWhole(du) <= 2 * kNearCentre && OffWhole(dv) <= 2 * kNearCentre;
+}
+
 void FetchSpan(const TextureView& t, int64_t u, int64_t v, int64_t du, int64_t dv, uint32_t* out, int n) {
   if (n <= 0) return;
   if (!t.texels || t.width <= 0 || t.height <= 0) {
@@ -453,9 +488,9 @@ void FetchSpan(const TextureView& t, int64_t u, int64_t v, int64_t du, int64_t d
     // A span whose samples all lie within 1/512 texel of texel centres reads single texels: the
     // common case of a picture drawn at its own size. (Filtering would change them by at most
     // one step of 1/255.)
-    const int64_t tol = kTexelOne >> 9;
-    bilinear = !(NearCentre(u, tol) && NearCentre(uLast, tol) && NearCentre(v, tol) && NearCentre(vLast, tol) &&
-                 OffWhole(du) * (n - 1) <= 2 * tol && OffWhole(dv) * (n - 1) <= 2 * tol);
+    const int64_t tol = kNearCentre;
+    bilinear = !(MayReadUnfiltered(du, dv) && NearCentre(u, tol) && NearCentre(uLast, tol) && NearCentre(v, tol) &&
+                 NearCentre(vLast, tol) && OffWhole(du) * (n - 1) <= 2 * tol && OffWhole(dv) * (n - 1) <= 2 * tol);
   }
   // The steps whose samples need no wrapping form one run [i0, i1); the rest take the slow path.
   int i0 = 0, i1 = n;

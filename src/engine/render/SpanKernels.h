@@ -43,6 +43,11 @@ uint32_t SampleTexel(const TextureView& tex, int64_t u, int64_t v);
 uint32_t BlendPixel(BlendMode mode, uint32_t src, uint32_t dst);
 uint32_t ModulatePixel(uint32_t pixel, uint32_t tint);
 
+// Whether FetchSpan may read single texels for a bilinear picture mapped with these steps
+// (samples that all sit within 1/512 texel of texel centres). Where it cannot, every sample
+// is the same however a row is split into spans.
+bool MayReadUnfiltered(int64_t du, int64_t dv);
+
 // out[i] = texel at (u + i·du, v + i·dv), for i in [0, n). Spans of up to
 // kSpanChunk samples take the fastest paths.
 void FetchSpan(const TextureView& tex, int64_t u, int64_t v, int64_t du, int64_t dv, uint32_t* out, int n);

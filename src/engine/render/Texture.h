@@ -83,6 +83,8 @@ class Texture : public Object {
   // change of the pixels (through the setters or the writable accessors above). The result
   // stays valid until the next change.
   const TexelCoverage& Coverage() const;
+  // Counts every change of the pixels, as Coverage sees them.
+  uint64_t ChangeCount() const { return changes_; }
 
  private:
   int width_ = 0, height_ = 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/render/PrescaledSamples.h"
 #include "engine/render/TexelCoverage.h"
 #include "engine/render/Texture.h"
 
@@ -132,8 +133,15 @@ void DrawSpan(const TriangleSetup& t, int y, int xs, int xe, uint32_t* row) {
   int64_t u = 0, v = 0;
   const int64_t du = t.uStep, dv = t.vStep;
   if (t.textured) {
-    u = TexelToFixed(t.uBase + t.uDx * xs + t.uDy * y);
-    v = TexelToFixed(t.vBase + t.vDx * xs + t.vDy * y);
+    if (t.uDy == 0 && t.vDx == 0) {
+      // Upright: stepped from the row's first allowed column, so that a sample does not
+      // depend on where its span begins (kept samples rely on it).
+      u = TexelToFixed(t.uBase + t.uDx * t.xBegin) + du * (xs - t.xBegin);
+      v = TexelToFixed(t.vBase + t.vDy * y);
+    } else {
+      u = TexelToFixed(t.uBase + t.uDx * xs + t.uDy * y);
+      v = TexelToFixed(t.vBase + t.vDx * xs + t.vDy * y);
+    }
   }
   int64_t c[4] = {};
   const int64_t* dc = t.cStep;
@@ -151,6 +159,11 @@ void DrawSpan(const TriangleSetup& t, int y, int xs, int xe, uint32_t* row) {
     classify = false;
     if (opaqueCopies) whole = RunKind::Opaque;
   }
+  // Samples kept from an earlier draw of the same mapping, when this span lies within them.
+  const uint32_t* kept = nullptr;
+  if (t.prescaled && xs >= t.prescaled->x0() && xe <= t.prescaled->x1() && y >= t.prescaled->y0() &&
+      y < t.prescaled->y1())
+    kept = t.prescaled->Row(y) + (xs - t.prescaled->x0());
   uint32_t src[kSpanChunk];
   uint32_t tints[kSpanChunk];
   for (int done = 0; done < count;) {
@@ -169,12 +182,16 @@ void DrawSpan(const TriangleSetup& t, int y, int xs, int xe, uint32_t* row) {
     }
     uint32_t* out = dst + done;
     if (kind == RunKind::Opaque) {
-      FetchSpan(t.texture, u, v, du, dv, out, n);
+      if (kept) std::memcpy(out, kept + done, size_t(n) * sizeof(uint32_t));
+      else FetchSpan(t.texture, u, v, du, dv, out, n);
       if (t.tint == TintKind::Constant) ModulateSpan(out, t.constantColor, n);
     } else if (kind == RunKind::Mixed) {
       // A replace writes its samples straight into the target.
       uint32_t* samples = t.blend == BlendMode::Replace ? out : src;
-      if (t.textured) {
+      if (kept) {
+        std::memcpy(samples, kept + done, size_t(n) * sizeof(uint32_t));
+        if (t.tint == TintKind::Constant) ModulateSpan(samples, t.constantColor, n);
+      } else if (t.textured) {
         FetchSpan(t.texture, u, v, du, dv, samples, n);
         if (t.tint == TintKind::Constant) ModulateSpan(samples, t.constantColor, n);
       } else if (t.tint != TintKind::Gouraud) {
@@ -276,11 +293,6 @@ bool SetupTriangle(const RasterVertex& va, const RasterVertex& vb, const RasterV
   out.textured = tex != nullptr && out.blend != BlendMode::Erase;
   if (out.textured) {
     out.texture = {tex->Packed().data(), tex->width(), tex->height(), tex->filterMode, tex->wrapMode};
-    // Large triangles skip the transparent parts of their picture and copy the opaque ones;
-    // working that out reads the whole picture once per change, so only where it can pay.
-    const int64_t area = int64_t(out.yEnd - out.yBegin) * int64_t(out.xEnd - out.xBegin);
-    const int64_t texels = int64_t(tex->width()) * tex->height();
-    if (area >= kCoverageMinArea && texels <= kCoverageMaxTexelsPerPixel * area) out.texture.coverage = &tex->Coverage();
     double w = tex->width(), h = tex->height();
     Plane pu = Gradient(x1r, y1r, x2r, y2r, v[0]->uv.x * w, v[1]->uv.x * w, v[2]->uv.x * w, invDet);
     Plane pv = Gradient(x1r, y1r, x2r, y2r, v[0]->uv.y * h, v[1]->uv.y * h, v[2]->uv.y * h, invDet);
@@ -292,6 +304,14 @@ bool SetupTriangle(const RasterVertex& va, const RasterVertex& vb, const RasterV
     out.vDy = pv.dy;
     out.uStep = TexelToFixed(std::clamp(pu.dx, -kTexelStepLimit, kTexelStepLimit));
     out.vStep = TexelToFixed(std::clamp(pv.dx, -kTexelStepLimit, kTexelStepLimit));
+    // Large triangles skip the transparent parts of their picture and copy the opaque ones;
+    // working that out reads the whole picture once per change, so only where it can pay.
+    const int64_t area = int64_t(out.yEnd - out.yBegin) * int64_t(out.xEnd - out.xBegin);
+    const int64_t texels = int64_t(tex->width()) * tex->height();
+    if (area >= kCoverageMinArea && texels <= kCoverageMaxTexelsPerPixel * area) {
+      out.texture.coverage = &tex->Coverage();
+      out.prescaled = FindPrescaled(out, tex->InstanceId(), tex->ChangeCount());
+    }
   }
 
   Color32 col[3] = {Color32::FromColor(v[0]->color), Color32::FromColor(v[1]->color),
