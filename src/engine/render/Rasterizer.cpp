@@ -119,6 +119,19 @@ void Rasterizer::Clear(Color32 color) {
   });
 }
 
+void Rasterizer::MakeOpaque() {
+  const PixelRect s = Clip();
+  if (s.Empty()) return;
+  uint32_t* pixels = target_->Packed().data();
+  const size_t stride = size_t(target_->width());
+  ForRowBands(s.y, s.yMax(), int64_t(s.width) * s.height, [&](int y0, int y1) {
+    for (int y = y0; y < y1; ++y) {
+      uint32_t* row = pixels + size_t(y) * stride + size_t(s.x);
+      for (int x = 0; x < s.width; ++x) row[x] |= 0xFF000000u;
+    }
+  });
+}
+
 void Rasterizer::Queue(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, const DrawState& state,
                        const PixelRect& clip) {
   if (!Finite(a.pos) || !Finite(b.pos) || !Finite(c.pos)) return;

@@ -52,6 +52,8 @@ class Rasterizer {
   // Sets every texel inside the scissor to `color`.
   void Clear(Color color) { Clear(Color32::FromColor(color)); }
   void Clear(Color32 color);
+  // Sets the alpha of every texel inside the scissor to 255, keeping the colours.
+  void MakeOpaque();
 
   void DrawTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, const DrawState& state);
   // Every three vertices form a triangle; a trailing one or two are ignored.

@@ -18,10 +18,13 @@ namespace {
 constexpr auto kWorkerPoll = std::chrono::microseconds(200);
 constexpr auto kCallerPoll = std::chrono::microseconds(50);
 
-// Polls `done` until it holds or `limit` has passed; whether it holds.
+constexpr auto kBusyPoll = std::chrono::microseconds(20);
+
+// Polls `done` until it holds or `limit` has passed; whether it holds. After a short busy
+// poll the thread yields between looks, so that on a shared core it holds up nobody.
 template <class Done>
 bool PollFor(std::chrono::microseconds limit, const Done& done) {
-  const auto until = std::chrono::steady_clock::now() + limit;
+  const auto start = std::chrono::steady_clock::now();
   for (;;) {
     for (int k = 0; k < 64; ++k) {
       if (done()) return true;
@@ -29,7 +32,9 @@ bool PollFor(std::chrono::microseconds limit, const Done& done) {
       _mm_pause();
 #endif
     }
-    if (std::chrono::steady_clock::now() >= until) return done();
+    const auto waited = std::chrono::steady_clock::now() - start;
+    if (waited >= limit) return done();
+    if (waited >= kBusyPoll) std::this_thread::yield();
   }
 }
 
