@@ -1,9 +1,8 @@
 #pragma once
-// A fingerprint of an object's components (which ones, of which types, in which order), so
-// that what was looked up among them can be kept until they change.
+// A fingerprint of an object's components (which ones, in which order; instance ids are never
+// reused), so that what was looked up among them can be kept until they change.
 #include <bit>
 #include <cstdint>
-#include <typeinfo>
 
 #include "engine/core/SceneObject.h"
 
@@ -12,7 +11,7 @@ namespace engine {
 inline uint64_t ComponentsStamp(const SceneObject& object) {
   uint64_t h = object.components().size();
   for (const auto& c : object.components())
-    h = std::rotl(h, 13) ^ reinterpret_cast<uintptr_t>(c.get()) ^ (reinterpret_cast<uintptr_t>(&typeid(*c)) << 7);
+    h = std::rotl(h, 17) ^ c->InstanceId();
   return h;
 }
 
