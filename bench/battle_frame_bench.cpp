@@ -6,7 +6,8 @@
 //   run with --screenshot-every 1 does.
 // BM_QuietHudFrame and BM_HudLayoutPass: a frame that is not drawn, and the UI layout pass
 //   alone in the same scene; their ratio is the share of layout in a quiet HUD frame.
-// Counter "ms_per_frame" is CPU milliseconds a frame.
+// Counter "ms_per_frame" is milliseconds a frame: wall time for BM_BattleFrame (which may
+// use two threads), CPU time for BM_BattleFrameCaptured.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
