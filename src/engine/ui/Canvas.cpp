@@ -75,6 +75,8 @@ Canvas::~Canvas() {
 
 void Canvas::LayOut(Transform& t, const Rect& parentRect, size_t& next) {
   for (Transform* child : t.children()) {
+    // Inactive parts wait: a placement applies itself when its object becomes active.
+    if (!child->object().activeSelf()) continue;
     if (next == layoutEntries_.size()) layoutEntries_.emplace_back();
     LayoutEntry& e = layoutEntries_[next++];
     const uint64_t stamp = ComponentsStamp(child->object());
@@ -127,8 +129,10 @@ void Canvas::OnCreate() {
   UpdateLayout();
 }
 
-std::vector<Canvas*> Canvas::RootCanvases(const Scene& scene) {
-  // The scene's live canvases in scene order, found again only when the set changes.
+namespace {
+
+// The scene's live canvases in scene order, found again only when the set changes.
+const std::vector<Canvas*>& LiveInSceneOrder(const Scene& scene) {
   struct Ordered {
     const Scene* scene = nullptr;
     uint64_t changes = ~uint64_t(0);
@@ -146,15 +150,23 @@ std::vector<Canvas*> Canvas::RootCanvases(const Scene& scene) {
         for (Canvas* c : o->GetComponents<Canvas>())
           if (std::find(live.list.begin(), live.list.end(), c) != live.list.end()) ordered.list.push_back(c);
   }
+  return ordered.list;
+}
+
+}  // namespace
+
+std::vector<Canvas*> Canvas::RootCanvases(const Scene& scene) {
   std::vector<Canvas*> out;
-  for (Canvas* c : ordered.list)
+  for (Canvas* c : LiveInSceneOrder(scene))
     if (c->IsLive() && c->isRootCanvas()) out.push_back(c);
   std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
   return out;
 }
 
 void Canvas::UpdateAllLayouts(const Scene& scene) {
-  for (Canvas* c : RootCanvases(scene)) c->UpdateLayout();
+  // Canvas trees lay out independently, so their drawing order does not matter here.
+  for (Canvas* c : LiveInSceneOrder(scene))
+    if (c->IsLive() && c->isRootCanvas()) c->UpdateLayout();
 }
 
 }  // namespace engine

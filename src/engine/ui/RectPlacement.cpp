@@ -167,6 +167,8 @@ void RectPlacement::Place(Vec2 reference) {
 
 void RectPlacement::OnCreate() { ApplyToTransform(); }
 
+void RectPlacement::OnEnable() { ApplyToTransform(); }
+
 Vec2 ScreenToLocal(const RectPlacement& element, Vec2 screenPoint) {
   return element.transform().InverseTransformPoint({screenPoint, 0}).xy();
 }

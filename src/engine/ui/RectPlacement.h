@@ -64,6 +64,8 @@ class RectPlacement : public Component {
   Rect ApplyToTransformIn(const Rect& parentRect);
 
   void OnCreate() override;
+  // Layout passes leave inactive elements alone; one that becomes active is placed at once.
+  void OnEnable() override;
 
  private:
   // The root canvas on this object, if any, found again when its components change.
