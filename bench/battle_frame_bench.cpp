@@ -1,6 +1,18 @@
-// A whole battle frame at 1280x720, headless: scripts, physics, cameras, HUD, audio mix;
-// quiet, and with an explosion cratering the ground in every frame.
+// A whole battle frame, headless: scripts, physics, cameras, HUD, audio mix.
+//   battle_frame_bench --benchmark_format=json
+// BM_BattleFrame/<width>/<height>/<threads>: the frame drawn at that size with that many
+//   rasteriser threads (run the two-thread case under `taskset -c 0,1`).
+// BM_BattleFrameCaptured: every frame drawn and written as a numbered PNG, as a headless
+//   run with --screenshot-every 1 does.
+// BM_QuietHudFrame and BM_HudLayoutPass: a frame that is not drawn, and the UI layout pass
+//   alone in the same scene; their ratio is the share of layout in a quiet HUD frame.
+// BM_BattleFrameDuringExplosion: every measured frame is the frame of an explosion cratering
+//   the ground between the tanks (compare it with BM_BattleFrame/1280/720/1).
+// Counter "ms_per_frame" is milliseconds a frame: wall time for BM_BattleFrame (which may
+// use two threads), CPU time for BM_BattleFrameCaptured.
 #include <benchmark/benchmark.h>
+
+#include <filesystem>
 
 #include "battle/GameManager.h"
 #include "engine/ads/AdModule.h"
@@ -16,28 +28,27 @@
 #include "engine/render/RenderModule.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/store/Store.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/UiModule.h"
 
 using namespace engine;
 
 namespace {
-// `explode`: every measured frame is the frame of an explosion on the ground between the
-// tanks: the hole request, the ground's redraw, read-back, outline trace and collider rebuild,
-// and the explosion's first sparks (the explosions' turn changes are cancelled so the match
-// stays in one turn).
-constexpr int kQuietFramesBetween = 150;
-void RunBattleFrames(benchmark::State& state, bool explode) {
+
+// Runs `body(engine, render)` on the Desert battle after its start delay: both tanks are on
+// the field and the player's turn runs.
+template <class Body>
+void OnBattle(benchmark::State& state, int width, int height, const Body& body) {
   Log::SetEchoInfo(false);
-  Rasterizer::SetMaxThreads(1);  // the target is for one core
   Store::SetCurrent(KeyValueStore::InMemory());
   Time::SetClock(std::make_unique<ManualClock>(SystemWallTicks()));
   {
     EngineOptions o;
     o.headless = true;
-    o.width = 1280;
-    o.height = 720;
+    o.width = width;
+    o.height = height;
     Engine engine(o);
-    engine.AddModule(std::make_unique<RenderModule>());
+    auto* render = engine.AddModule(std::make_unique<RenderModule>());
     engine.AddModule(std::make_unique<InputModule>());
     engine.AddModule(std::make_unique<PhysicsWorld>());
     engine.AddModule(std::make_unique<UiModule>());
@@ -47,40 +58,96 @@ void RunBattleFrames(benchmark::State& state, bool explode) {
       state.SkipWithError("no Desert scene");
       return;
     }
-    // Past the start delay: both tanks are on the field and the player's turn runs.
     for (int i = 0; i < 360; ++i) engine.Frame();
+    body(engine, *render);
+  }
+  Assets::Clear();
+  Rasterizer::SetMaxThreads(0);
+}
+
+void PerFrame(benchmark::State& state) {
+  state.counters["ms_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1e-3,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_BattleFrame(benchmark::State& state) {
+  Rasterizer::SetMaxThreads(int(state.range(2)));
+  OnBattle(state, int(state.range(0)), int(state.range(1)), [&](Engine& engine, RenderModule&) {
+    for (auto _ : state) engine.Frame();
+  });
+  PerFrame(state);
+}
+BENCHMARK(BM_BattleFrame)
+    ->Args({1280, 720, 1})
+    ->Args({1920, 1080, 1})
+    ->Args({1920, 1080, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->UseRealTime();
+
+// The hole request, the ground's redraw, read-back, outline trace and collider rebuild, and
+// the explosion's first sparks; the explosions' turn changes are cancelled so the match stays
+// in one turn, and the last explosion's smoke and sparks die away unmeasured in between.
+constexpr int kQuietFramesBetween = 150;
+void BM_BattleFrameDuringExplosion(benchmark::State& state) {
+  OnBattle(state, 1280, 720, [&](Engine& engine, RenderModule&) {
     Ref<SceneObject> blast = Assets::LoadTemplate("templates/weapons/rocket/explosion.json");
-    if (explode && !blast) {
+    if (!blast) {
       state.SkipWithError("no explosion template");
       return;
     }
     int n = 0;
     for (auto _ : state) {
-      if (explode) {
-        // The last explosion's smoke and sparks die away, unmeasured.
-        state.PauseTiming();
-        for (int i = 0; i < kQuietFramesBetween; ++i) engine.Frame();
-        if (GameManager::instance) GameManager::instance->CancelCall("InternalNextState");
-        state.ResumeTiming();
-        // Along the ground between the tanks, a new place each time.
-        const float x = -6.0f + float(n++ % 24) * 0.5f;
-        const RayHit hit = Physics::Raycast({x, 20}, {0, -1}, 60, Layers::Mask({"Ground"}));
-        Spawn(*blast, Vec3(hit ? hit.point : Vec2{x, 0}, 0), Quat::Identity());
-      }
+      state.PauseTiming();
+      for (int i = 0; i < kQuietFramesBetween; ++i) engine.Frame();
+      if (GameManager::instance) GameManager::instance->CancelCall("InternalNextState");
+      state.ResumeTiming();
+      // Along the ground between the tanks, a new place each time.
+      const float x = -6.0f + float(n++ % 24) * 0.5f;
+      const RayHit hit = Physics::Raycast({x, 20}, {0, -1}, 60, Layers::Mask({"Ground"}));
+      Spawn(*blast, Vec3(hit ? hit.point : Vec2{x, 0}, 0), Quat::Identity());
       engine.Frame();
-      if (explode && GameManager::instance) GameManager::instance->CancelCall("InternalNextState");
+      if (GameManager::instance) GameManager::instance->CancelCall("InternalNextState");
     }
-    state.counters["ms_per_frame"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * 1e-3, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  }
-  Assets::Clear();
+  });
+  PerFrame(state);
 }
-
-void BM_BattleFrame(benchmark::State& state) { RunBattleFrames(state, false); }
-void BM_BattleFrameDuringExplosion(benchmark::State& state) { RunBattleFrames(state, true); }
-BENCHMARK(BM_BattleFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 // A match sees a few dozen explosions: the ground's history stays that short.
 BENCHMARK(BM_BattleFrameDuringExplosion)->Unit(benchmark::kMillisecond)->Iterations(24);
+
+void BM_BattleFrameCaptured(benchmark::State& state) {
+  Rasterizer::SetMaxThreads(1);
+  const auto dir = std::filesystem::temp_directory_path() / "cratered_capture_bench";
+  OnBattle(state, 1280, 720, [&](Engine& engine, RenderModule& render) {
+    render.SetScreenshotEvery(1, (dir / "f.png").string());
+    for (auto _ : state) engine.Frame();
+  });
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+  PerFrame(state);
+}
+BENCHMARK(BM_BattleFrameCaptured)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_QuietHudFrame(benchmark::State& state) {
+  Rasterizer::SetMaxThreads(1);
+  OnBattle(state, 1280, 720, [&](Engine& engine, RenderModule& render) {
+    render.SetScreenDrawing(false);
+    for (auto _ : state) engine.Frame();
+  });
+  state.counters["us_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_QuietHudFrame)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+void BM_HudLayoutPass(benchmark::State& state) {
+  OnBattle(state, 1280, 720, [&](Engine& engine, RenderModule&) {
+    for (auto _ : state) Canvas::UpdateAllLayouts(engine.scene());
+  });
+  state.counters["us_per_pass"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6,
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_HudLayoutPass)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
 }  // namespace
 
 BENCHMARK_MAIN();

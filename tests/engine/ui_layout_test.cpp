@@ -193,3 +193,18 @@ TEST_F(UiLayoutTest, LayoutGroupLinesUpTheActiveChildren) {
   Frame();
   EXPECT_NEAR(placement("A").screenRect().height, 284, 1e-2);
 }
+
+TEST_F(UiLayoutTest, AHiddenPanelIsPlacedForTheScreenItIsShownOn) {
+  // Layout passes skip inactive elements; shown again, they are placed at once, in the
+  // frame that shows them, where the next pass would put them.
+  for (auto [w, h] : {std::pair{1000, 500}, std::pair{640, 360}}) {
+    placement("RightHalf").object().SetActive(false);
+    Resize(w, h);
+    placement("RightHalf").object().SetActive(true);
+    const Rect half = placement("RightHalf").screenRect(), inner = placement("Inner").screenRect();
+    ExpectRect(half, {w / 2.0f, 0, w / 2.0f, float(h)}, "right half, shown");
+    Frame();
+    ExpectRect(inner, placement("Inner").screenRect(), "inner, shown");
+    EXPECT_LT(inner.width, half.width);
+  }
+}

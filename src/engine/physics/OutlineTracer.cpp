@@ -1,9 +1,14 @@
 #include "engine/physics/OutlineTracer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/core/Log.h"
 #include "engine/physics/PathSimplifier.h"
@@ -19,6 +24,23 @@ constexpr int kStepY[4] = {0, 1, 0, -1};
 // Distance that simplified edges of one path must keep from each other (rounding to local
 // units and later transforms must not turn a touch into a crossing).
 constexpr float kClearancePixels = 0.01f;
+
+// The first padded column p >= from where `clear` has a 0 bit or `set` a 1 bit (the
+// transparent border guarantees one).
+int FirstBitFrom(const uint64_t* set, const uint64_t* clear, int from, size_t words) {
+  size_t k = size_t(from) >> 6;
+  uint64_t bits = (set[k] | ~clear[k]) & (~uint64_t(0) << (from & 63));
+  while (!bits && ++k < words) bits = set[k] | ~clear[k];
+  return int(k * 64) + std::countr_zero(bits);
+}
+
+// The last padded column p <= from where `clear` has a 0 bit or `set` a 1 bit.
+int LastBitUpTo(const uint64_t* set, const uint64_t* clear, int from) {
+  ptrdiff_t k = from >> 6;
+  uint64_t bits = (set[k] | ~clear[k]) & (~uint64_t(0) >> (63 - (from & 63)));
+  while (!bits && --k >= 0) bits = set[k] | ~clear[k];
+  return int(k * 64) + 63 - std::countl_zero(bits);
+}
 
 }  // namespace
 
@@ -36,6 +58,63 @@ bool OutlineTracer::ResolveRegion(int width, int height, const OutlineTraceSetti
   return region.width > 0 && region.height > 0;
 }
 
+void OutlineTracer::PrepareGrids(const Region& region) {
+  width_ = region.width;
+  height_ = region.height;
+  solidWords_ = size_t(width_ + 2 + 63) / 64;
+  // Every row is written in full before it is read; only the border rows need clearing.
+  solid_.resize(solidWords_ * size_t(height_ + 2));
+  std::fill_n(SolidRow(0), solidWords_, 0);
+  std::fill_n(SolidRow(height_ + 1), solidWords_, 0);
+  visitedWords_ = size_t(width_ + 63) / 64;
+  visited_.assign(visitedWords_ * size_t(height_ + 1), 0);
+}
+
+namespace {
+
+// Bit x of `bits` for every x in [0, width) whose alpha is above the threshold; `bits` has
+// room for width + 64 bits and is cleared first.
+void PackOpaque(const uint8_t* alpha, ptrdiff_t texelStride, int width, uint8_t threshold, uint64_t* bits) {
+  std::fill_n(bits, size_t(width + 63) / 64 + 1, 0);
+  if (threshold == 255) return;
+  int x = 0;
+#if defined(__SSE2__)
+  const __m128i floor = _mm_set1_epi8(char(threshold + 1));
+  auto put = [&](int at, __m128i a) {
+    // a >= threshold + 1, for unsigned bytes.
+    const uint32_t m = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(a, floor), a)));
+    bits[at >> 6] |= uint64_t(m) << (at & 63);  // `at` is a multiple of 16
+  };
+  if (texelStride == 1) {
+    for (; x + 16 <= width; x += 16) put(x, _mm_loadu_si128(reinterpret_cast<const __m128i*>(alpha + x)));
+  } else if (texelStride == 4) {
+    // Each 32-bit lane starts with one texel's alpha; the loads stop short of the row's end.
+    const __m128i low = _mm_set1_epi32(0xFF);
+    auto lanes = [&](int at) {
+      return _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(alpha + ptrdiff_t(at) * 4)), low);
+    };
+    for (; x + 17 <= width; x += 16) {
+      const __m128i a01 = _mm_packs_epi32(lanes(x), lanes(x + 4));
+      const __m128i a23 = _mm_packs_epi32(lanes(x + 8), lanes(x + 12));
+      put(x, _mm_packus_epi16(a01, a23));
+    }
+  }
+#endif
+  for (; x < width; ++x)
+    if (alpha[x * texelStride] > threshold) bits[x >> 6] |= uint64_t(1) << (x & 63);
+}
+
+// Shifts bits one place up into a padded row of `words` words (bit 0 stays clear).
+void PutPadded(const uint64_t* bits, uint64_t* row, size_t words) {
+  uint64_t carry = 0;
+  for (size_t k = 0; k < words; ++k) {
+    row[k] = (bits[k] << 1) | carry;
+    carry = bits[k] >> 63;
+  }
+}
+
+}  // namespace
+
 std::vector<Path> OutlineTracer::Trace(const AlphaMaskView& mask, const OutlineTraceSettings& settings) {
   if (mask.width < 0 || mask.height < 0 || (mask.alpha == nullptr && mask.width > 0 && mask.height > 0)) {
     Log::Warning("Physics: outline tracing skipped: no alpha data for a {}x{} mask", mask.width, mask.height);
@@ -46,20 +125,12 @@ std::vector<Path> OutlineTracer::Trace(const AlphaMaskView& mask, const OutlineT
 
   const ptrdiff_t texelStride = mask.texelStride;
   const ptrdiff_t rowStride = mask.rowStride != 0 ? mask.rowStride : ptrdiff_t(mask.width) * texelStride;
-  const int paddedWidth = region.width + 2;
-  solid_.assign(size_t(paddedWidth) * (region.height + 2), 0);
-  const uint8_t threshold = settings.alphaThreshold;
+  PrepareGrids(region);
+  std::vector<uint64_t> bits(solidWords_ + 1);
   for (int y = 0; y < region.height; ++y) {
     const uint8_t* src = mask.alpha + (region.y + y) * rowStride + region.x * texelStride;
-    uint8_t* dst = &solid_[size_t(y + 1) * paddedWidth + 1];
-    // Constant strides let the compiler vectorise the common layouts (alpha only, RGBA8).
-    if (texelStride == 1) {
-      for (int x = 0; x < region.width; ++x) dst[x] = src[x] > threshold;
-    } else if (texelStride == 4) {
-      for (int x = 0; x < region.width; ++x) dst[x] = src[x * 4] > threshold;
-    } else {
-      for (int x = 0; x < region.width; ++x) dst[x] = src[x * texelStride] > threshold;
-    }
+    PackOpaque(src, texelStride, region.width, settings.alphaThreshold, bits.data());
+    PutPadded(bits.data(), SolidRow(y + 1), solidWords_);
   }
   return TraceSolid(region, settings);
 }
@@ -72,21 +143,18 @@ std::vector<Path> OutlineTracer::Trace(int width, int height, const std::functio
   }
   Region region;
   if (!ResolveRegion(std::max(width, 0), std::max(height, 0), settings, region)) return {};
-  const int paddedWidth = region.width + 2;
-  solid_.assign(size_t(paddedWidth) * (region.height + 2), 0);
+  PrepareGrids(region);
+  std::vector<uint64_t> bits(solidWords_ + 1);
   for (int y = 0; y < region.height; ++y) {
-    uint8_t* dst = &solid_[size_t(y + 1) * paddedWidth + 1];
-    for (int x = 0; x < region.width; ++x) dst[x] = alphaAt(region.x + x, region.y + y) > settings.alphaThreshold;
+    std::fill(bits.begin(), bits.end(), 0);
+    for (int x = 0; x < region.width; ++x)
+      if (alphaAt(region.x + x, region.y + y) > settings.alphaThreshold) bits[x >> 6] |= uint64_t(1) << (x & 63);
+    PutPadded(bits.data(), SolidRow(y + 1), solidWords_);
   }
   return TraceSolid(region, settings);
 }
 
 std::vector<Path> OutlineTracer::TraceSolid(const Region& region, const OutlineTraceSettings& settings) {
-  width_ = region.width;
-  height_ = region.height;
-  const int paddedWidth = width_ + 2;
-  visited_.assign(size_t(width_) * (height_ + 1), 0);
-
   float pixelsPerUnit = settings.pixelsPerUnit;
   if (!(pixelsPerUnit > 0) || !std::isfinite(pixelsPerUnit)) {
     Log::Warning("Physics: outline tracing got pixels per unit {}; using 100", pixelsPerUnit);
@@ -96,27 +164,18 @@ std::vector<Path> OutlineTracer::TraceSolid(const Region& region, const OutlineT
   const Vec2 pivot = settings.pivot;
 
   std::vector<Path> paths;
-  // Horizontal texel edges on line j lie between padded rows j (texel row j - 1) and j + 1.
+  // Horizontal texel edges on line j lie between padded rows j (texel row j - 1) and j + 1;
+  // an edge lies wherever the two rows differ. Padded bit x + 1 is texel x.
   for (int j = 0; j <= height_; ++j) {
-    const uint8_t* below = &solid_[size_t(j) * paddedWidth + 1];
-    const uint8_t* above = below + paddedWidth;
-    const uint8_t* seen = &visited_[size_t(j) * width_];
-    int x = 0;
-    while (x < width_) {
-      if (x + 8 <= width_) {
-        uint64_t a, b;
-        std::memcpy(&a, below + x, 8);
-        std::memcpy(&b, above + x, 8);
-        if (a == b) {
-          x += 8;
-          continue;
-        }
-      }
-      const int end = std::min(x + 8, width_);
-      for (; x < end; ++x) {
-        if (below[x] == above[x] || seen[x]) continue;
+    const uint64_t* below = SolidRow(j);
+    const uint64_t* above = below + solidWords_;
+    const uint64_t* seen = &visited_[size_t(j) * visitedWords_];
+    for (size_t k = 0; k < solidWords_; ++k) {
+      for (uint64_t edges = below[k] ^ above[k]; edges; edges &= edges - 1) {
+        const int x = int(k * 64) + std::countr_zero(edges) - 1;
+        if ((seen[size_t(x) >> 6] >> (x & 63)) & 1) continue;
         // Opaque above: walk +x along the edge; opaque below: walk -x from its right end.
-        if (above[x])
+        if (Solid(x + 1, j + 1))
           FollowBoundary(x, j, 0);
         else
           FollowBoundary(x + 1, j, 2);
@@ -143,37 +202,48 @@ std::vector<Path> OutlineTracer::TraceSolid(const Region& region, const OutlineT
 // corners where it turns and marks its horizontal edges as visited.
 void OutlineTracer::FollowBoundary(int startX, int startY, int startDirection) {
   corners_.clear();
-  const int paddedWidth = width_ + 2;
-  const uint8_t* solid = solid_.data();
-  uint8_t* visited = visited_.data();
+  uint64_t* visited = visited_.data();
+  auto markVisited = [&](int x, int line) {
+    visited[size_t(line) * visitedWords_ + (size_t(x) >> 6)] |= uint64_t(1) << (x & 63);
+  };
   int i = startX, j = startY, d = startDirection;
   do {
-    if (d == 0)
-      visited[size_t(j) * width_ + i] = 1;
-    else if (d == 2)
-      visited[size_t(j) * width_ + i - 1] = 1;
-    i += kStepX[d];
-    j += kStepY[d];
+    if (d == 0 || d == 2) {
+      // Along a horizontal run the walk goes straight while the texel ahead on the left is
+      // opaque and the one on the right is not: find the run's end in the bit rows at once.
+      const uint64_t* below = &solid_[size_t(j) * solidWords_];
+      const uint64_t* above = below + solidWords_;
+      int end;  // the corner where the walk turns (or, on the start line, the start)
+      if (d == 0) {
+        end = FirstBitFrom(below, above, i + 2, solidWords_) - 1;
+        if (j == startY && startDirection == 0 && startX > i && startX < end) end = startX;
+        for (int x = i; x < end; ++x) markVisited(x, j);
+      } else {
+        end = LastBitUpTo(above, below, i - 1);
+        if (j == startY && startDirection == 2 && startX < i && startX > end) end = startX;
+        for (int x = end; x < i; ++x) markVisited(x, j);
+      }
+      i = end;
+    } else {
+      i += kStepX[d];
+      j += kStepY[d];
+    }
 
-    // The four texels around corner (i, j), as indices into the padded grid.
-    const size_t bottomLeft = size_t(j) * paddedWidth + i;
-    const size_t bottomRight = bottomLeft + 1;
-    const size_t topLeft = bottomLeft + paddedWidth;
-    const size_t topRight = topLeft + 1;
-    size_t aheadLeft, aheadRight;
+    // The four texels around corner (i, j): padded column i is texel column i - 1.
+    bool aheadLeft, aheadRight;
     switch (d) {
-      case 0: aheadLeft = topRight; aheadRight = bottomRight; break;
-      case 1: aheadLeft = topLeft; aheadRight = topRight; break;
-      case 2: aheadLeft = bottomLeft; aheadRight = topLeft; break;
-      default: aheadLeft = bottomRight; aheadRight = bottomLeft; break;
+      case 0: aheadLeft = Solid(i + 1, j + 1); aheadRight = Solid(i + 1, j); break;
+      case 1: aheadLeft = Solid(i, j + 1); aheadRight = Solid(i + 1, j + 1); break;
+      case 2: aheadLeft = Solid(i, j); aheadRight = Solid(i, j + 1); break;
+      default: aheadLeft = Solid(i + 1, j); aheadRight = Solid(i, j); break;
     }
 
     int next;
     bool saddle = false;
-    if (!solid[aheadLeft]) {
+    if (!aheadLeft) {
       next = (d + 1) & 3;  // around the opaque texel on the left
-      saddle = solid[aheadRight] != 0;
-    } else if (!solid[aheadRight]) {
+      saddle = aheadRight;
+    } else if (!aheadRight) {
       next = d;
     } else {
       next = (d + 3) & 3;

@@ -63,13 +63,24 @@ class OutlineTracer {
     int x = 0, y = 0, width = 0, height = 0;
   };
   bool ResolveRegion(int width, int height, const OutlineTraceSettings& settings, Region& region) const;
+  // Sizes the bit grids for the region and clears the border and the visited flags.
+  void PrepareGrids(const Region& region);
+  uint64_t* SolidRow(int paddedRow) { return &solid_[size_t(paddedRow) * solidWords_]; }
+  bool Solid(int paddedX, int paddedRow) const {
+    return (solid_[size_t(paddedRow) * solidWords_ + size_t(paddedX >> 6)] >> (paddedX & 63)) & 1;
+  }
   std::vector<Path> TraceSolid(const Region& region, const OutlineTraceSettings& settings);
   void FollowBoundary(int startX, int startY, int startDirection);
 
   int width_ = 0, height_ = 0;   // traced region in texels
-  std::vector<uint8_t> solid_;   // 1 per opaque texel, with a transparent border of one texel
-  std::vector<uint8_t> visited_; // one flag per horizontal texel edge, (height + 1) rows
-  Path corners_;                 // corners of the boundary being followed, in pixels
+  // One bit per texel, set when opaque, with a transparent border of one texel: padded row
+  // y + 1, bit x + 1 holds texel (x, y).
+  std::vector<uint64_t> solid_;
+  size_t solidWords_ = 0;         // 64-bit words a padded row
+  // One bit per horizontal texel edge, (height + 1) lines of `width` edges.
+  std::vector<uint64_t> visited_;
+  size_t visitedWords_ = 0;
+  Path corners_;                  // corners of the boundary being followed, in pixels
 };
 
 }  // namespace engine

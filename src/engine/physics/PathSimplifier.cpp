@@ -2,6 +2,10 @@
 
 #include "engine/shape/PathGeometry.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <utility>
 #include <vector>
 
@@ -21,9 +25,42 @@ void MarkKept(const Path& path, size_t first, size_t last, double tolerance2, st
     if (span < 2) continue;
     double worst = -1;
     size_t worstIndex = a;
-    for (size_t s = 1; s < span; ++s) {
-      const size_t i = (a + s) % n;
-      const double d = SquaredSegmentDistance(path[i], path[a], path[b]);
+    // SquaredSegmentDistance, with the segment's terms worked out once.
+    const Vec2 pa = path[a], pb = path[b];
+    const double abx = double(pb.x) - pa.x, aby = double(pb.y) - pa.y;
+    const double len2 = abx * abx + aby * aby;
+    size_t i = a + 1 == n ? 0 : a + 1;
+    size_t s = 1;
+#if defined(__SSE2__)
+    // Two corners at a time, with the same double arithmetic (so the same ties) as one by one.
+    const __m128d ax = _mm_set1_pd(pa.x), ay = _mm_set1_pd(pa.y), bx = _mm_set1_pd(abx), by = _mm_set1_pd(aby);
+    const __m128d l2 = _mm_set1_pd(len2), zero = _mm_setzero_pd(), one = _mm_set1_pd(1.0);
+    for (; s + 1 < span; s += 2) {
+      const size_t j = i + 1 == n ? 0 : i + 1;
+      const __m128d px = _mm_set_pd(path[j].x, path[i].x), py = _mm_set_pd(path[j].y, path[i].y);
+      const __m128d apx = _mm_sub_pd(px, ax), apy = _mm_sub_pd(py, ay);
+      __m128d t = len2 > 0 ? _mm_div_pd(_mm_add_pd(_mm_mul_pd(apx, bx), _mm_mul_pd(apy, by)), l2) : zero;
+      t = _mm_min_pd(_mm_max_pd(t, zero), one);
+      const __m128d dx = _mm_sub_pd(apx, _mm_mul_pd(t, bx)), dy = _mm_sub_pd(apy, _mm_mul_pd(t, by));
+      alignas(16) double d[2];
+      _mm_store_pd(d, _mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy)));
+      if (d[0] > worst) {
+        worst = d[0];
+        worstIndex = i;
+      }
+      if (d[1] > worst) {
+        worst = d[1];
+        worstIndex = j;
+      }
+      i = j + 1 == n ? 0 : j + 1;
+    }
+#endif
+    for (; s < span; ++s, i = i + 1 == n ? 0 : i + 1) {
+      const double apx = double(path[i].x) - pa.x, apy = double(path[i].y) - pa.y;
+      double t = len2 > 0 ? (apx * abx + apy * aby) / len2 : 0;
+      t = t < 0 ? 0 : (t > 1 ? 1 : t);
+      const double dx = apx - t * abx, dy = apy - t * aby;
+      const double d = dx * dx + dy * dy;
       if (d > worst) {
         worst = d;
         worstIndex = i;

@@ -10,6 +10,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/DecoderAllocations.h"
+#include "engine/render/PngEncoder.h"
 
 namespace engine {
 
@@ -185,23 +186,14 @@ bool SaveTexturePng(const Texture& texture, const std::string& path) {
     Log::Error("Image \"{}\": cannot save an empty texture \"{}\"", path, texture.name);
     return false;
   }
-  SDL_Surface* surface =
-      SDL_CreateRGBSurfaceWithFormat(0, texture.width(), texture.height(), 32, SDL_PIXELFORMAT_ABGR8888);
-  if (!surface) {
-    Log::Error("Image \"{}\": cannot make a surface: {}", path, SDL_GetError());
+  const std::vector<uint8_t> png = EncodePng(texture);
+  if (png.empty()) {
+    Log::Error("Image \"{}\": cannot encode {}x{} pixels", path, texture.width(), texture.height());
     return false;
   }
-  SDL_LockSurface(surface);
-  auto* pixels = static_cast<uint8_t*>(surface->pixels);
-  for (int y = 0; y < texture.height(); ++y) {
-    std::memcpy(pixels + size_t(y) * size_t(surface->pitch), texture.Row(texture.height() - 1 - y),
-                size_t(texture.width()) * 4);
-  }
-  SDL_UnlockSurface(surface);
-  int rc = IMG_SavePNG(surface, path.c_str());
-  SDL_FreeSurface(surface);
-  if (rc != 0) {
-    Log::Error("Image \"{}\": cannot save: {}", path, IMG_GetError());
+  std::string error;
+  if (!WriteFileBytes(path, png, error)) {
+    Log::Error("Image \"{}\": cannot save: {}", path, error);
     return false;
   }
   return true;

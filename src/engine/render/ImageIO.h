@@ -32,7 +32,8 @@ std::shared_ptr<Texture> LoadTexture(const std::string& path, const ImageLoadOpt
 // black squares, 8 texels wide.
 std::shared_ptr<Texture> MakePlaceholderTexture();
 
-// Writes the texture as a PNG file; logs an error and returns false when it cannot.
+// Writes the texture as a PNG file (fast compression, see PngEncoder.h); logs an error and
+// returns false when it cannot.
 bool SaveTexturePng(const Texture& texture, const std::string& path);
 
 }  // namespace engine

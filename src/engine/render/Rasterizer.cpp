@@ -40,7 +40,9 @@ RasterVertex FromClip(const raster::ClipVertex& c) {
 
 int ThreadsToUse() {
   int n = gMaxThreads.load(std::memory_order_relaxed);
-  if (n <= 0) n = std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
+  // The cores this process may use, as it starts drawing.
+  static const int cores = std::clamp(raster::AvailableCores(), 1, 8);
+  if (n <= 0) n = cores;
   return n;
 }
 
@@ -103,13 +105,30 @@ void Rasterizer::Clear(Color32 color) {
   const PixelRect s = Clip();
   if (s.Empty()) return;
   const uint32_t value = color.Pack();
-  Texture& t = *target_;
+  uint32_t* pixels = target_->Packed().data();
+  const size_t stride = size_t(target_->width());
   ForRowBands(s.y, s.yMax(), int64_t(s.width) * s.height, [&](int y0, int y1) {
-    if (s.x == 0 && s.width == t.width()) {
-      std::fill(t.Row(y0), t.Row(y0) + size_t(y1 - y0) * size_t(s.width), value);
+    if (s.x == 0 && size_t(s.width) == stride) {
+      std::fill(pixels + size_t(y0) * stride, pixels + size_t(y1) * stride, value);
       return;
     }
-    for (int y = y0; y < y1; ++y) std::fill(t.Row(y) + s.x, t.Row(y) + s.x + s.width, value);
+    for (int y = y0; y < y1; ++y) {
+      uint32_t* row = pixels + size_t(y) * stride + size_t(s.x);
+      std::fill(row, row + s.width, value);
+    }
+  });
+}
+
+void Rasterizer::MakeOpaque() {
+  const PixelRect s = Clip();
+  if (s.Empty()) return;
+  uint32_t* pixels = target_->Packed().data();
+  const size_t stride = size_t(target_->width());
+  ForRowBands(s.y, s.yMax(), int64_t(s.width) * s.height, [&](int y0, int y1) {
+    for (int y = y0; y < y1; ++y) {
+      uint32_t* row = pixels + size_t(y) * stride + size_t(s.x);
+      for (int x = 0; x < s.width; ++x) row[x] |= 0xFF000000u;
+    }
   });
 }
 
@@ -278,8 +297,11 @@ void Rasterizer::CopyTo(Texture& dest) const {
   const Texture& src = *target_;
   if (dest.width() != src.width() || dest.height() != src.height()) dest.Resize(src.width(), src.height());
   if (!src.Empty()) {
+    uint32_t* to = dest.Packed().data();
+    const uint32_t* from = src.Packed().data();
+    const size_t stride = size_t(src.width());
     ForRowBands(0, src.height(), int64_t(src.width()) * src.height(), [&](int y0, int y1) {
-      std::memcpy(dest.Row(y0), src.Row(y0), size_t(y1 - y0) * size_t(src.width()) * sizeof(uint32_t));
+      std::memcpy(to + size_t(y0) * stride, from + size_t(y0) * stride, size_t(y1 - y0) * stride * sizeof(uint32_t));
     });
   }
   dest.Apply();

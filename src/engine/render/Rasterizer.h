@@ -52,6 +52,8 @@ class Rasterizer {
   // Sets every texel inside the scissor to `color`.
   void Clear(Color color) { Clear(Color32::FromColor(color)); }
   void Clear(Color32 color);
+  // Sets the alpha of every texel inside the scissor to 255, keeping the colours.
+  void MakeOpaque();
 
   void DrawTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, const DrawState& state);
   // Every three vertices form a triangle; a trailing one or two are ignored.
@@ -78,7 +80,7 @@ class Rasterizer {
   void CopyTo(Texture& dest) const;
 
   // Threads a large job may use: 1 keeps everything on the calling thread, 0 (the default)
-  // means as many as the machine has, at most 8.
+  // means one for each core the process may run on (its CPU affinity), at most 8.
   static void SetMaxThreads(int threads);
   static int MaxThreads();
 

@@ -11,6 +11,7 @@
 #include "engine/render/Graphics.h"
 #include "engine/render/ImageIO.h"
 #include "engine/render/ImmediateDraw.h"
+#include "engine/render/Rasterizer.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Window.h"
 
@@ -108,12 +109,13 @@ void RenderModule::DrawScreen(Scene& scene) {
   if (screen_->width() != settings_.width || screen_->height() != settings_.height)
     screen_->Resize(settings_.width, settings_.height);
   Screen::SetTarget(screen_.get());
-  screen_->Fill(Color32{0, 0, 0, 255});
+  // Both full-screen passes are split over the rasteriser's threads.
+  Rasterizer(*screen_).Clear(Color32{0, 0, 0, 255});
   RenderCameras(scene, true);
   RunOverlay(onDrawCanvases);
   RunOverlay(onDrawLabels);
   // What is shown is opaque, whatever an erase or a replace left in the alpha channel.
-  for (uint32_t& p : screen_->Packed()) p |= 0xFF000000u;
+  Rasterizer(*screen_).MakeOpaque();
   screen_->Apply();
 }
 

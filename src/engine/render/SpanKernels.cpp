@@ -15,6 +15,7 @@ namespace engine::raster {
 namespace {
 
 std::atomic<bool> gSimd{true};
+std::atomic<bool> gReference{false};
 
 constexpr uint32_t kAlphaMask = 0xFF000000u;
 
@@ -229,6 +230,9 @@ bool SimdEnabled() {
 #endif
 }
 
+void SetReferenceSpans(bool enabled) { gReference.store(enabled, std::memory_order_relaxed); }
+bool ReferenceSpans() { return gReference.load(std::memory_order_relaxed); }
+
 int64_t TexelToFixed(double texels) {
   if (!(texels == texels)) return 0;
   double f = std::clamp(texels, -kTexelLimit, kTexelLimit) * double(kTexelOne);
@@ -283,6 +287,9 @@ void KeepInside(int64_t x0, int64_t d, int64_t lo, int64_t hi, int& i0, int& i1)
   i1 = int(std::clamp<int64_t>(b, i0, i1));
 }
 
+// How near texel centres samples must sit to be read unfiltered: 1/512 texel.
+constexpr int64_t kNearCentre = kTexelOne >> 9;
+
 // Whether x sits within `tol` of a texel centre.
 inline bool NearCentre(int64_t x, int64_t tol) {
   int64_t f = x & (kTexelOne - 1);
@@ -313,23 +320,28 @@ void FetchPointInside(const TextureView& t, int64_t u, int64_t v, int64_t du, in
 
 // Bilinear samples along one texture row pair (v constant): the rows are blended down once per
 // texel, then each sample blends two neighbours across. Same arithmetic as the general path.
-// False when the span covers too many texels for that to pay.
+// False when the span reads more texels than two a sample, where that would not pay.
 bool FetchBilinearAlongRow(const TextureView& t, int64_t su, int64_t sv, int64_t du, uint32_t* out, int n) {
-  constexpr int kMaxTexels = 264;
+  constexpr int kMaxTexels = 2 * kSpanChunk + 4;
   const int64_t first = su >> kTexelFracBits, last = (su + du * (n - 1)) >> kTexelFracBits;
   const int64_t lo = std::min(first, last), count = std::max(first, last) - lo + 2;
-  if (count > kMaxTexels || count > n + 2) return false;
+  if (count > kMaxTexels || count > 2 * int64_t(n) + 2) return false;
   const size_t w = size_t(t.width);
   const uint32_t* r0 = t.texels + size_t(sv >> kTexelFracBits) * w + size_t(lo);
   const uint32_t* r1 = r0 + w;
   const uint32_t fv = uint32_t(sv >> (kTexelFracBits - 8)) & 0xFFu;
-  uint32_t col[kMaxTexels];
+  alignas(16) uint32_t col[kMaxTexels + 4];
   int k = 0;
   int i = 0;
   su -= lo * kTexelOne;
 #if CRATERED_RASTER_SSE2
   if (SimdEnabled()) {
     const __m128i zero = _mm_setzero_si128(), c256 = _mm_set1_epi16(256), round = _mm_set1_epi16(128);
+    if (fv == 0) {
+      // On the lower row exactly: the blend down gives that row's texels.
+      std::memcpy(col, r0, size_t(count) * sizeof(uint32_t));
+      k = int(count);
+    }
     const __m128i wv = _mm_set1_epi16(short(fv)), iv = _mm_sub_epi16(c256, wv);
     for (; k + 4 <= count; k += 4) {
       __m128i a = Load(r0 + k), b = Load(r1 + k);
@@ -365,15 +377,36 @@ bool FetchBilinearAlongRow(const TextureView& t, int64_t su, int64_t sv, int64_t
   return true;
 }
 
-void FetchBilinearInside(const TextureView& t, int64_t u, int64_t v, int64_t du, int64_t dv, uint32_t* out, int n) {
+// The general bilinear loop, one sample at a time.
+void FetchBilinearEach(const TextureView& t, int64_t su, int64_t sv, int64_t du, int64_t dv, uint32_t* out, int n) {
   const size_t w = size_t(t.width);
-  const int64_t half = kTexelOne / 2;
-  int64_t su = u - half, sv = v - half;
-  if (dv == 0 && FetchBilinearAlongRow(t, su, sv, du, out, n)) return;
   int i = 0;
 #if CRATERED_RASTER_SSE2
   if (SimdEnabled()) {
     const __m128i zero = _mm_setzero_si128(), c256 = _mm_set1_epi16(256), round = _mm_set1_epi16(128);
+    auto load = [](const uint32_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); };
+    // Two samples at a time: each blends its own two texels down, then both blend across
+    // together.
+    for (; i + 2 <= n; i += 2, su += 2 * du, sv += 2 * dv) {
+      const int64_t ub = su + du, vb = sv + dv;
+      const uint32_t* a = t.texels + size_t(sv >> kTexelFracBits) * w + size_t(su >> kTexelFracBits);
+      const uint32_t* b = t.texels + size_t(vb >> kTexelFracBits) * w + size_t(ub >> kTexelFracBits);
+      const __m128i top = _mm_unpacklo_epi64(load(a), load(b)), bottom = _mm_unpacklo_epi64(load(a + w), load(b + w));
+      const __m128i wva = _mm_set1_epi16(short((sv >> (kTexelFracBits - 8)) & 0xFF));
+      const __m128i wvb = _mm_set1_epi16(short((vb >> (kTexelFracBits - 8)) & 0xFF));
+      __m128i colA = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(top, zero), _mm_sub_epi16(c256, wva)),
+                                   _mm_mullo_epi16(_mm_unpacklo_epi8(bottom, zero), wva));
+      __m128i colB = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(top, zero), _mm_sub_epi16(c256, wvb)),
+                                   _mm_mullo_epi16(_mm_unpackhi_epi8(bottom, zero), wvb));
+      colA = _mm_srli_epi16(_mm_add_epi16(colA, round), 8);
+      colB = _mm_srli_epi16(_mm_add_epi16(colB, round), 8);
+      const __m128i left = _mm_unpacklo_epi64(colA, colB), right = _mm_unpackhi_epi64(colA, colB);
+      const __m128i wu = _mm_unpacklo_epi64(_mm_set1_epi16(short((su >> (kTexelFracBits - 8)) & 0xFF)),
+                                            _mm_set1_epi16(short((ub >> (kTexelFracBits - 8)) & 0xFF)));
+      __m128i mix = _mm_add_epi16(_mm_mullo_epi16(left, _mm_sub_epi16(c256, wu)), _mm_mullo_epi16(right, wu));
+      mix = _mm_srli_epi16(_mm_add_epi16(mix, round), 8);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(mix, zero));
+    }
     for (; i < n; ++i, su += du, sv += dv) {
       size_t x0 = size_t(su >> kTexelFracBits), y0 = size_t(sv >> kTexelFracBits);
       int fu = int(su >> (kTexelFracBits - 8)) & 0xFF;
@@ -403,7 +436,44 @@ void FetchBilinearInside(const TextureView& t, int64_t u, int64_t v, int64_t du,
   }
 }
 
+void FetchBilinearInside(const TextureView& t, int64_t u, int64_t v, int64_t du, int64_t dv, uint32_t* out, int n) {
+  const int64_t half = kTexelOne / 2;
+  int64_t su = u - half, sv = v - half;
+  if (dv == 0) {
+    if (!FetchBilinearAlongRow(t, su, sv, du, out, n)) FetchBilinearEach(t, su, sv, du, dv, out, n);
+    return;
+  }
+  // A slightly turned span: the samples share their row pair and their weight down the
+  // columns (8 bits of v's fraction) over runs, and each run takes the row path with the
+  // same arithmetic as one sample at a time.
+  constexpr int kWeightShift = kTexelFracBits - 8;
+  constexpr int kMinRun = 8;
+  // Runs too short, or steps too long for the row path: one sample at a time throughout.
+  if (std::abs(dv) * kMinRun > (int64_t(1) << kWeightShift) || std::abs(du) > 2 * kTexelOne) {
+    FetchBilinearEach(t, su, sv, du, dv, out, n);
+    return;
+  }
+  int i = 0;
+  while (i < n) {
+    const int64_t key = sv >> kWeightShift;
+    // Steps until v leaves [key, key + 1) in units of the weight's step.
+    int64_t steps = dv > 0 ? ((key + 1) * (int64_t(1) << kWeightShift) - sv + dv - 1) / dv
+                           : (sv - key * (int64_t(1) << kWeightShift)) / -dv + 1;
+    const int run = int(std::min<int64_t>(steps, n - i));
+    if (run < kMinRun || !FetchBilinearAlongRow(t, su, sv, du, out + i, run)) {
+      FetchBilinearEach(t, su, sv, du, dv, out + i, run);
+    }
+    i += run;
+    su += du * run;
+    sv += dv * run;
+  }
+}
+
 }  // namespace
+
+bool MayReadUnfiltered(int64_t du, int64_t dv) {
+  return OffWhole(du) <= 2 * kNearCentre && OffWhole(dv) <= 2 * kNearCentre;
+}
 
 void FetchSpan(const TextureView& t, int64_t u, int64_t v, int64_t du, int64_t dv, uint32_t* out, int n) {
   if (n <= 0) return;
@@ -418,9 +488,9 @@ void FetchSpan(const TextureView& t, int64_t u, int64_t v, int64_t du, int64_t d
     // A span whose samples all lie within 1/512 texel of texel centres reads single texels: the
     // common case of a picture drawn at its own size. (Filtering would change them by at most
     // one step of 1/255.)
-    const int64_t tol = kTexelOne >> 9;
-    bilinear = !(NearCentre(u, tol) && NearCentre(uLast, tol) && NearCentre(v, tol) && NearCentre(vLast, tol) &&
-                 OffWhole(du) * (n - 1) <= 2 * tol && OffWhole(dv) * (n - 1) <= 2 * tol);
+    const int64_t tol = kNearCentre;
+    bilinear = !(MayReadUnfiltered(du, dv) && NearCentre(u, tol) && NearCentre(uLast, tol) && NearCentre(v, tol) &&
+                 NearCentre(vLast, tol) && OffWhole(du) * (n - 1) <= 2 * tol && OffWhole(dv) * (n - 1) <= 2 * tol);
   }
   // The steps whose samples need no wrapping form one run [i0, i1); the rest take the slow path.
   int i0 = 0, i1 = n;

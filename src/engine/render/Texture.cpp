@@ -39,9 +39,22 @@ void Texture::Resize(int width, int height, Color32 fill) {
   width_ = ClampSize(width, "width", name);
   height_ = ClampSize(height, "height", name);
   pixels_.assign(size_t(width_) * size_t(height_), fill.Pack());
+  ++changes_;
 }
 
-void Texture::Fill(Color32 c) { std::fill(pixels_.begin(), pixels_.end(), c.Pack()); }
+void Texture::Fill(Color32 c) {
+  std::fill(pixels_.begin(), pixels_.end(), c.Pack());
+  ++changes_;
+}
+
+const TexelCoverage& Texture::Coverage() const {
+  std::lock_guard lock(coverageMutex_);
+  if (!coverage_ || coverageAt_ != changes_) {
+    coverage_ = std::make_unique<TexelCoverage>(pixels_.data(), width_, height_);
+    coverageAt_ = changes_;
+  }
+  return *coverage_;
+}
 
 Color32 Texture::GetPixel32(int x, int y) const {
   if (Empty()) return {};
@@ -53,6 +66,7 @@ Color32 Texture::GetPixel32(int x, int y) const {
 void Texture::SetPixel32(int x, int y, Color32 c) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
   pixels_[size_t(y) * size_t(width_) + size_t(x)] = c.Pack();
+  ++changes_;
 }
 
 Color32 Texture::Sample(Vec2 uv) const {
@@ -73,6 +87,7 @@ void Texture::SetPixels(std::span<const Color> pixels) {
     return;
   }
   for (size_t i = 0; i < pixels.size(); ++i) pixels_[i] = PackColor(pixels[i]);
+  ++changes_;
 }
 
 std::vector<Color32> Texture::GetPixels32() const {
@@ -88,6 +103,7 @@ void Texture::SetPixels32(std::span<const Color32> pixels) {
     return;
   }
   for (size_t i = 0; i < pixels.size(); ++i) pixels_[i] = pixels[i].Pack();
+  ++changes_;
 }
 
 void CopyPixels(const Texture& source, PixelRect sourceRect, Texture& dest, int destX, int destY) {

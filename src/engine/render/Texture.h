@@ -3,6 +3,8 @@
 // pixel (0, 0) is the bottom-left corner. Texture coordinate (0, 0) is the bottom-left
 // corner of the picture and (1, 1) the top-right one.
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "engine/core/Object.h"
 #include "engine/render/Color32.h"
 #include "engine/render/PixelRect.h"
+#include "engine/render/TexelCoverage.h"
 
 namespace engine {
 
@@ -52,10 +55,17 @@ class Texture : public Object {
   void SetPixels(std::span<const Color> pixels);
   std::vector<Color32> GetPixels32() const;
   void SetPixels32(std::span<const Color32> pixels);
-  // Packed pixels (Color32::Pack), for fast loops.
+  // Packed pixels (Color32::Pack), for fast loops. Taking the writable forms counts as a
+  // change of the pixels (see Coverage); write through them right away, not later.
   std::span<const uint32_t> Packed() const { return pixels_; }
-  std::span<uint32_t> Packed() { return pixels_; }
-  uint32_t* Row(int y) { return pixels_.data() + size_t(y) * size_t(width_); }
+  std::span<uint32_t> Packed() {
+    ++changes_;
+    return pixels_;
+  }
+  uint32_t* Row(int y) {
+    ++changes_;
+    return pixels_.data() + size_t(y) * size_t(width_);
+  }
   const uint32_t* Row(int y) const { return pixels_.data() + size_t(y) * size_t(width_); }
 
   // New size; all pixels become `fill`. Negative sizes give 0, sizes above kMaxSize are clamped.
@@ -69,10 +79,21 @@ class Texture : public Object {
 
   PixelRect Bounds() const { return {0, 0, width_, height_}; }
 
+  // Which blocks of texels are transparent or opaque, worked out on first use after any
+  // change of the pixels (through the setters or the writable accessors above). The result
+  // stays valid until the next change.
+  const TexelCoverage& Coverage() const;
+  // Counts every change of the pixels, as Coverage sees them.
+  uint64_t ChangeCount() const { return changes_; }
+
  private:
   int width_ = 0, height_ = 0;
   uint64_t version_ = 0;
+  uint64_t changes_ = 0;  // counts every change of the pixels
   std::vector<uint32_t> pixels_;
+  mutable std::mutex coverageMutex_;
+  mutable std::unique_ptr<TexelCoverage> coverage_;
+  mutable uint64_t coverageAt_ = 0;  // changes_ when coverage_ was worked out
 };
 
 // Copies the pixels of `sourceRect` from `source` into `dest` with their bottom-left at

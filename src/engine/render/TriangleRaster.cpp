@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/render/PrescaledSamples.h"
+#include "engine/render/TexelCoverage.h"
 #include "engine/render/Texture.h"
 
 namespace engine::raster {
@@ -11,10 +13,13 @@ namespace engine::raster {
 namespace {
 
 constexpr int64_t kSub = int64_t(1) << kSubPixelBits;
-constexpr int kChunk = 256;
 // Steps larger than this many texels per pixel are clamped (they would overflow the stepping).
 constexpr double kTexelStepLimit = double(1 << 20);
 constexpr double kColorLimit = double(int64_t(1) << 40);
+// Triangles covering fewer pixels than this, or sampling a picture of more than this many
+// texels a covered pixel, do without the picture's coverage.
+constexpr int64_t kCoverageMinArea = 64 * 64;
+constexpr int64_t kCoverageMaxTexelsPerPixel = 16;
 
 constexpr int64_t FloorDiv(int64_t n, int64_t d) {
   int64_t q = n / d;
@@ -51,9 +56,75 @@ int64_t ToColorFixed(double v) {
   return RoundToInt(std::clamp(v, -kColorLimit, kColorLimit));
 }
 
+// What a run of samples can read, from the texture's coverage.
+enum class RunKind : uint8_t { Transparent, Opaque, Mixed };
+
+constexpr int kRun = 16;  // samples classified together
+
+// The texels that samples u, u + du, ..., u + (n − 1)·du (and likewise v) can read, as a
+// kind. Transparent samples leave the target as it is under every blend that reaches here;
+// opaque ones replace it when the blend weighs by source alpha and the tint is opaque.
+RunKind Classify(const TriangleSetup& t, bool opaqueCopies, int64_t u, int64_t v, int n) {
+  const TextureView& tex = t.texture;
+  const int64_t u1 = u + t.uStep * (n - 1), v1 = v + t.vStep * (n - 1);
+  int64_t x0 = std::min(u, u1), x1 = std::max(u, u1), y0 = std::min(v, v1), y1 = std::max(v, v1);
+  const int64_t half = tex.filter == FilterMode::Bilinear ? kTexelOne / 2 : 0;
+  const int64_t reach = half ? 1 : 0;  // a bilinear sample also reads the next texel
+  x0 = (x0 - half) >> kTexelFracBits;
+  x1 = ((x1 - half) >> kTexelFracBits) + reach;
+  y0 = (y0 - half) >> kTexelFracBits;
+  y1 = ((y1 - half) >> kTexelFracBits) + reach;
+  const int64_t w = tex.width, h = tex.height;
+  const TexelCoverage& cov = *tex.coverage;
+  if (tex.wrap == WrapMode::Repeat && (x0 < 0 || y0 < 0 || x1 >= w || y1 >= h)) {
+    // Across the picture's edge: the whole picture decides.
+    if (cov.AllTransparent()) return RunKind::Transparent;
+    return opaqueCopies && cov.AllOpaque() ? RunKind::Opaque : RunKind::Mixed;
+  }
+  if (tex.wrap == WrapMode::Clamp) {
+    // Clamped reads beyond the edges read the edge texels.
+    x0 = std::clamp<int64_t>(x0, 0, w - 1);
+    x1 = std::clamp<int64_t>(x1, 0, w - 1);
+    y0 = std::clamp<int64_t>(y0, 0, h - 1);
+    y1 = std::clamp<int64_t>(y1, 0, h - 1);
+  }
+  if (cov.Transparent(int(x0), int(x1), int(y0), int(y1))) return RunKind::Transparent;
+  if (opaqueCopies && cov.Opaque(int(x0), int(x1), int(y0), int(y1))) return RunKind::Opaque;
+  return RunKind::Mixed;
+}
+
+// One sample at a time, the plain way.
+void DrawSpanReference(const TriangleSetup& t, int y, int xs, int xe, uint32_t* row) {
+  int64_t u = 0, v = 0, c[4] = {};
+  if (t.textured) {
+    u = TexelToFixed(t.uBase + t.uDx * xs + t.uDy * y);
+    v = TexelToFixed(t.vBase + t.vDx * xs + t.vDy * y);
+  }
+  if (t.tint == TintKind::Gouraud)
+    for (int k = 0; k < 4; ++k) c[k] = ToColorFixed(t.cBase[k] + t.cDx[k] * xs + t.cDy[k] * y);
+  for (int x = xs; x < xe; ++x) {
+    uint32_t src = t.textured ? SampleTexel(t.texture, u, v) : 0xFFFFFFFFu;
+    if (t.tint == TintKind::Constant) {
+      src = t.textured ? ModulatePixel(src, t.constantColor) : t.constantColor;
+    } else if (t.tint == TintKind::Gouraud) {
+      uint32_t tint = 0;
+      GouraudSpan(c, t.cStep, &tint, 1);
+      src = t.textured ? ModulatePixel(src, tint) : tint;
+      for (int k = 0; k < 4; ++k) c[k] += t.cStep[k];
+    }
+    row[x] = BlendPixel(t.blend, src, row[x]);
+    u += t.uStep;
+    v += t.vStep;
+  }
+}
+
 void DrawSpan(const TriangleSetup& t, int y, int xs, int xe, uint32_t* row) {
+  if (ReferenceSpans()) {
+    DrawSpanReference(t, y, xs, xe, row);
+    return;
+  }
   uint32_t* dst = row + xs;
-  int count = xe - xs;
+  const int count = xe - xs;
   // (Erase spans never get here: the row walk clears them itself.)
   if (!t.textured && t.tint != TintKind::Gouraud && t.blend == BlendMode::Replace) {
     FillSpan(dst, t.constantColor, count);
@@ -62,32 +133,83 @@ void DrawSpan(const TriangleSetup& t, int y, int xs, int xe, uint32_t* row) {
   int64_t u = 0, v = 0;
   const int64_t du = t.uStep, dv = t.vStep;
   if (t.textured) {
-    u = TexelToFixed(t.uBase + t.uDx * xs + t.uDy * y);
-    v = TexelToFixed(t.vBase + t.vDx * xs + t.vDy * y);
+    if (t.uDy == 0 && t.vDx == 0) {
+      // Upright: stepped from the row's first allowed column, so that a sample does not
+      // depend on where its span begins (kept samples rely on it).
+      u = TexelToFixed(t.uBase + t.uDx * t.xBegin) + du * (xs - t.xBegin);
+      v = TexelToFixed(t.vBase + t.vDy * y);
+    } else {
+      u = TexelToFixed(t.uBase + t.uDx * xs + t.uDy * y);
+      v = TexelToFixed(t.vBase + t.vDx * xs + t.vDy * y);
+    }
   }
   int64_t c[4] = {};
   const int64_t* dc = t.cStep;
   if (t.tint == TintKind::Gouraud) {
     for (int k = 0; k < 4; ++k) c[k] = ToColorFixed(t.cBase[k] + t.cDx[k] * xs + t.cDy[k] * y);
   }
-  uint32_t src[kChunk];
-  uint32_t tints[kChunk];
-  for (int done = 0; done < count; done += kChunk) {
-    int n = std::min(kChunk, count - done);
+  // Runs of samples that read only transparent texels are skipped, and runs that read only
+  // opaque ones copied, when the texture's coverage is known (a replace copies anyway).
+  bool classify = t.textured && t.texture.coverage && t.blend != BlendMode::Replace;
+  const bool opaqueCopies = t.blend == BlendMode::Alpha &&
+                            (t.tint == TintKind::None || (t.tint == TintKind::Constant && (t.constantColor >> 24) == 0xFFu));
+  // A wholly opaque picture needs no look at its parts.
+  RunKind whole = RunKind::Mixed;
+  if (classify && t.texture.coverage->AllOpaque()) {
+    classify = false;
+    if (opaqueCopies) whole = RunKind::Opaque;
+  }
+  // Samples kept from an earlier draw of the same mapping, when this span lies within them.
+  const uint32_t* kept = nullptr;
+  if (t.prescaled && xs >= t.prescaled->x0() && xe <= t.prescaled->x1() && y >= t.prescaled->y0() &&
+      y < t.prescaled->y1())
+    kept = t.prescaled->Row(y) + (xs - t.prescaled->x0());
+  uint32_t src[kSpanChunk];
+  uint32_t tints[kSpanChunk];
+  for (int done = 0; done < count;) {
+    int n = std::min(kSpanChunk, count - done);
+    RunKind kind = whole;
+    if (classify) {
+      // The longest stretch of runs of one kind, up to a chunk.
+      int m = std::min(kRun, n);
+      kind = Classify(t, opaqueCopies, u, v, m);
+      while (m < n) {
+        const int next = std::min(kRun, n - m);
+        if (Classify(t, opaqueCopies, u + du * m, v + dv * m, next) != kind) break;
+        m += next;
+      }
+      n = m;
+    }
+    uint32_t* out = dst + done;
+    if (kind == RunKind::Opaque) {
+      if (kept) std::memcpy(out, kept + done, size_t(n) * sizeof(uint32_t));
+      else FetchSpan(t.texture, u, v, du, dv, out, n);
+      if (t.tint == TintKind::Constant) ModulateSpan(out, t.constantColor, n);
+    } else if (kind == RunKind::Mixed) {
+      // A replace writes its samples straight into the target.
+      uint32_t* samples = t.blend == BlendMode::Replace ? out : src;
+      if (kept) {
+        std::memcpy(samples, kept + done, size_t(n) * sizeof(uint32_t));
+        if (t.tint == TintKind::Constant) ModulateSpan(samples, t.constantColor, n);
+      } else if (t.textured) {
+        FetchSpan(t.texture, u, v, du, dv, samples, n);
+        if (t.tint == TintKind::Constant) ModulateSpan(samples, t.constantColor, n);
+      } else if (t.tint != TintKind::Gouraud) {
+        FillSpan(samples, t.constantColor, n);
+      }
+      if (t.tint == TintKind::Gouraud) {
+        GouraudSpan(c, dc, t.textured ? tints : samples, n);
+        if (t.textured) ModulateSpan(samples, tints, n);
+      }
+      if (samples != out) BlendSpan(t.blend, samples, out, n);
+    }
     if (t.textured) {
-      FetchSpan(t.texture, u, v, du, dv, src, n);
       u += du * n;
       v += dv * n;
-      if (t.tint == TintKind::Constant) ModulateSpan(src, t.constantColor, n);
-    } else if (t.tint != TintKind::Gouraud) {
-      FillSpan(src, t.constantColor, n);
     }
-    if (t.tint == TintKind::Gouraud) {
-      GouraudSpan(c, dc, t.textured ? tints : src, n);
-      if (t.textured) ModulateSpan(src, tints, n);
+    if (t.tint == TintKind::Gouraud)
       for (int k = 0; k < 4; ++k) c[k] += dc[k] * n;
-    }
-    BlendSpan(t.blend, src, dst + done, n);
+    done += n;
   }
 }
 
@@ -182,6 +304,14 @@ bool SetupTriangle(const RasterVertex& va, const RasterVertex& vb, const RasterV
     out.vDy = pv.dy;
     out.uStep = TexelToFixed(std::clamp(pu.dx, -kTexelStepLimit, kTexelStepLimit));
     out.vStep = TexelToFixed(std::clamp(pv.dx, -kTexelStepLimit, kTexelStepLimit));
+    // Large triangles skip the transparent parts of their picture and copy the opaque ones;
+    // working that out reads the whole picture once per change, so only where it can pay.
+    const int64_t area = int64_t(out.yEnd - out.yBegin) * int64_t(out.xEnd - out.xBegin);
+    const int64_t texels = int64_t(tex->width()) * tex->height();
+    if (area >= kCoverageMinArea && texels <= kCoverageMaxTexelsPerPixel * area) {
+      out.texture.coverage = &tex->Coverage();
+      out.prescaled = FindPrescaled(out, tex->InstanceId(), tex->ChangeCount());
+    }
   }
 
   Color32 col[3] = {Color32::FromColor(v[0]->color), Color32::FromColor(v[1]->color),

@@ -5,12 +5,15 @@
 // a pixel on it. Each row's span comes from exact integer edge functions, so a band of rows
 // gives the same pixels whether it is walked alone or as part of the whole triangle.
 #include <cstdint>
+#include <memory>
 
 #include "engine/render/DrawList.h"
 #include "engine/render/PixelRect.h"
 #include "engine/render/SpanKernels.h"
 
 namespace engine::raster {
+
+class PrescaledSamples;
 
 constexpr int kSubPixelBits = 8;
 // Vertex positions must lie within ±kGuardBand pixels; larger triangles are clipped first.
@@ -35,6 +38,7 @@ struct TriangleSetup {
   double cBase[4] = {}, cDx[4] = {}, cDy[4] = {};                   // 0..255, 16 fraction bits
   int64_t uStep = 0, vStep = 0, cStep[4] = {};                      // fixed-point steps along x
   TextureView texture;
+  std::shared_ptr<PrescaledSamples> prescaled;  // samples kept from an earlier draw
   bool textured = false;
   TintKind tint = TintKind::None;
   uint32_t constantColor = 0xFFFFFFFFu;

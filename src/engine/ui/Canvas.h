@@ -15,6 +15,9 @@
 
 namespace engine {
 
+class LayoutGroup;
+class RectPlacement;
+
 enum class CanvasScaleMode : uint8_t { ConstantPixelSize, ScaleWithScreenSize };
 
 class Canvas : public Behaviour {
@@ -38,6 +41,9 @@ class Canvas : public Behaviour {
   void UpdateLayout();
 
   void OnCreate() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  ~Canvas() override;
 
   // The enabled root canvases of a scene in drawing order.
   static std::vector<Canvas*> RootCanvases(const Scene& scene);
@@ -46,6 +52,24 @@ class Canvas : public Behaviour {
   // The screen size the canvases lay out for (the render module's screen, or the
   // engine's configured size).
   static Vec2 ScreenSize();
+
+ private:
+  // One element of the tree below the canvas, in layout order, with what was found on it.
+  // The finds are made again when the object's components change (see ComponentsStamp).
+  struct LayoutEntry {
+    const Transform* transform = nullptr;
+    uint64_t stamp = 0;
+    RectPlacement* placement = nullptr;
+    LayoutGroup* group = nullptr;
+  };
+  // Lays out the tree below `parent`, whose rectangle (zero without a placement) is given.
+  void LayOut(Transform& parent, const Rect& parentRect, size_t& next);
+  std::vector<LayoutEntry> layoutEntries_;
+  // The placement and layout group on the canvas's own object.
+  uint64_t ownStamp_ = 0;
+  bool ownLooked_ = false;
+  RectPlacement* ownPlacement_ = nullptr;
+  LayoutGroup* ownGroup_ = nullptr;
 };
 
 }  // namespace engine

@@ -16,6 +16,8 @@ ENGINE_REGISTER(LayoutGroup) {
   r.Field("expandChildren", &LayoutGroup::expandChildren);
 }
 
+void LayoutGroup::OnEnable() { Arrange(); }
+
 void LayoutGroup::Arrange() {
   if (!HasOwner()) return;
   RectPlacement* self = Get<RectPlacement>();

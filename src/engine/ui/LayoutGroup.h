@@ -24,6 +24,8 @@ class LayoutGroup : public Behaviour {
 
   // Places the children now (layout passes call it).
   void Arrange();
+  // Layout passes leave inactive groups alone; one that becomes active arranges at once.
+  void OnEnable() override;
 };
 
 }  // namespace engine

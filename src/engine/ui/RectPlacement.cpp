@@ -1,6 +1,7 @@
 #include "engine/ui/RectPlacement.h"
 
 #include "engine/ui/Canvas.h"
+#include "engine/ui/ComponentsStamp.h"
 
 namespace engine {
 
@@ -12,17 +13,27 @@ ENGINE_REGISTER(RectPlacement) {
   r.Field("extraSize", &RectPlacement::extraSize);
 }
 
-namespace {
-Canvas* RootCanvasOn(const SceneObject& o) {
-  Canvas* c = o.Get<Canvas>();
-  return c && c->isRootCanvas() ? c : nullptr;
+Canvas* RectPlacement::RootCanvasHere() const {
+  const uint64_t stamp = ComponentsStamp(object());
+  if (!ownLooked_ || stamp != ownStamp_) {
+    ownCanvas_ = object().Get<Canvas>();
+    ownStamp_ = stamp;
+    ownLooked_ = true;
+  }
+  return ownCanvas_ && ownCanvas_->isRootCanvas() ? ownCanvas_ : nullptr;
 }
-}  // namespace
 
 RectPlacement* RectPlacement::parentPlacement() const {
   if (!HasOwner()) return nullptr;
   Transform* p = transform().parent();
-  return p ? p->object().Get<RectPlacement>() : nullptr;
+  if (!p) return nullptr;
+  const uint64_t stamp = ComponentsStamp(p->object());
+  if (p != parentSeen_ || stamp != parentStamp_) {
+    parentPlacement_ = p->object().Get<RectPlacement>();
+    parentSeen_ = p;
+    parentStamp_ = stamp;
+  }
+  return parentPlacement_;
 }
 
 Rect RectPlacement::parentRect() const {
@@ -32,9 +43,8 @@ Rect RectPlacement::parentRect() const {
 
 Vec2 RectPlacement::size() const {
   if (HasOwner())
-    if (Canvas* c = RootCanvasOn(object())) return c->size();
-  Rect p = parentRect();
-  return {p.width * (anchorHigh.x - anchorLow.x) + extraSize.x, p.height * (anchorHigh.y - anchorLow.y) + extraSize.y};
+    if (Canvas* c = RootCanvasHere()) return c->size();
+  return SizeIn(parentRect());
 }
 
 Rect RectPlacement::rect() const {
@@ -42,8 +52,9 @@ Rect RectPlacement::rect() const {
   return {-pivot.x * s.x, -pivot.y * s.y, s.x, s.y};
 }
 
-Vec2 RectPlacement::anchorReference() const {
-  Rect p = parentRect();
+Vec2 RectPlacement::anchorReference() const { return AnchorReferenceIn(parentRect()); }
+
+Vec2 RectPlacement::AnchorReferenceIn(const Rect& p) const {
   Vec2 lo{p.x + anchorLow.x * p.width, p.y + anchorLow.y * p.height};
   Vec2 hi{p.x + anchorHigh.x * p.width, p.y + anchorHigh.y * p.height};
   return {lo.x + (hi.x - lo.x) * pivot.x, lo.y + (hi.y - lo.y) * pivot.y};
@@ -130,10 +141,20 @@ void RectPlacement::SetSize(Vec2 s) {
 }
 
 void RectPlacement::ApplyToTransform() {
-  if (!HasOwner() || RootCanvasOn(object())) return;  // a root canvas places itself
+  if (!HasOwner() || RootCanvasHere()) return;  // a root canvas places itself
+  Place(anchorReference());
+}
+
+Rect RectPlacement::ApplyToTransformIn(const Rect& parentRect) {
+  if (!HasOwner()) return {};
+  Place(AnchorReferenceIn(parentRect));
+  const Vec2 s = SizeIn(parentRect);
+  return {-pivot.x * s.x, -pivot.y * s.y, s.x, s.y};
+}
+
+void RectPlacement::Place(Vec2 reference) {
   Transform& t = transform();
   Vec3 local = t.localPosition();
-  Vec2 reference = anchorReference();
   // A move made on the transform since the last pass (or, before the first pass, a
   // position other than the origin, as for a copy spawned at a point) wins.
   bool movedByTransform = written_ ? local.xy() != lastWritten_ : local.xy() != Vec2{};
@@ -145,6 +166,8 @@ void RectPlacement::ApplyToTransform() {
 }
 
 void RectPlacement::OnCreate() { ApplyToTransform(); }
+
+void RectPlacement::OnEnable() { ApplyToTransform(); }
 
 Vec2 ScreenToLocal(const RectPlacement& element, Vec2 screenPoint) {
   return element.transform().PointToLocal({screenPoint, 0}).xy();

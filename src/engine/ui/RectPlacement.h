@@ -9,6 +9,8 @@
 // rotation and scale still apply). Moving the transform directly moves the element too:
 // the next layout pass takes the new position into `offset`. Layout passes run
 // each frame before the UI events and before drawing; the setters below apply at once.
+// The parent placement and canvas are looked up again only when the hierarchy or the
+// components involved change, so a pass over a HUD where nothing moves costs little.
 #include "engine/core/SceneObject.h"
 
 namespace engine {
@@ -57,12 +59,33 @@ class RectPlacement : public Component {
   // Writes the placement into the transform's local x and y (after taking in a move made
   // on the transform itself). Layout passes call it; so do the setters.
   void ApplyToTransform();
+  // The same inside a layout pass, which knows the parent's rectangle already (and that this
+  // element is not a root canvas); returns this element's rectangle for its children.
+  Rect ApplyToTransformIn(const Rect& parentRect);
 
   void OnCreate() override;
+  // Layout passes leave inactive elements alone; one that becomes active is placed at once.
+  void OnEnable() override;
 
  private:
+  // The root canvas on this object, if any, found again when its components change.
+  Canvas* RootCanvasHere() const;
+  Vec2 SizeIn(const Rect& parentRect) const {
+    return {parentRect.width * (anchorHigh.x - anchorLow.x) + extraSize.x,
+            parentRect.height * (anchorHigh.y - anchorLow.y) + extraSize.y};
+  }
+  Vec2 AnchorReferenceIn(const Rect& parentRect) const;
+  void Place(Vec2 reference);
+
   bool written_ = false;
   Vec2 lastWritten_;
+  // Lookups kept until the hierarchy or the components they came from change.
+  mutable const Transform* parentSeen_ = nullptr;
+  mutable uint64_t parentStamp_ = 0;
+  mutable RectPlacement* parentPlacement_ = nullptr;
+  mutable uint64_t ownStamp_ = 0;
+  mutable bool ownLooked_ = false;
+  mutable Canvas* ownCanvas_ = nullptr;
 };
 
 // Screen points and canvas positions.
