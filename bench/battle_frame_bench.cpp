@@ -24,6 +24,7 @@
 #include "engine/input/InputModule.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/project/ProjectSettings.h"
 #include "engine/render/Rasterizer.h"
 #include "engine/render/RenderModule.h"
 #include "engine/store/KeyValueStore.h"
@@ -40,6 +41,7 @@ namespace {
 template <class Body>
 void OnBattle(benchmark::State& state, int width, int height, const Body& body) {
   Log::SetEchoInfo(false);
+  InstallProject();  // the game's layers, tags and build list, as the program has them
   Store::SetCurrent(KeyValueStore::InMemory());
   Time::SetClock(std::make_unique<ManualClock>(SystemWallTicks()));
   {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/project/ProjectSettings.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/data/Assets.h"
@@ -108,4 +109,12 @@ BENCHMARK(BM_ShowcaseSceneFrame1280x720)->Unit(benchmark::kMillisecond)->UseReal
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The demo scene names the game's layers, tags and sorting layers: install them first.
+int main(int argc, char** argv) {
+  engine::InstallProject();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
