@@ -1,0 +1,130 @@
+#include "app/GameSession.h"
+
+#include "app/AutoplayBot.h"
+#include "app/MatchRecorder.h"
+
+#include "engine/ads/AdModule.h"
+#include "engine/ads/AdService.h"
+#include "engine/audio/AudioModule.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/RunReport.h"
+#include "engine/core/Time.h"
+#include "engine/data/Assets.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/input/InputModule.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/RenderModule.h"
+#include "engine/store/DataDirectory.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/store/Store.h"
+#include "engine/ui/UiModule.h"
+#include "progression/SavedProgress.h"
+
+using namespace engine;
+
+namespace {
+// An autoplay run ends when its match has ended and the result was shown.
+constexpr int kAutoplayFrameCap = 60 * 60 * 20;
+
+EngineOptions EngineOptionsFrom(const CommandLine& options) {
+  EngineOptions eo;
+  eo.headless = options.headless;
+  eo.width = options.width;
+  eo.height = options.height;
+  eo.seed = options.seed;
+  eo.dataDir = options.dataDir;
+  return eo;
+}
+}  // namespace
+
+GameSession::GameSession(const CommandLine& options) : options_(options) {}
+
+GameSession::~GameSession() = default;
+
+std::optional<int> GameSession::Start() {
+  EngineOptions eo = EngineOptionsFrom(options_);
+  if (eo.headless) Time::SetClock(std::make_unique<ManualClock>(SystemWallTicks()));
+
+  // Progress lives in the key-value store; a file that cannot be used is left alone and
+  // the store logs that it runs in memory.
+  Store::SetCurrent(KeyValueStore::Open(StoreFileIn(eo.dataDir.empty() ? DefaultDataDirectory() : std::filesystem::path(eo.dataDir))));
+
+  engine_ = std::make_unique<Engine>(eo);
+  Engine& engine = *engine_;
+  // The render module pumps window events, so it goes before input.
+  render_ = engine.AddModule(std::make_unique<RenderModule>());
+  engine.AddModule(std::make_unique<InputModule>());
+  engine.AddModule(std::make_unique<PhysicsWorld>());
+  engine.AddModule(std::make_unique<UiModule>());
+  engine.AddModule(std::make_unique<AudioModule>(eo.headless || !render_->hasWindow()));
+  engine.AddModule(std::make_unique<AdModule>());
+  // The stand-in ad service shows its own panel; test mode, as no real network exists.
+  AdService::Initialize("cratered", true);
+  recorder_ = engine.AddModule(std::make_unique<MatchRecorder>());
+  if (options_.autoplay) engine.AddModule(std::make_unique<AutoplayBot>());
+  // Headless frames are only drawn when a picture of them is wanted.
+  if (!render_->hasWindow()) render_->SetScreenDrawing(false);
+  if (options_.screenshotEvery > 0 && !options_.screenshot.empty())
+    render_->SetScreenshotEvery(options_.screenshotEvery, RenderModule::NumberedPattern(options_.screenshot));
+  std::string start = options_.scene.empty() ? "0" : options_.scene;
+  if (BuildList::IndexOf(start) < 0) {
+    Log::Error("no scene \"{}\" in the build list ({} scenes)", start, BuildList::Count());
+    engine_.reset();
+    return 2;
+  }
+  engine.LoadScene(start);
+  windowed_ = render_->hasWindow();
+  if (!windowed_ && !eo.headless) Log::Info("no window could open: running headless");
+  frameLimit_ = options_.frames.value_or(options_.autoplay ? kAutoplayFrameCap : windowed_ ? -1 : 600);
+  return std::nullopt;
+}
+
+float GameSession::frameSeconds() const { return engine_ ? engine_->options().frameTime : 1.0f / 60.0f; }
+
+bool GameSession::Running() const {
+  if (!engine_ || finished_ || engine_->QuitRequested()) return false;
+  if (frameLimit_ >= 0 && engine_->framesRun() >= frameLimit_) return false;
+  return !(options_.autoplay && recorder_->Finished());
+}
+
+void GameSession::Step(float realSeconds) {
+  float dt = engine_->options().frameTime;
+  if (windowed_) {
+    dt = realSeconds;
+  } else if (auto* clock = dynamic_cast<ManualClock*>(&Time::CurrentClock())) {
+    clock->Advance(dt);
+  }
+  engine_->Frame(dt);
+}
+
+int GameSession::framesRun() const { return engine_ ? engine_->framesRun() : 0; }
+
+int GameSession::Finish() {
+  if (finished_ || !engine_) return 2;
+  finished_ = true;
+  int exitCode = 0;
+  if (!options_.screenshot.empty()) {
+    if (!render_->lastFrameDrawn()) render_->DrawScreen(engine_->scene());
+    if (!render_->SaveScreenshot(options_.screenshot)) exitCode = 1;
+  }
+  recorder_->WriteReport();
+  RunReport::Set("frames", engine_->framesRun());
+  RunReport::Set("scene", engine_->scene().name());
+  RunReport::Set("sceneIndex", engine_->scene().buildIndex());
+  engine_.reset();
+  render_ = nullptr;
+  recorder_ = nullptr;
+  Assets::Clear();
+  RunReport::Set("seed", options_.seed);
+  RunReport::Set("warnings", Log::WarningCount());
+  RunReport::Set("errors", Log::ErrorCount());
+  RunReport::Set("persistentStore", Store::Current().IsPersistent());
+  // The coins the run leaves stored (the next run starts from them): the balance, and what
+  // the last won battle earned.
+  RunReport::Set("coins", Store::Current().GetInt(SavedProgress::kCoins, SavedProgress::kCoinsDefault));
+  RunReport::Set("coinsEarned", Store::Current().GetInt(SavedProgress::kCoinsEarned, SavedProgress::kCoinsEarnedDefault));
+  Store::SetCurrent(nullptr);
+  if (!options_.report.empty() && !RunReport::WriteTo(options_.report)) exitCode = 1;
+  return exitCode;
+}
