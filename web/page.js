@@ -20,9 +20,18 @@
     loading.hidden = true;
   }
 
+  // The game is built for WebAssembly with its vector (SIMD) instructions; this tiny module
+  // (one function using them) validates only where both are there.
+  const simdProbe = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 10, 1, 8, 0,
+                                    65, 0, 253, 15, 253, 98, 11]);
   if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
     showMessage('Cratered runs on WebAssembly, which this browser does not support. ' +
                 'Please open the page in a current version of Chrome, Firefox, Safari or Edge.');
+    return;
+  }
+  if (!WebAssembly.validate(simdProbe)) {
+    showMessage('Cratered needs WebAssembly SIMD, which this browser does not support yet. ' +
+                'Please update it (Chrome or Edge 91, Firefox 89, Safari 16.4 or newer).');
     return;
   }
 
@@ -55,6 +64,12 @@
       shown.style.width = Math.floor(shown.width * scale) + 'px';
       shown.style.height = Math.floor(shown.height * scale) + 'px';
     }
+    // The button sits in the gap the game's top bars leave, left of the middle.
+    const box = shown.getBoundingClientRect();
+    const side = Math.max(28, Math.min(44, box.width * 0.032));
+    fullscreenButton.style.width = fullscreenButton.style.height = side + 'px';
+    fullscreenButton.style.left = Math.round(box.left + box.width * 0.37 - side / 2) + 'px';
+    fullscreenButton.style.top = Math.round(box.top + box.height * 0.02) + 'px';
     const phone = Math.min(screen.width, screen.height) < 600;
     turnHint.hidden = !(phone && h > w);
   }

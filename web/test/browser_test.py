@@ -6,8 +6,9 @@ over HTTP, Python's standard library only) with a fresh profile, then:
   1. loads ?scene=Desert&seed=7&autoplay=1 (--query), measures the frame rate of the battle at
      1280 x 720, waits for the run report (outcome, turns, holes when the game reports them),
      and saves a screenshot of the end;
-  2. loads the page again in the same profile and checks that the coins stored by the first
-     run come back from IndexedDB.
+  2. loads the page again in the same profile, checks that the coins stored by the first
+     run come back from IndexedDB, and taps the menu's PLAY button with a finger (touch
+     events), which must start the first level.
 Writes results.json, the screenshots and the browser's console to the output folder
 (default build-web/test/). Exit status 0 when every check passed.
 """
@@ -211,14 +212,35 @@ def main():
         print(f"  frames per second at {size}: {results.get('framesPerSecond')}"
               f" (game work {results.get('gameWorkMsPerFrame')} ms a frame)")
 
-        # 2: a second load of the page reads the coins back from IndexedDB.
-        driver.go(site + "?frames=90")
-        second = wait_for_report(driver, 120)
-        driver.screenshot(os.path.join(options.out, "second-load.png"))
+        # 2: a second load of the page reads the coins back from IndexedDB, and a finger on
+        # the menu's PLAY button starts the first level, as a click does.
+        driver.go(site + "?frames=300")
+        tapped = []
+
+        def tap_play(state, t):
+            if state["frames"] >= 60 and not tapped:
+                driver.screenshot(os.path.join(options.out, "second-load.png"))
+                driver.cdp("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+                point = [{"x": 840, "y": 545, "id": 1}]
+                driver.cdp("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": point})
+                time.sleep(0.2)
+                driver.cdp("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+                tapped.append(state["frames"])
+
+        second = wait_for_report(driver, 180, tap_play)
         results["secondReport"] = second
+        check("a tap on PLAY starts the first level", tapped and second.get("scene") == "Desert", second.get("scene"))
         found = {key: second.get(key) for key in coins}
         check("second load finds the stored coins", found == coins and second.get("persistentStore") is True,
               f"{found} (the first run left {coins})")
+
+        # 3: a browser without WebAssembly gets a clear message instead of the game (the
+        # page is loaded with the WebAssembly object taken away before any script runs).
+        driver.cdp("Page.addScriptToEvaluateOnNewDocument", {"source": "delete window.WebAssembly;"})
+        driver.go(site)
+        time.sleep(1)
+        shown = driver.run("const m = document.getElementById('message'); return m.hidden ? '' : m.textContent;")
+        check("no WebAssembly: the page says so", "WebAssembly" in shown, shown[:60])
     except Exception as e:  # the failure is reported, then the browser and server are shut down
         failures.append(str(e))
         print(f"browser test: {e}", file=sys.stderr)
