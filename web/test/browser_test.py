@@ -214,14 +214,25 @@ def main():
 
         # 2: a second load of the page reads the coins back from IndexedDB, and a finger on
         # the menu's PLAY button starts the first level, as a click does.
+        # This time the page is smaller than the game and of another shape: the canvas must
+        # fill it with the aspect kept, and the tap must land where the button is shown.
+        viewport = (1000, 700)
+        driver.cdp("Emulation.setDeviceMetricsOverride", {"width": viewport[0], "height": viewport[1],
+                                                          "deviceScaleFactor": 1, "mobile": False})
         driver.go(site + "?frames=300")
         tapped = []
 
         def tap_play(state, t):
             if state["frames"] >= 60 and not tapped:
                 driver.screenshot(os.path.join(options.out, "second-load.png"))
+                box = driver.run("const r = document.getElementById('canvas').getBoundingClientRect();"
+                                 "return [r.left, r.top, r.width, r.height];")
+                fits = (abs(box[2] - viewport[0]) <= 1 or abs(box[3] - viewport[1]) <= 1) and \
+                    box[2] <= viewport[0] and box[3] <= viewport[1] and abs(box[2] / box[3] - 1280 / 720) < 0.01
+                check("canvas fills the page with its aspect kept", fits, [round(v) for v in box])
                 driver.cdp("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
-                point = [{"x": 840, "y": 545, "id": 1}]
+                # PLAY's middle is at (840, 545) of the 1280 x 720 frame.
+                point = [{"x": box[0] + box[2] * 840 / 1280, "y": box[1] + box[3] * 545 / 720, "id": 1}]
                 driver.cdp("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": point})
                 time.sleep(0.2)
                 driver.cdp("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
