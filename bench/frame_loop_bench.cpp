@@ -24,7 +24,7 @@ void BM_FrameWithActiveComponents(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   for (int i = 0; i < count / 10; ++i) {
     SceneObject* obj = CreateObject("obj");
-    for (int k = 0; k < 10; ++k) obj->AddComponent<Spinner>();
+    for (int k = 0; k < 10; ++k) obj->Add<Spinner>();
   }
   engine.Frame();
   for (auto _ : state) engine.Frame();

@@ -44,8 +44,8 @@ struct World {
     for (int i = 0; i < count; ++i) {
       SceneObject* o = CreateObject("Ball");
       o->transform().SetPosition({-25.0f + 50.0f * i / std::max(1, count - 1), 4, 0});
-      o->AddComponent<Body2D>();
-      o->AddComponent<CircleCollider>()->radius = 0.3f;
+      o->Add<Body2D>();
+      o->Add<CircleCollider>()->radius = 0.3f;
     }
     for (int i = 0; i < 100; ++i) engine->Frame();
   }
@@ -54,7 +54,7 @@ struct World {
 
 void BM_StaticTerrainSetPath600(benchmark::State& state) {
   World world;
-  PolygonCollider* terrain = CreateObject("Terrain")->AddComponent<PolygonCollider>();
+  PolygonCollider* terrain = CreateObject("Terrain")->Add<PolygonCollider>();
   const std::vector<Vec2> outlines[2] = {TerrainOutline(600, 0), TerrainOutline(600, 0.3f)};
   terrain->SetPath(0, outlines[0]);
   world.AddBalls(static_cast<int>(state.range(0)));
@@ -72,11 +72,11 @@ void BM_DestroyAndAddTerrainCollider600(benchmark::State& state) {
   World world;
   SceneObject* terrain = CreateObject("Terrain");
   const std::vector<Vec2> outline = TerrainOutline(600, 0);
-  terrain->AddComponent<PolygonCollider>()->SetPath(0, outline);
+  terrain->Add<PolygonCollider>()->SetPath(0, outline);
   for (auto _ : state) {
-    Destroy(terrain->GetComponent<PolygonCollider>());
+    Destroy(terrain->Get<PolygonCollider>());
     world.engine->scene().ProcessDestroyQueue();
-    terrain->AddComponent<PolygonCollider>()->SetPaths({outline});
+    terrain->Add<PolygonCollider>()->SetPaths({outline});
   }
 }
 BENCHMARK(BM_DestroyAndAddTerrainCollider600)->Unit(benchmark::kMicrosecond);
@@ -84,8 +84,8 @@ BENCHMARK(BM_DestroyAndAddTerrainCollider600)->Unit(benchmark::kMicrosecond);
 void BM_DynamicPieceSetPath200(benchmark::State& state) {
   World world;
   SceneObject* piece = CreateObject("Piece");
-  piece->AddComponent<Body2D>()->SetGravityScale(0);
-  PolygonCollider* collider = piece->AddComponent<PolygonCollider>();
+  piece->Add<Body2D>()->SetGravityScale(0);
+  PolygonCollider* collider = piece->Add<PolygonCollider>();
   // A lumpy rock of 200 corners: convex pieces for a body with mass.
   std::vector<Vec2> rock;
   for (int i = 0; i < 200; ++i) {

@@ -55,7 +55,7 @@ void BM_EraseBufferRedraw2048x1024(benchmark::State& state) {
   Engine engine;
   SceneObject* o = CreateObject("Buffer (1)");
   o->transform().SetPosition({0, 0, -1000});
-  auto* cam = o->AddComponent<Camera>();
+  auto* cam = o->Add<Camera>();
   cam->nearClipPlane = 0;
   cam->farClipPlane = 0.5f;
   cam->orthographicSize = 5.12f;  // 100 texels per unit
@@ -65,7 +65,7 @@ void BM_EraseBufferRedraw2048x1024(benchmark::State& state) {
   for (int y = 0; y < 1024; ++y)
     for (int x = 0; x < 2048; ++x)
       pic->SetPixel32(x, y, {uint8_t(x), uint8_t(y), uint8_t(x ^ y), uint8_t(y < 900 ? 255 : 0)});
-  auto* hook = o->AddComponent<RedrawHook>();
+  auto* hook = o->Add<RedrawHook>();
   hook->picture = Material::Create("Sprites/Default", Ref<Texture>(pic));
   hook->erase = Material::Create("Shardline/RemoveShader");
   hook->output = std::make_shared<Texture>(2048, 1024);

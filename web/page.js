@@ -64,12 +64,12 @@
       shown.style.width = Math.floor(shown.width * scale) + 'px';
       shown.style.height = Math.floor(shown.height * scale) + 'px';
     }
-    // The button sits in the gap the game's top bars leave, left of the middle.
+    // The button sits at the bottom middle of the game, which menus and battles leave free.
     const box = shown.getBoundingClientRect();
     const side = Math.max(28, Math.min(44, box.width * 0.032));
     fullscreenButton.style.width = fullscreenButton.style.height = side + 'px';
-    fullscreenButton.style.left = Math.round(box.left + box.width * 0.37 - side / 2) + 'px';
-    fullscreenButton.style.top = Math.round(box.top + box.height * 0.02) + 'px';
+    fullscreenButton.style.left = Math.round(box.left + box.width * 0.5 - side / 2) + 'px';
+    fullscreenButton.style.top = Math.round(box.top + box.height * 0.985 - side) + 'px';
     const phone = Math.min(screen.width, screen.height) < 600;
     turnHint.hidden = !(phone && h > w);
   }

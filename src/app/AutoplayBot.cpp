@@ -39,6 +39,14 @@ Button* FindButtonBoundTo(const std::string& method) {
 Vec2 CentreOf(const RectPlacement* r) { return r ? r->screenRect().center() : Vec2{}; }
 }  // namespace
 
+AutoplayBot::AutoplayBot(int menuRounds) {
+  if (menuRounds > 0) pilot_ = std::make_unique<MenuPilot>(menuRounds);
+}
+
+void AutoplayBot::WriteReport() const {
+  if (pilot_) pilot_->WriteReport();
+}
+
 void AutoplayBot::Go(Step next, float wait) {
   step_ = next;
   waitUntil_ = Time::gameSeconds() + wait;
@@ -149,6 +157,10 @@ void AutoplayBot::Begin(Player& player) {
 
 void AutoplayBot::OnFrameEnd() {
   if (!Engine::Exists()) return;
+  if (pilot_) {
+    pilot_->WatchBattle();
+    pilot_->OnFrame();
+  }
   Ref<GameManager> gm = GameManager::instance;
   if (!gm) {
     step_ = Step::Idle;
@@ -226,7 +238,7 @@ void AutoplayBot::OnFrameEnd() {
         drag_ = shot_.direction * shot_.length;  // close enough after the turns so far
         finalDrag_ = true;
       }
-      RectPlacement* area = aim->GetComponent<RectPlacement>();
+      RectPlacement* area = aim->Get<RectPlacement>();
       pressAt_ = CentreOf(area);
       InputInjector::Press(kFinger, pressAt_);
       Go(Step::AimDrag, 0);
@@ -250,7 +262,7 @@ void AutoplayBot::OnFrameEnd() {
     case Step::Fire:
       if (now < waitUntil_) break;
       if (Button* fire = FindButtonBoundTo("PlayerShoot")) {
-        InputInjector::Press(kFinger, CentreOf(fire->GetComponent<RectPlacement>()));
+        InputInjector::Press(kFinger, CentreOf(fire->Get<RectPlacement>()));
         Go(Step::FireRelease, 0);
       }
       break;

@@ -3,20 +3,28 @@
 // move joystick, drags the aim joystick to the chosen direction and length, lets go,
 // and presses the fire button — all through injected touches, the same path real
 // fingers take. The shot is chosen from the trajectory the dots preview, corrected by
-// where the previous shots landed.
+// where the previous shots landed. Given a number of rounds, it also plays the menus
+// around the battles (see MenuPilot).
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <unordered_set>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
+#include "app/MenuPilot.h"
 
 class GameManager;
 class Player;
 
 class AutoplayBot : public engine::EngineModule {
  public:
+  // `menuRounds` > 0: also go round menu, battle and reward screen that many times.
+  explicit AutoplayBot(int menuRounds = 0);
   void OnFrameEnd() override;
+  // The menu rounds are done (always false without menu rounds).
+  bool MenusFinished() const { return pilot_ && pilot_->Finished(); }
+  void WriteReport() const;
 
   // Where the last shot exploded: the next aims compensate for the difference between
   // the previewed and the flown range.
@@ -49,4 +57,5 @@ class AutoplayBot : public engine::EngineModule {
   float previewedX_ = 0;   // comes down at the target's height
   bool shotPending_ = false;
   std::unordered_set<uint64_t> explosionsBefore_;  // explosions present when the shot left
+  std::unique_ptr<MenuPilot> pilot_;
 };

@@ -31,6 +31,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
   app.add_option("--screenshot-every", out.screenshotEvery, "also write numbered screenshots every N frames")
       ->check(CLI::PositiveNumber);
   app.add_flag("--autoplay", out.autoplay, "a bot plays the player's turns");
+  app.add_option("--rounds", out.rounds, "with --autoplay: rounds of menu, battle and reward to play")
+      ->check(CLI::PositiveNumber);
   app.add_option("--report", out.report, "write a JSON summary of the run to FILE");
   try {
     app.parse(argc, argv);

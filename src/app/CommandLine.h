@@ -16,6 +16,9 @@ struct CommandLine {
   std::string screenshot;           // written after the last frame
   int screenshotEvery = 0;          // numbered screenshots every N frames
   bool autoplay = false;
+  // Autoplay from the main menu: rounds of menu, battle and reward screen (0: one round
+  // when starting on the menu, a single battle otherwise).
+  int rounds = 0;
   std::string report;
 };
 

@@ -1,5 +1,7 @@
 #include "app/GameSession.h"
 
+#include <algorithm>
+
 #include "app/AutoplayBot.h"
 #include "app/MatchRecorder.h"
 
@@ -12,6 +14,7 @@
 #include "engine/core/Time.h"
 #include "engine/data/Assets.h"
 #include "engine/data/SceneLoader.h"
+#include "engine/project/ProjectSettings.h"
 #include "engine/input/InputModule.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderModule.h"
@@ -43,7 +46,10 @@ GameSession::GameSession(const CommandLine& options) : options_(options) {}
 GameSession::~GameSession() = default;
 
 std::optional<int> GameSession::Start() {
+  // The game's layers, tags, sorting layers, names and scene list.
+  const ProjectSettings project = InstallProject();
   EngineOptions eo = EngineOptionsFrom(options_);
+  eo.title = project.title;
   if (eo.headless) Time::SetClock(std::make_unique<ManualClock>(SystemWallTicks()));
 
   // Progress lives in the key-value store; a file that cannot be used is left alone and
@@ -62,12 +68,14 @@ std::optional<int> GameSession::Start() {
   // The stand-in ad service shows its own panel; test mode, as no real network exists.
   AdService::Initialize("cratered", true);
   recorder_ = engine.AddModule(std::make_unique<MatchRecorder>());
-  if (options_.autoplay) engine.AddModule(std::make_unique<AutoplayBot>());
+  std::string start = options_.scene.empty() ? "0" : options_.scene;
+  // Autoplay from the main menu (or with rounds asked for) plays the menus too.
+  menuRounds_ = !options_.autoplay ? 0 : options_.rounds > 0 ? options_.rounds : BuildList::IndexOf(start) == 0 ? 1 : 0;
+  if (options_.autoplay) bot_ = engine.AddModule(std::make_unique<AutoplayBot>(menuRounds_));
   // Headless frames are only drawn when a picture of them is wanted.
   if (!render_->hasWindow()) render_->SetScreenDrawing(false);
   if (options_.screenshotEvery > 0 && !options_.screenshot.empty())
     render_->SetScreenshotEvery(options_.screenshotEvery, RenderModule::NumberedPattern(options_.screenshot));
-  std::string start = options_.scene.empty() ? "0" : options_.scene;
   if (BuildList::IndexOf(start) < 0) {
     Log::Error("no scene \"{}\" in the build list ({} scenes)", start, BuildList::Count());
     engine_.reset();
@@ -76,7 +84,8 @@ std::optional<int> GameSession::Start() {
   engine.LoadScene(start);
   windowed_ = render_->hasWindow();
   if (!windowed_ && !eo.headless) Log::Info("no window could open: running headless");
-  frameLimit_ = options_.frames.value_or(options_.autoplay ? kAutoplayFrameCap : windowed_ ? -1 : 600);
+  frameLimit_ = options_.frames.value_or(options_.autoplay ? kAutoplayFrameCap * std::max(1, menuRounds_)
+                                                          : windowed_ ? -1 : 600);
   return std::nullopt;
 }
 
@@ -85,7 +94,7 @@ float GameSession::frameSeconds() const { return engine_ ? engine_->options().fr
 bool GameSession::Running() const {
   if (!engine_ || finished_ || engine_->QuitRequested()) return false;
   if (frameLimit_ >= 0 && engine_->framesRun() >= frameLimit_) return false;
-  return !(options_.autoplay && recorder_->Finished());
+  return !(menuRounds_ > 0 ? bot_->MenusFinished() : options_.autoplay && recorder_->Finished());
 }
 
 void GameSession::Step(float realSeconds) {
@@ -109,12 +118,14 @@ int GameSession::Finish() {
     if (!render_->SaveScreenshot(options_.screenshot)) exitCode = 1;
   }
   recorder_->WriteReport();
+  if (bot_) bot_->WriteReport();
   RunReport::Set("frames", engine_->framesRun());
   RunReport::Set("scene", engine_->scene().name());
   RunReport::Set("sceneIndex", engine_->scene().buildIndex());
   engine_.reset();
   render_ = nullptr;
   recorder_ = nullptr;
+  bot_ = nullptr;
   Assets::Clear();
   RunReport::Set("seed", options_.seed);
   RunReport::Set("warnings", Log::WarningCount());

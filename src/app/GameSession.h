@@ -12,6 +12,7 @@ namespace engine {
 class Engine;
 class RenderModule;
 }  // namespace engine
+class AutoplayBot;
 class MatchRecorder;
 
 class GameSession {
@@ -28,7 +29,8 @@ class GameSession {
   bool windowed() const { return windowed_; }
   // The length of a frame of a run without a window, and the most a windowed frame waits.
   float frameSeconds() const;
-  // Whether another frame is due (no quit request, frame limit or finished autoplay match).
+  // Whether another frame is due (no quit request, frame limit, finished autoplay match or
+  // finished autoplay menu rounds).
   bool Running() const;
   // Runs one frame; `realSeconds` is how long it lasted on a window (headless runs use the
   // fixed frame time and advance the manual clock instead).
@@ -42,6 +44,8 @@ class GameSession {
   std::unique_ptr<engine::Engine> engine_;
   engine::RenderModule* render_ = nullptr;
   MatchRecorder* recorder_ = nullptr;
+  AutoplayBot* bot_ = nullptr;
+  int menuRounds_ = 0;  // autoplay rounds of menu, battle and reward screen
   bool windowed_ = false;
   int frameLimit_ = -1;
   bool finished_ = false;

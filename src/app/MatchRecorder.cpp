@@ -5,7 +5,10 @@
 #include "battle/Health.h"
 #include "battle/Player.h"
 #include "battle/UIManager.h"
+#include "destruction/FractaStats.h"
 #include "engine/core/RunReport.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PolygonCollider.h"
 #include "engine/core/SceneObject.h"
 #include "engine/store/Store.h"
 #include "progression/SavedProgress.h"
@@ -41,14 +44,54 @@ void MatchRecorder::TrackHealth(const GameManager& gm) {
   }
 }
 
+void MatchRecorder::TrackFooting(const SceneObject* tank, Footing& footing) {
+  if (IsGone(tank)) return;
+  bool any = false;
+  Bounds box;
+  for (const Collider* c : tank->GetAllInChildren<Collider>()) {
+    if (c->isTrigger || !c->alive()) continue;
+    if (!any) box = c->bounds();
+    else {
+      box.Encapsulate(c->bounds().min());
+      box.Encapsulate(c->bounds().max());
+    }
+    any = true;
+  }
+  if (!any) return;
+  const int ground = Layers::Mask({"Ground"});
+  const Vec2 centre = box.center.xy();
+  const float bottom = box.min().y;
+  // From inside the tank's box down: the first ground surface under it.
+  const RayHit hit = Physics::Raycast({centre.x, centre.y}, {0, -1}, 50, ground);
+  footing.seen = true;
+  footing.groundClearance = hit ? bottom - hit.point.y : 50;
+  footing.insideGround = false;
+  for (SceneObject* o : Engine::Current().scene().FindAllWithTag("Ground"))
+    if (const auto* c = o->Get<PolygonCollider>(); c && c->alive() && c->OverlapPoint(centre))
+      footing.insideGround = true;
+}
+
+void MatchRecorder::TrackGround() {
+  // Every live piece of terrain counts; the last value seen in the battle is reported.
+  int points = 0;
+  for (SceneObject* o : Engine::Current().scene().FindAllWithTag("Ground"))
+    if (const auto* c = o->Get<PolygonCollider>(); c && c->alive()) points += c->totalPointCount();
+  groundOutlinePoints_ = points;
+}
+
 void MatchRecorder::Watch(GameManager& gm) {
   if (!started_) {
     started_ = true;
     watched_ = &gm;
     levelName_ = gm.levelInfo.get() ? gm.levelInfo->levelName : std::string();
     storeBefore_ = ReadStore(levelName_);
+    holesAtStart_ = FractaStats::holesCut;
+    piecesAtStart_ = FractaStats::piecesSplit;
   }
   TrackHealth(gm);
+  TrackGround();
+  if (gm.player) TrackFooting(&gm.player->object(), playerFooting_);
+  if (gm.enemy) TrackFooting(&gm.enemy->object(), enemyFooting_);
   int state = static_cast<int>(gm.gameState);
   using S = GameManager::State;
   if (state != lastState_) {
@@ -92,4 +135,11 @@ void MatchRecorder::WriteReport() const {
   }
   RunReport::Set("storeWritten", written);
   RunReport::Set("level", levelName_);
+  RunReport::Set("destruction", {{"holesCut", FractaStats::holesCut - holesAtStart_},
+                                 {"groundOutlinePoints", groundOutlinePoints_},
+                                 {"piecesSplit", FractaStats::piecesSplit - piecesAtStart_}});
+  nlohmann::json tanks = nlohmann::json::object();
+  for (const auto& [side, f] : {std::pair{"player", &playerFooting_}, std::pair{"enemy", &enemyFooting_}})
+    if (f->seen) tanks[side] = {{"groundClearance", f->groundClearance}, {"insideGround", f->insideGround}};
+  RunReport::Set("tanks", tanks);
 }

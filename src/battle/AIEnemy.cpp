@@ -49,8 +49,8 @@ ENGINE_REGISTER(AIEnemy) {
 }
 
 void AIEnemy::OnEnable() {
-  if (!health) health = Ref<Health>(GetComponent<Health>());
-  if (!tankController) tankController = Ref<TankController>(GetComponent<TankController>());
+  if (!health) health = Ref<Health>(Get<Health>());
+  if (!tankController) tankController = Ref<TankController>(Get<TankController>());
   if (health) health->OnDeath.Add([this] { Death(); }, this);
   if (tankController) tankController->OnOutOfGas.Add([this] { OutOfGas(); }, this);
 }
@@ -74,7 +74,7 @@ void AIEnemy::FacePlayer() {
 }
 
 void AIEnemy::Init() {
-  parts = Ref<TankParts>(GetComponent<TankParts>());
+  parts = Ref<TankParts>(Get<TankParts>());
   if (!parts) {
     Log::Error("AIEnemy: tank \"{}\" has no TankParts", object().name);
     return;
@@ -82,9 +82,9 @@ void AIEnemy::Init() {
   tankBody = parts->body;
   aim = parts->gun;
   if (aim) aimStartPos = aim->localPosition();
-  if (!tankController) tankController = Ref<TankController>(GetComponent<TankController>());
-  tankWeapons = Ref<TankWeapons>(GetComponent<TankWeapons>());
-  if (!health) health = Ref<Health>(GetComponent<Health>());
+  if (!tankController) tankController = Ref<TankController>(Get<TankController>());
+  tankWeapons = Ref<TankWeapons>(Get<TankWeapons>());
+  if (!health) health = Ref<Health>(Get<Health>());
 
   Scene* scene = object().scene();
   Player* target = scene ? scene->FindFirst<Player>() : nullptr;
@@ -173,9 +173,17 @@ bool AIEnemy::CloseEnoughFloat(float a, float b, float acceptableDifference) con
   return std::fabs(a - b) <= acceptableDifference;
 }
 
+void AIEnemy::PassTurn() {
+  CancelCall("Attack");
+  if (!GameManager::instance) return;
+  GameManager::instance->Wait();
+  GameManager::instance->NextState(kPassedTurnDelay);
+}
+
 void AIEnemy::Attack() {
   if (!tankWeapons || !aim) {
-    Log::Error("AIEnemy: tank \"{}\" cannot fire (no weapons or gun)", object().name);
+    Log::Error("AIEnemy: tank \"{}\" cannot fire (no weapons or gun); it passes its turn", object().name);
+    PassTurn();
     return;
   }
   if (WeaponManager::instance) {
@@ -185,7 +193,8 @@ void AIEnemy::Attack() {
     Log::Error("AIEnemy: no weapon manager; firing the tank's current weapon");
   }
   if (!tankWeapons->weapon) {
-    Log::Error("AIEnemy: tank \"{}\" has no weapon to fire", object().name);
+    Log::Error("AIEnemy: tank \"{}\" has no weapon to fire; it passes its turn", object().name);
+    PassTurn();
     return;
   }
   // The weapon's speed factor is not used: the shot scales with the distance alone.

@@ -31,6 +31,7 @@ class AIEnemy : public engine::Behaviour {
   static constexpr float kArrivalTolerance = 1.0f;  // close enough to the destination
   static constexpr float kReserveGas = 0.1f;        // stops driving at this much fuel
   static constexpr float kAimLift = 0.5f;           // up offset of the aim direction
+  static constexpr float kPassedTurnDelay = 3;      // a tank that cannot fire hands over this late
   static constexpr float kAimTurnRate = 0.1f;       // gap closed per frame
   static constexpr float kAimTolerance = 0.1f;      // per coordinate
   static constexpr float kAttackDelay = 1.0f;
@@ -66,6 +67,8 @@ class AIEnemy : public engine::Behaviour {
   void OnFrame() override;
 
  private:
+  // Ends this turn without a shot, so the match goes on.
+  void PassTurn();
   bool PlayerIsLeft() const;
   // Hull scale and gun position for the side the player is on.
   void FacePlayer();

@@ -1,5 +1,6 @@
 #include "battle/CameraController.h"
 
+#include "engine/core/InstanceSlot.h"
 #include "engine/core/Engine.h"
 
 using namespace engine;
@@ -15,11 +16,7 @@ ENGINE_REGISTER(CameraController) {
 }
 
 void CameraController::OnCreate() {
-  if (instance && instance.get() != this) {
-    Destroy(this);
-    return;
-  }
-  instance = Ref<CameraController>(this);
+  if (!TakeInstanceSlot(instance, this)) return;
 }
 
 void CameraController::SetSpecific(bool following) {

@@ -6,8 +6,9 @@
 #include "battle/GameManager.h"
 #include "battle/Health.h"
 #include "battle/ShakerManager.h"
-#include "battle/SoundManager.h"
+#include "progression/SoundManager.h"
 #include "battle/TankController.h"
+#include "destruction/Fracta.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
@@ -26,6 +27,8 @@ ENGINE_REGISTER(Explosion) {
   r.Field("misc", &Explosion::misc);
   r.Field("sound", &Explosion::sound);
   r.Field("spawnedMisc", &Explosion::spawnedMisc);
+  r.Field("scorchTexture", &Explosion::scorchTexture);
+  r.Field("scorchSize", &Explosion::scorchSize);
 }
 
 void Explosion::OnCreate() {
@@ -50,10 +53,10 @@ void Explosion::OnOverlapBegin(Collider& other) {
   const Vec3 here = transform().position();
   const Vec3 there = target.transform().position();
 
-  if (Health* health = target.GetComponent<Health>())
+  if (Health* health = target.Get<Health>())
     health->Damage(DamageAt(Vec2::Distance(here.xy(), there.xy())), kPopupOffset);
 
-  if (TankController* tank = target.GetComponent<TankController>()) {
+  if (TankController* tank = target.Get<TankController>()) {
     // Away from the explosion horizontally (+x when level with it), always upward.
     Vec2 force{kPushX * static_cast<float>(damage), kPushY * static_cast<float>(damage)};
     if (here.x > there.x) force.x = -force.x;
@@ -85,4 +88,7 @@ void Explosion::Hole(SceneObject& target) {
     return;
   }
   InvokeByName(*destructible, kHoleRequest, Ref<Object>(holeCol));
+  // The scorch is a stamp under every hole, this one included.
+  if (auto* fracta = dynamic_cast<Fracta*>(destructible.get()); fracta && scorchTexture.get() && scorchSize > 0)
+    fracta->AddModifier(scorchTexture, transform().position().xy(), {scorchSize, scorchSize}, 0);
 }

@@ -3,13 +3,15 @@
 // to both tanks, shakes it and plays its sound. Then every solid collider that enters its
 // trigger area is damaged with a linear fall-off over `radius` (when it has Health),
 // pushed (when it is a tank) and holed by the capsule `holeCol` (when its object is
-// destructible), and the explosion removes itself at the end of that frame.
+// destructible, which also gets the scorch stamp around the crater), and the explosion
+// removes itself at the end of that frame.
 #include <unordered_set>
 
 #include "engine/audio/SoundClip.h"
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/render/Texture.h"
 
 class Explosion : public engine::Behaviour {
   ENGINE_TYPE(Explosion, engine::Behaviour)
@@ -31,6 +33,10 @@ class Explosion : public engine::Behaviour {
   engine::Ref<engine::SceneObject> misc;
   engine::Ref<engine::SoundClip> sound;
   bool spawnedMisc = false;
+  // Stamped around the crater on a destructible object, `scorchSize` units from its centre
+  // to its sides; none: no stamp.
+  engine::Ref<engine::Texture> scorchTexture;
+  float scorchSize = 1.5f;
 
   // Damage at distance `distance` from the centre: falls linearly to 0 at `radius`.
   int DamageAt(float distance) const;

@@ -9,6 +9,7 @@
 #include "battle/TankWeapons.h"
 #include "battle/UIHealthbar.h"
 #include "battle/UIManager.h"
+#include "engine/core/InstanceSlot.h"
 #include "engine/ads/AdService.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -69,11 +70,8 @@ ENGINE_REGISTER(GameManager) {
 void GameManager::OnCreate() {
   // The slot goes to the first live match; a second one in the same scene removes
   // itself and does nothing more (not even its start step).
-  if (instance && instance.get() != this) {
-    Destroy(this);
-    return;
-  }
-  instance = Ref<GameManager>(this);
+  if (!TakeInstanceSlot(instance, this)) return;
+  MatchRewardSwitches::Register(Ref<Object>(this));
   registered_ = true;
 }
 
@@ -111,25 +109,25 @@ void GameManager::SpawnPlayers() {
   Vec3 playerAt = playerSpawnPoint ? playerSpawnPoint->position() : Vec3{};
   SceneObject* playerTank = Spawn(*playerInfo->prefab, playerAt, Quat::Identity());
   playerTank->name = "Player";
-  player = Ref<Player>(playerTank->AddComponent<Player>());
+  player = Ref<Player>(playerTank->Add<Player>());
   player->aimDrawer = dots;
   playerTank->tag = "Player";
 
   // The bar subscribes to its target when it becomes active, so the target goes first.
   if (playerHB) {
-    playerHB->target = Ref<Health>(playerTank->GetComponent<Health>());
+    playerHB->target = Ref<Health>(playerTank->Get<Health>());
     playerHB->object().SetActive(true);
   }
 
-  auto* parts = playerTank->GetComponent<TankParts>();
-  if (auto* drawer = dots ? dots->GetComponent<TankAim_2>() : nullptr) {
-    drawer->target = Ref<TankAim>(playerTank->GetComponent<TankAim>());
+  auto* parts = playerTank->Get<TankParts>();
+  if (auto* drawer = dots ? dots->Get<TankAim_2>() : nullptr) {
+    drawer->target = Ref<TankAim>(playerTank->Get<TankAim>());
     drawer->ballPos = parts ? parts->firePoint : Ref<Transform>();
   }
   SetFramedTarget(0, playerTank->transform());
 
   if (weaponManager) {
-    weaponManager->player = Ref<TankWeapons>(playerTank->GetComponent<TankWeapons>());
+    weaponManager->player = Ref<TankWeapons>(playerTank->Get<TankWeapons>());
     weaponManager->SetPlayerWeapon(nullptr);
   } else {
     Log::Error("GameManager: no weapon manager set; the player's tank has no weapon");
@@ -144,11 +142,11 @@ void GameManager::SpawnPlayers() {
   Vec3 enemyAt = enemySpawnPoint ? enemySpawnPoint->position() : Vec3{};
   SceneObject* enemyTank = Spawn(*enemyInfo->prefab, enemyAt, Quat::Identity());
   enemyTank->name = "Enemy";
-  enemy = Ref<AIEnemy>(enemyTank->AddComponent<AIEnemy>());
+  enemy = Ref<AIEnemy>(enemyTank->Add<AIEnemy>());
   enemyTank->tag = "Enemy";
 
   if (enemyHB) {
-    enemyHB->target = Ref<Health>(enemyTank->GetComponent<Health>());
+    enemyHB->target = Ref<Health>(enemyTank->Get<Health>());
     enemyHB->object().SetActive(true);
   }
 
@@ -156,7 +154,7 @@ void GameManager::SpawnPlayers() {
     Log::Warning("GameManager: no crew pictures (catEnemies) set");
   } else {
     const Ref<Sprite>& cat = catEnemies[Random::RangeInclusive(0, static_cast<int>(catEnemies.size()) - 1)];
-    auto* enemyParts = enemyTank->GetComponent<TankParts>();
+    auto* enemyParts = enemyTank->Get<TankParts>();
     if (enemyParts && enemyParts->catPlace) enemyParts->catPlace->sprite = cat;
     if (uIManager && uIManager->enemyIcon) uIManager->enemyIcon->sprite = cat;
   }
@@ -187,6 +185,8 @@ void GameManager::Wait() {
 void GameManager::NextState(float wait) { CallLater("InternalNextState", wait); }
 
 void GameManager::InternalNextState() {
+  // Once the match has a result no side gets another turn (no banner, no controls).
+  if (gameOver) return;
   if (nextState == State::Enemy) ToEnemy();
   else if (nextState == State::Player) ToPlayer();
 }

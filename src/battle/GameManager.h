@@ -14,6 +14,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/rig/TargetGroup.h"
 #include "progression/LevelInfo.h"
+#include "progression/MatchRewardSwitches.h"
 
 class AIEnemy;
 class Player;
@@ -22,7 +23,7 @@ class UIHealthbar;
 class UIManager;
 class WeaponManager;
 
-class GameManager : public engine::Behaviour {
+class GameManager : public engine::Behaviour, public MatchRewardSwitches {
   ENGINE_TYPE(GameManager, engine::Behaviour)
 
  public:
@@ -82,6 +83,10 @@ class GameManager : public engine::Behaviour {
   void PlayerShoot();
   void PlayerClearOffset();
   void PlayerSetOffset();
+
+  // The reward screen reads and clears these after the battle was left.
+  bool& rewardSwitch() override { return reward; }
+  bool& giftSwitch() override { return gift; }
 
   void OnCreate() override;
   void OnStart() override;

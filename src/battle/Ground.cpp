@@ -1,5 +1,6 @@
 #include "battle/Ground.h"
 
+#include "engine/core/InstanceSlot.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -12,12 +13,13 @@ ENGINE_REGISTER(Ground) { r.Field("shapeController", &Ground::shapeController); 
 
 void Ground::OnCreate() {
   // A second live ground gives up its slot claim but still finds its shape.
-  if (instance && instance.get() != this) Destroy(this);
-  else instance = Ref<Ground>(this);
+  TakeInstanceSlot(instance, this);
 
-  shapeController = Ref<SpriteShapeController>(GetComponent<SpriteShapeController>());
+  shapeController = Ref<SpriteShapeController>(Get<SpriteShapeController>());
   spline = shapeController ? &shapeController->spline : nullptr;
-  if (!spline) Log::Warning("Ground: \"{}\" has no sprite shape controller; it cannot deform", object().name);
+  // A copy that gave up the slot (the terrain's components move to its baked picture) is
+  // going anyway: only the ground in the slot reports a missing shape.
+  if (!spline && instance.get() == this) Log::Warning("Ground: \"{}\" has no sprite shape controller; it cannot deform", object().name);
 }
 
 void Ground::Deform(Vec3 center, float radius, Ref<Collider> expCollider) {
@@ -26,7 +28,7 @@ void Ground::Deform(Vec3 center, float radius, Ref<Collider> expCollider) {
   for (int i = 0; i < spline->GetPointCount(); ++i) {
     const Vec3 local = spline->GetPosition(i);
     // The control points are in the shape's own frame; the collider is tested in the world.
-    if (!expCollider->OverlapPoint(t.TransformPoint(local).xy())) continue;
+    if (!expCollider->OverlapPoint(t.PointToWorld(local).xy())) continue;
     spline->SetPosition(i, {local.x, local.y - radius, 0});
   }
 }

@@ -14,7 +14,7 @@ ENGINE_REGISTER(Health) {
 }
 
 void Health::OnCreate() {
-  if (auto* parts = GetComponent<TankParts>(); parts && parts->info) maxHealth = parts->info->hp;
+  if (auto* parts = Get<TankParts>(); parts && parts->info) maxHealth = parts->info->hp;
   health = maxHealth;
 }
 

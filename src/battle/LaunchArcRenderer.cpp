@@ -18,7 +18,7 @@ ENGINE_REGISTER(LaunchArcRenderer) {
 }
 
 void LaunchArcRenderer::OnCreate() {
-  line = Ref<LineRenderer>(GetComponent<LineRenderer>());
+  line = Ref<LineRenderer>(Get<LineRenderer>());
   if (!line) Log::Error("LaunchArcRenderer: \"{}\" has no line renderer; no arc is drawn", object().name);
   g = std::fabs(Physics::gravity().y);
 }

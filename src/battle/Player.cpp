@@ -23,11 +23,13 @@ ENGINE_REGISTER(Player) {
   r.Method("Death", &Player::Death);
 }
 
+WeaponCarrier* Player::playerCarrier() const { return tankWeapons.get(); }
+
 void Player::OnCreate() {
-  tankController = Ref<TankController>(GetComponent<TankController>());
-  tankAim = Ref<TankAim>(GetComponent<TankAim>());
-  tankWeapons = Ref<TankWeapons>(GetComponent<TankWeapons>());
-  health = Ref<Health>(GetComponent<Health>());
+  tankController = Ref<TankController>(Get<TankController>());
+  tankAim = Ref<TankAim>(Get<TankAim>());
+  tankWeapons = Ref<TankWeapons>(Get<TankWeapons>());
+  health = Ref<Health>(Get<Health>());
   FindMoveJoystick();
 }
 

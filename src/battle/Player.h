@@ -6,13 +6,14 @@
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Joystick.h"
+#include "progression/WeaponArming.h"
 
 class Health;
 class TankAim;
 class TankController;
 class TankWeapons;
 
-class Player : public engine::Behaviour {
+class Player : public engine::Behaviour, public PlayerWeapons {
   ENGINE_TYPE(Player, engine::Behaviour)
 
  public:
@@ -33,6 +34,8 @@ class Player : public engine::Behaviour {
   void Shoot();
   // The tank's health reached zero.
   void Death();
+
+  WeaponCarrier* playerCarrier() const override;
 
   void OnCreate() override;
   void OnEnable() override;

@@ -1,10 +1,11 @@
 #include "battle/Rocket.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "battle/CameraController.h"
 #include "battle/Health.h"
-#include "battle/SoundManager.h"
+#include "progression/SoundManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
@@ -38,7 +39,7 @@ ENGINE_REGISTER(Rocket) {
 
 void Rocket::OnCreate() {
   if (CameraController::instance) CameraController::instance->ZoomTo(Ref<Transform>(&transform()));
-  rb = Ref<Body2D>(GetComponent<Body2D>());
+  rb = Ref<Body2D>(Get<Body2D>());
   if (!rb) Log::Error("Rocket: \"{}\" has no physics body", object().name);
   if (sound && SoundManager::instance && SoundManager::instance->audioSource)
     SoundManager::instance->audioSource->PlayOneShot(sound);
@@ -74,11 +75,16 @@ void Rocket::End() {
 }
 
 void Rocket::OnContactBegin(const Collision& collision) {
-  // Only the first contact counts: the rocket is gone after it.
-  if (ended_ || !collision.collider) return;
+  // Every contact of the step counts (ground and tank together), until the rocket's object
+  // is removed at the end of the frame; the explosion is made once.
+  if (!collision.collider || !alive()) return;
   SpawnExplosion();
-  if (Health* health = collision.collider->object().GetComponent<Health>())
-    health->Damage(damage, kHitPopupOffset);
+  if (Health* health = collision.collider->object().Get<Health>()) {
+    if (std::find(damaged_.begin(), damaged_.end(), health) == damaged_.end()) {
+      damaged_.push_back(health);
+      health->Damage(damage, kHitPopupOffset);
+    }
+  }
   End();
 }
 

@@ -5,13 +5,15 @@
 // A self-aiming rocket turns its picture toward an enemy tank seen below it; its flight
 // stays ballistic.
 #include <cstdint>
+#include <vector>
 
 #include "engine/audio/SoundClip.h"
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Body2D.h"
+#include "progression/WeaponArming.h"
 
-class Rocket : public engine::Behaviour {
+class Rocket : public engine::Behaviour, public DirectHitDamage {
   ENGINE_TYPE(Rocket, engine::Behaviour)
 
  public:
@@ -36,6 +38,8 @@ class Rocket : public engine::Behaviour {
   // The enemy tank once a self-aiming rocket has seen it.
   engine::Ref<engine::Transform> enemy;
 
+  int directHitDamage() const override { return damage; }
+
   void OnCreate() override;
   void OnFrame() override;
   void OnContactBegin(const engine::Collision& collision) override;
@@ -48,4 +52,7 @@ class Rocket : public engine::Behaviour {
   // The rocket's flight is over: its object goes at the end of the frame.
   void End();
   bool ended_ = false;
+  // What this rocket's contacts have damaged: every contact reported before the rocket is
+  // removed at the end of its frame counts, each hit object once.
+  std::vector<const engine::Object*> damaged_;
 };

@@ -1,6 +1,7 @@
 #include "battle/ShakerManager.h"
 
 #include "battle/VirtualCameraShaker.h"
+#include "engine/core/InstanceSlot.h"
 #include "engine/core/Engine.h"
 
 using namespace engine;
@@ -13,11 +14,7 @@ ENGINE_REGISTER(ShakerManager) {
 }
 
 void ShakerManager::OnCreate() {
-  if (instance && instance.get() != this) {
-    Destroy(this);
-    return;
-  }
-  instance = Ref<ShakerManager>(this);
+  if (!TakeInstanceSlot(instance, this)) return;
 }
 
 void ShakerManager::Shake() {

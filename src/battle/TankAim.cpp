@@ -25,7 +25,7 @@ ENGINE_REGISTER(TankAim) {
 }
 
 void TankAim::OnCreate() {
-  tankParts = Ref<TankParts>(GetComponent<TankParts>());
+  tankParts = Ref<TankParts>(Get<TankParts>());
   if (tankParts) {
     aim = tankParts->gun;
     tankBody = tankParts->body;
@@ -35,7 +35,7 @@ void TankAim::OnCreate() {
 }
 
 void TankAim::OnStart() {
-  if (WeaponManager::instance) WeaponManager::instance->tankAim = Ref<TankAim>(this);
+  if (WeaponManager::instance) WeaponManager::instance->tankAim = Ref<Behaviour>(this);
 }
 
 void TankAim::FindJoystick() {
@@ -67,7 +67,7 @@ void TankAim::OnFrame() {
 TankWeapons* TankAim::Weapons() const {
   // The parts name the weapon component; a template that leaves it out still has one.
   if (tankParts && tankParts->tankWeapons) return tankParts->tankWeapons.get();
-  return HasOwner() ? GetComponent<TankWeapons>() : nullptr;
+  return HasOwner() ? Get<TankWeapons>() : nullptr;
 }
 
 float TankAim::WeaponSpeed() const {

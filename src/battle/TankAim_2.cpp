@@ -40,7 +40,7 @@ Vec2 TankAim_2::LaunchVelocity() const {
   const TankAim& aim = *target;
   if (!aim.aim) return {};
   const TankWeapons* weapons = aim.tankParts && aim.tankParts->tankWeapons ? aim.tankParts->tankWeapons.get()
-                                                                          : aim.GetComponent<TankWeapons>();
+                                                                          : aim.Get<TankWeapons>();
   const float speed = weapons && weapons->weapon ? weapons->weapon->speed : 0.0f;
   return aim.aim->right().xy() * (aim.power * speed);
 }

@@ -47,14 +47,14 @@ Vec2 Lerp(Vec2 a, Vec2 b, float t) { return Vec2::Lerp(a, b, math::Clamp01(t)); 
 }  // namespace
 
 void TankController::OnCreate() {
-  TankParts* parts = GetComponent<TankParts>();
+  TankParts* parts = Get<TankParts>();
   const TankInfo* info = parts && parts->info.get() ? parts->info.get() : nullptr;
   lastPos = transform().position().xy();
   startHeight = myStats.height;
   if (info) maxGas = static_cast<float>(info->fuel);
-  rb = Ref<Body2D>(GetComponent<Body2D>());
+  rb = Ref<Body2D>(Get<Body2D>());
   speed = myStats.maxSpeed;
-  if (!engineSound) engineSound = Ref<AudioSource>(GetComponent<AudioSource>());
+  if (!engineSound) engineSound = Ref<AudioSource>(Get<AudioSource>());
 }
 
 void TankController::SpeedInput(float value) {
@@ -110,15 +110,30 @@ void TankController::ApplyExplosionForce() {
   if (slide.x != 0 || slide.y != 0) transform().SetPosition(transform().position() + slide);
 }
 
+namespace {
+// A probe must look at the ground from above: an origin that lies in solid ground (a crater
+// narrower than the tank, a wall cut beside it) is raised until it is in the open, so the
+// probe finds the surface instead of an edge deeper down.
+Vec2 OpenProbeOrigin(Vec2 origin, Vec2 up, int groundMask) {
+  for (int step = 0; step < TankController::kProbeRaiseSteps; ++step) {
+    if (!Physics::OverlapPoint(origin, groundMask)) return origin;
+    origin += up * TankController::kProbeRaiseStep;
+  }
+  return origin;
+}
+}  // namespace
+
 void TankController::PositionOnTerrain2() {
   Transform& t = transform();
   const Vec2 p = t.position().xy();
   const Vec2 up = t.up().xy();
   const Vec2 right = t.right().xy();
 
-  const RayHit a = Physics::Raycast(p + up - right * myStats.length, -up, kProbeLength, grounLayer);
+  const RayHit a =
+      Physics::Raycast(OpenProbeOrigin(p + up - right * myStats.length, up, grounLayer), -up, kProbeLength, grounLayer);
   if (!a || !a.collider || a.collider->object().tag != "Ground") return;
-  RayHit b = Physics::Raycast(p + up + right * myStats.length, -up, kProbeLength, grounLayer);
+  RayHit b =
+      Physics::Raycast(OpenProbeOrigin(p + up + right * myStats.length, up, grounLayer), -up, kProbeLength, grounLayer);
   if (!b) {
     // Nothing under the right probe (the ground ends there): follow the left contact alone,
     // as if the same ground went on flat under the right probe.
@@ -132,7 +147,9 @@ void TankController::PositionOnTerrain2() {
     t.SetRotation(Quat::Nlerp(t.rotation(), target, kRotationFollow));
   }
   const Vec2 contact = (a.point + b.point) / 2;
-  const Vec2 placed = contact + t.up().xy() * myStats.height;
+  // Between a probe in a crater and one on its rim the middle can lie in the crater's wall:
+  // the tank rides out of the ground, never in it.
+  const Vec2 placed = OpenProbeOrigin(contact + t.up().xy() * myStats.height, t.up().xy(), grounLayer);
   t.SetPosition({placed.x, placed.y, 0});
 }
 

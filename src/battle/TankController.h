@@ -26,6 +26,9 @@ class TankController : public engine::Behaviour {
   using OutOfGasAction = std::function<void()>;
 
   static constexpr float kProbeLength = 50;
+  // How far a probe that starts inside ground is raised, at most kProbeRaiseSteps times.
+  static constexpr float kProbeRaiseStep = 0.25f;
+  static constexpr int kProbeRaiseSteps = 40;
   static constexpr float kRotationFollow = 0.1f;  // gap to the ground's slope closed per frame
   static constexpr float kVelocityFollow = 0.05f; // gap to the wanted velocity closed per step
   static constexpr float kBoundNudge = 0.1f;      // inward speed of a tank at a bound

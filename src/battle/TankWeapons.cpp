@@ -12,7 +12,6 @@
 using namespace engine;
 
 ENGINE_REGISTER(TankWeapons) {
-  r.Field("weapon", &TankWeapons::weapon);
   r.Field("anim", &TankWeapons::anim);
   r.Field("shootPoint", &TankWeapons::shootPoint);
   r.Field("aim", &TankWeapons::aim);
@@ -20,8 +19,8 @@ ENGINE_REGISTER(TankWeapons) {
 }
 
 void TankWeapons::OnCreate() {
-  aim = Ref<TankAim>(GetComponent<TankAim>());
-  if (const TankParts* parts = GetComponent<TankParts>()) {
+  aim = Ref<TankAim>(Get<TankAim>());
+  if (const TankParts* parts = Get<TankParts>()) {
     shootPoint = parts->firePoint;
     shootEffect = parts->shootEffect;
   }
@@ -40,11 +39,11 @@ void TankWeapons::Shoot(Vec2 velocity) {
 
   // The upgrade stars raise the direct-hit damage only; the explosion keeps its own.
   const int stars = Store::Current().GetInt(SavedProgress::StarsKey(weapon->name), SavedProgress::kStarsDefault);
-  Rocket* rocket = shot->GetComponent<Rocket>();
+  Rocket* rocket = shot->Get<Rocket>();
   if (rocket) rocket->damage += stars * weapon->damageMultuplier;
   else Log::Error("TankWeapons: the rocket of \"{}\" has no Rocket component", weapon->name);
 
-  Body2D* body = rocket && rocket->rb ? rocket->rb.get() : shot->GetComponent<Body2D>();
+  Body2D* body = rocket && rocket->rb ? rocket->rb.get() : shot->Get<Body2D>();
   if (body) body->SetVelocity(velocity);
   else Log::Error("TankWeapons: the rocket of \"{}\" has no physics body; it does not fly", weapon->name);
 

@@ -5,16 +5,15 @@
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
 #include "engine/render/ParticleSystem.h"
-#include "progression/WeaponData.h"
+#include "progression/WeaponArming.h"
 
 class TankAim;
 
-class TankWeapons : public engine::Behaviour {
-  ENGINE_TYPE(TankWeapons, engine::Behaviour)
+class TankWeapons : public WeaponCarrier {
+  ENGINE_TYPE(TankWeapons, WeaponCarrier)
 
  public:
-  // The weapon the next shot uses.
-  engine::Ref<WeaponData> weapon;
+  // `weapon` (from WeaponCarrier) is the weapon the next shot uses.
   engine::Ref<engine::Animator> anim;
   engine::Ref<engine::Transform> shootPoint;
   engine::Ref<TankAim> aim;

@@ -2,11 +2,13 @@
 
 #include <string>
 
+#include "engine/core/InstanceSlot.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Text.h"
+#include "progression/WeaponManager.h"
 
 using namespace engine;
 
@@ -24,12 +26,15 @@ ENGINE_REGISTER(UIManager) {
 
 void UIManager::OnCreate() {
   // The first live HUD keeps the slot; a duplicate removes itself.
-  if (instance && instance.get() != this) {
-    Destroy(this);
-    return;
-  }
-  instance = Ref<UIManager>(this);
+  if (!TakeInstanceSlot(instance, this)) return;
+  WeaponManager::playerArmed.Add(
+      [this](const WeaponData& weapon) {
+        if (playerWeaponIcon) playerWeaponIcon->sprite = weapon.icon;
+      },
+      this);
 }
+
+void UIManager::OnDestroyed() { WeaponManager::playerArmed.RemoveOwner(this); }
 
 void UIManager::DamagePopup(int damage, Vec3 pos) {
   if (!damagePopup.get()) {
@@ -39,7 +44,7 @@ void UIManager::DamagePopup(int damage, Vec3 pos) {
   SceneObject* popup = Spawn(*damagePopup, HUDCanvas ? HUDCanvas.get() : nullptr);
   if (!popup) return;
 
-  if (Text* text = popup->GetComponentInChildren<Text>(true)) text->text = std::to_string(damage);
+  if (Text* text = popup->GetInChildren<Text>(true)) text->text = std::to_string(damage);
   else Log::Warning("UIManager: the damage number template has no text");
 
   Camera* camera = Camera::main();

@@ -32,4 +32,5 @@ class UIManager : public engine::Behaviour {
   void UpdateFuel(float value, float max);
 
   void OnCreate() override;
+  void OnDestroyed() override;
 };

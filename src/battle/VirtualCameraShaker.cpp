@@ -15,8 +15,8 @@ ENGINE_REGISTER(VirtualCameraShaker) {
 }
 
 void VirtualCameraShaker::OnCreate() {
-  _virtualCamera = Ref<VirtualCamera>(GetComponent<VirtualCamera>());
-  _perlin = Ref<CameraNoise>(_virtualCamera ? _virtualCamera->noise() : GetComponent<CameraNoise>());
+  _virtualCamera = Ref<VirtualCamera>(Get<VirtualCamera>());
+  _perlin = Ref<CameraNoise>(_virtualCamera ? _virtualCamera->noise() : Get<CameraNoise>());
   if (!_perlin) Log::Warning("VirtualCameraShaker: \"{}\" has no camera noise stage to shake", object().name);
 }
 

@@ -133,15 +133,42 @@ bool Math2D::PolyIntersectPoly(const Polygon2D& polyA, const Polygon2D& polyB) {
   return false;
 }
 
+namespace {
+struct PointBox {
+  double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+  explicit PointBox(const PointList& points) {
+    for (const auto& p : points) {
+      minX = std::min(minX, p->x);
+      minY = std::min(minY, p->y);
+      maxX = std::max(maxX, p->x);
+      maxY = std::max(maxY, p->y);
+    }
+  }
+  // Some point of `inner` lies strictly outside this box: it is outside the outline too.
+  bool Escapes(const PointBox& inner) const {
+    return inner.minX < minX || inner.minY < minY || inner.maxX > maxX || inner.maxY > maxY;
+  }
+  // Apart by more than rounding could bridge: no edges meet and neither outline holds the other.
+  bool ApartFrom(const PointBox& o) const {
+    const double slack = 1e-9 * std::max({1.0, std::fabs(minX), std::fabs(maxX), std::fabs(minY), std::fabs(maxY)});
+    return o.minX > maxX + slack || o.maxX < minX - slack || o.minY > maxY + slack || o.maxY < minY - slack;
+  }
+};
+}  // namespace
+
 bool Math2D::PolyInPoly(const Polygon2D& polyA, const Polygon2D& polyB) {
   // An empty outline is inside nothing (rather than vacuously inside everything).
   if (polyB.pointsList->empty()) return false;
+  // A point outside A's box is outside A: the quick answer for most outline pairs.
+  if (PointBox(*polyA.pointsList).Escapes(PointBox(*polyB.pointsList))) return false;
   for (const auto& p : *polyB.pointsList)
     if (!PointInPoly(*p, polyA)) return false;
   return !PolyIntersectPoly(polyA, polyB);
 }
 
 bool Math2D::PolyCollidePoly(const Polygon2D& polyA, const Polygon2D& polyB) {
+  if (polyA.pointsList->empty() || polyB.pointsList->empty()) return false;
+  if (PointBox(*polyA.pointsList).ApartFrom(PointBox(*polyB.pointsList))) return false;
   return PolyIntersectPoly(polyA, polyB) || PolyInPoly(polyA, polyB) || PolyInPoly(polyB, polyA);
 }
 

@@ -117,32 +117,31 @@ Polygon2DPtr Polygon2D::ToOffset(const Vector2D& pos) {
 
 Polygon2DPtr Polygon2D::ToRotation(float rotation) const { return ToRotation(rotation, Vector2D(0, 0)); }
 
-Polygon2DPtr Polygon2D::ToRotation(float rotation, const Vector2D& center) const {
-  auto result = New();
-  result->pointsList->reserve(pointsList->size());
+namespace {
+// Each point by its distance and angle around `center`: the new point is
+// center + (cos(angle + turn) * distance * stretch.x, sin(angle + turn) * distance * stretch.y).
+Polygon2DPtr AroundCenter(const Polygon2D& polygon, const Vector2D& center, float turn, engine::Vec2 stretch) {
+  auto result = Polygon2D::New();
+  result->pointsList->reserve(polygon.pointsList->size());
   const float cx = static_cast<float>(center.x);
   const float cy = static_cast<float>(center.y);
-  for (const auto& p : *pointsList) {
+  for (const auto& p : *polygon.pointsList) {
     const float d = static_cast<float>(Vector2D::Distance(*p, center));
     const float a = static_cast<float>(Vector2D::Atan2(*p, center));
-    result->AddPoint(std::cos(a + rotation) * d + cx, std::sin(a + rotation) * d + cy);
+    result->AddPoint(std::cos(a + turn) * d * stretch.x + cx, std::sin(a + turn) * d * stretch.y + cy);
   }
   return result;
+}
+}  // namespace
+
+Polygon2DPtr Polygon2D::ToRotation(float rotation, const Vector2D& center) const {
+  return AroundCenter(*this, center, rotation, {1, 1});
 }
 
 Polygon2DPtr Polygon2D::ToScale(engine::Vec2 scale) const { return ToScale(scale, Vector2D(0, 0)); }
 
 Polygon2DPtr Polygon2D::ToScale(engine::Vec2 scale, const Vector2D& center) const {
-  auto result = New();
-  result->pointsList->reserve(pointsList->size());
-  const float cx = static_cast<float>(center.x);
-  const float cy = static_cast<float>(center.y);
-  for (const auto& p : *pointsList) {
-    const float d = static_cast<float>(Vector2D::Distance(*p, center));
-    const float a = static_cast<float>(Vector2D::Atan2(*p, center));
-    result->AddPoint(std::cos(a) * d * scale.x + cx, std::sin(a) * d * scale.y + cy);
-  }
-  return result;
+  return AroundCenter(*this, center, 0, scale);
 }
 
 // --- Queries.

@@ -83,17 +83,17 @@ Polygon2DPtr Polygon2D::CreateFromEdgeCollider(const engine::EdgeCollider* edgeC
 }
 
 Polygon2D::ColliderType Polygon2D::GetColliderType(const engine::SceneObject& object) {
-  if (object.GetComponent<engine::EdgeCollider>()) return ColliderType::Edge;
-  if (object.GetComponent<engine::PolygonCollider>()) return ColliderType::Polygon;
-  if (object.GetComponent<engine::BoxCollider>()) return ColliderType::Box;
-  if (object.GetComponent<engine::CircleCollider>()) return ColliderType::Circle;
-  if (object.GetComponent<engine::CapsuleCollider>()) return ColliderType::Capsule;
+  if (object.Get<engine::EdgeCollider>()) return ColliderType::Edge;
+  if (object.Get<engine::PolygonCollider>()) return ColliderType::Polygon;
+  if (object.Get<engine::BoxCollider>()) return ColliderType::Box;
+  if (object.Get<engine::CircleCollider>()) return ColliderType::Circle;
+  if (object.Get<engine::CapsuleCollider>()) return ColliderType::Capsule;
   return ColliderType::None;
 }
 
 engine::PolygonCollider* Polygon2D::CreatePolygonCollider(engine::SceneObject& object) const {
-  auto* collider = object.GetComponent<engine::PolygonCollider>();
-  if (!collider) collider = object.AddComponent<engine::PolygonCollider>();
+  auto* collider = object.Get<engine::PolygonCollider>();
+  if (!collider) collider = object.Add<engine::PolygonCollider>();
 
   const auto toPath = [](const PointList& points) {
     std::vector<engine::Vec2> path;

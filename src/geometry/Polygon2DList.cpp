@@ -39,11 +39,11 @@ PolygonList Polygon2DList::CreateFromObject(const engine::SceneObject& object) {
 PolygonList Polygon2DList::CreateFromObject(const engine::SceneObject& object, Polygon2D::ColliderType type) {
   using Type = Polygon2D::ColliderType;
   switch (type) {
-    case Type::Polygon: return CreateFromPolygonColliderToLocalSpace(object.GetComponent<engine::PolygonCollider>());
-    case Type::Box: return {Polygon2D::CreateFromBoxCollider(object.GetComponent<engine::BoxCollider>())};
-    case Type::Circle: return {Polygon2D::CreateFromCircleCollider(object.GetComponent<engine::CircleCollider>())};
-    case Type::Capsule: return {Polygon2D::CreateFromCapsuleCollider(object.GetComponent<engine::CapsuleCollider>())};
-    case Type::Edge: return {Polygon2D::CreateFromEdgeCollider(object.GetComponent<engine::EdgeCollider>())};
+    case Type::Polygon: return CreateFromPolygonColliderToLocalSpace(object.Get<engine::PolygonCollider>());
+    case Type::Box: return {Polygon2D::CreateFromBoxCollider(object.Get<engine::BoxCollider>())};
+    case Type::Circle: return {Polygon2D::CreateFromCircleCollider(object.Get<engine::CircleCollider>())};
+    case Type::Capsule: return {Polygon2D::CreateFromCapsuleCollider(object.Get<engine::CapsuleCollider>())};
+    case Type::Edge: return {Polygon2D::CreateFromEdgeCollider(object.Get<engine::EdgeCollider>())};
     case Type::None: break;
   }
   return {};

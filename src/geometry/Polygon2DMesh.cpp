@@ -14,9 +14,9 @@ std::shared_ptr<engine::Mesh> Polygon2D::CreateMesh(engine::Vec2 UVScale, engine
 
 std::shared_ptr<engine::Mesh> Polygon2D::CreateMesh(engine::SceneObject& object, engine::Vec2 UVScale,
                                                     engine::Vec2 UVOffset, PolygonTriangulation triangulation) {
-  if (!object.GetComponent<engine::MeshRenderer>()) object.AddComponent<engine::MeshRenderer>();
-  auto* filter = object.GetComponent<engine::MeshFilter>();
-  if (!filter) filter = object.AddComponent<engine::MeshFilter>();
+  if (!object.Get<engine::MeshRenderer>()) object.Add<engine::MeshRenderer>();
+  auto* filter = object.Get<engine::MeshFilter>();
+  if (!filter) filter = object.Add<engine::MeshFilter>();
 
   auto mesh = PolygonTriangulator2D::Triangulate(*this, UVScale, UVOffset, triangulation);
   filter->mesh = engine::Ref<engine::Mesh>(mesh);

@@ -30,6 +30,6 @@ double Vector2D::Atan2(engine::Vec2 a, engine::Vec2 b) {
 double Vector2D::Distance(const Vector2D& a, const Vector2D& b) { return Mathd::Distance(a.x, a.y, b.x, b.y); }
 
 Vector2DPtr Vector2D::InverseTransformPoint(const engine::Transform& transform) const {
-  const engine::Vec3 local = transform.InverseTransformPoint(ToVector3(0));
+  const engine::Vec3 local = transform.PointToLocal(ToVector3(0));
   return New(local.x, local.y);
 }

@@ -1,5 +1,6 @@
 #include "progression/TanksManager.h"
 
+#include "engine/core/InstanceSlot.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -12,11 +13,7 @@ ENGINE_REGISTER(TanksManager) { r.Field("tanks", &TanksManager::tanks); }
 
 void TanksManager::OnCreate() {
   // The first live manager keeps the slot; a later duplicate removes itself.
-  if (instance && instance.get() != this) {
-    Destroy(this);
-    return;
-  }
-  instance = Ref<TanksManager>(this);
+  if (!TakeInstanceSlot(instance, this)) return;
 }
 
 Ref<TankInfo> TanksManager::GetTank(const std::string& tankName) const {

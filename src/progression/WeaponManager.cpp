@@ -1,10 +1,7 @@
 #include "progression/WeaponManager.h"
 
-#include "battle/Player.h"
-#include "battle/TankAim.h"
-#include "battle/TankWeapons.h"
-#include "battle/UIManager.h"
-#include "battle/UIWeapons.h"
+#include "progression/UIWeapons.h"
+#include "engine/core/InstanceSlot.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -12,6 +9,7 @@
 using namespace engine;
 
 Ref<WeaponManager> WeaponManager::instance;
+Event<const WeaponData&> WeaponManager::playerArmed;
 
 ENGINE_REGISTER(WeaponManager) {
   r.Field("weaponPanel", &WeaponManager::weaponPanel);
@@ -26,8 +24,7 @@ ENGINE_REGISTER(WeaponManager) {
 void WeaponManager::OnCreate() {
   // The first live manager keeps the slot; a duplicate removes itself but still fills
   // its panel.
-  if (instance && instance.get() != this) Destroy(this);
-  else instance = Ref<WeaponManager>(this);
+  TakeInstanceSlot(instance, this);
 
   if (!weaponPanel) {
     if (!weapons.empty()) Log::Warning("WeaponManager: no weapon panel set; no weapon entries created");
@@ -45,12 +42,11 @@ void WeaponManager::SetPlayerWeapon(Ref<WeaponData> weapon) {
     weapon = weapons.front();
   }
   playerWeapon = weapon;
-  if (UIManager::instance && UIManager::instance->playerWeaponIcon)
-    UIManager::instance->playerWeaponIcon->sprite = weapon->icon;
+  playerArmed.Invoke(*weapon);
   if (!player) {
     Scene* scene = HasOwner() ? object().scene() : nullptr;
-    Player* found = scene ? scene->FindFirst<Player>() : nullptr;
-    if (found) player = found->tankWeapons;
+    PlayerWeapons* found = scene ? scene->FindFirst<PlayerWeapons>() : nullptr;
+    if (found) player = Ref<WeaponCarrier>(found->playerCarrier());
   }
   if (!player) {
     Log::Error("WeaponManager: no player tank to arm with \"{}\"", weapon->name);

@@ -6,10 +6,10 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "progression/WeaponArming.h"
 #include "progression/WeaponData.h"
 
-class TankAim;
-class TankWeapons;
 class UIWeapons;
 
 class WeaponManager : public engine::Behaviour {
@@ -27,9 +27,12 @@ class WeaponManager : public engine::Behaviour {
   // The weapon panel's animation (trigger "Open", fired by the weapon entries).
   engine::Ref<engine::Animator> weaponPanelAnim;
   // The player's aiming, registered by the aiming when it starts.
-  engine::Ref<TankAim> tankAim;
+  engine::Ref<engine::Behaviour> tankAim;
   // The player's tank's weapon component: set by the match, or looked up on demand.
-  engine::Ref<TankWeapons> player;
+  engine::Ref<WeaponCarrier> player;
+
+  // Raised with the weapon given to the player (the battle HUD shows its icon).
+  static engine::Event<const WeaponData&> playerArmed;
 
   // Arms the player's tank with `weapon`, or with the first weapon when none is given.
   void SetPlayerWeapon(engine::Ref<WeaponData> weapon);

@@ -1,31 +1,41 @@
 // Runs the real program: one seeded autoplay match on the Desert level, headless, and
-// checks its report.
+// checks its report (the outcome, the craters cut and where the tanks ended); its command
+// line; and every scene of the build list. Programs link their libraries' files through the
+// generated link lists, so the program itself is run to show that every type its data names
+// is registered there (and the test program's registry is checked against the whole data
+// folder).
 #include <gtest/gtest.h>
+
+#include "ProgramRunner.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 
-namespace {
-std::filesystem::path TempDir(const std::string& name) {
-  auto dir = std::filesystem::temp_directory_path() / (name + "_" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
-}
+#include "ProgramRunner.h"
+#include "engine/core/Reflection.h"
+#include "engine/data/SceneLoader.h"
 
-int RunProgram(const std::string& args) {
-  const char* bin = std::getenv("CRATERED_BIN");
-  std::string command = std::string(bin ? bin : "build/cratered") + " " + args + " > /dev/null 2>&1";
-  int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+namespace {
+using program::RunProgram;
+using program::TempDir;
 
 nlohmann::json ReadJson(const std::filesystem::path& file) {
   std::ifstream in(file);
   return nlohmann::json::parse(in, nullptr, false);
+}
+
+// The "type" of every object in `j` (components of scenes and templates, records).
+void CollectTypes(const nlohmann::json& j, std::set<std::string>& out) {
+  if (j.is_object()) {
+    if (auto it = j.find("type"); it != j.end() && it->is_string()) out.insert(it->get<std::string>());
+    for (const auto& [key, value] : j.items()) CollectTypes(value, out);
+  } else if (j.is_array()) {
+    for (const auto& e : j) CollectTypes(e, out);
+  }
 }
 }  // namespace
 
@@ -62,6 +72,14 @@ TEST(AutoplayMatch, PlaysASeededMatchToItsEndAndReportsIt) {
     EXPECT_GT(r["damageDealt"]["enemy"].get<int>(), 0);
     EXPECT_EQ(r["coinsEarned"], 0);
   }
+  // The shots cratered the ground, and the tanks ended on what was left of it.
+  EXPECT_GT(r["destruction"]["holesCut"].get<int>(), 0) << r.dump(2);
+  EXPECT_GT(r["destruction"]["groundOutlinePoints"].get<int>(), 0);
+  for (const char* side : {"player", "enemy"}) {
+    ASSERT_TRUE(r["tanks"].contains(side)) << r.dump(2);
+    EXPECT_NEAR(r["tanks"][side]["groundClearance"].get<float>(), 0, 0.25f) << side;
+    EXPECT_FALSE(r["tanks"][side]["insideGround"].get<bool>()) << side;
+  }
   EXPECT_TRUE(std::filesystem::exists(dir / "end.png"));
   // The same seed plays the same match.
   auto again = dir / "again.json";
@@ -72,6 +90,8 @@ TEST(AutoplayMatch, PlaysASeededMatchToItsEndAndReportsIt) {
   EXPECT_EQ(r2["frames"], r["frames"]);
   EXPECT_EQ(r2["shots"], r["shots"]);
   EXPECT_EQ(r2["damageDealt"], r["damageDealt"]);
+  EXPECT_EQ(r2["destruction"], r["destruction"]);
+  EXPECT_EQ(r2["tanks"], r["tanks"]);
   std::filesystem::remove_all(dir);
 }
 
@@ -91,5 +111,35 @@ TEST(CommandLine, HeadlessRunWritesItsReport) {
   EXPECT_EQ(r["sceneIndex"], 0);
   EXPECT_TRUE(r.contains("warnings"));
   EXPECT_TRUE(r.contains("errors"));
+  std::filesystem::remove_all(dir);
+}
+
+TEST(RegisteredTypes, EveryTypeTheDataNamesIsRegistered) {
+  // The animation folder's "type" keys name parameter kinds, not registered types.
+  const std::filesystem::path assets = CRATERED_ASSET_DIR;
+  std::set<std::string> types;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(assets)) {
+    if (e.path().extension() != ".json" || std::filesystem::relative(e.path(), assets).begin()->string() == "anim")
+      continue;
+    nlohmann::json j = ReadJson(e.path());
+    EXPECT_FALSE(j.is_discarded()) << e.path();
+    CollectTypes(j, types);
+  }
+  ASSERT_GT(types.size(), 20u);
+  for (const std::string& t : types) EXPECT_NE(engine::TypeRegistry::Find(t), nullptr) << t;
+}
+
+TEST(RegisteredTypes, TheProgramRunsEveryBuildSceneWithoutErrors) {
+  engine::BuildList::Reload();
+  ASSERT_GT(engine::BuildList::Count(), 0);
+  auto dir = TempDir("cratered_registered_types");
+  for (int i = 0; i < engine::BuildList::Count(); ++i) {
+    const auto report = dir / ("scene" + std::to_string(i) + ".json");
+    ASSERT_EQ(RunProgram("--headless --frames 3 --scene " + std::to_string(i) + " --data-dir " + (dir / "d").string() +
+                         " --report " + report.string()),
+              0)
+        << engine::BuildList::PathOf(i);
+    EXPECT_EQ(ReadJson(report).value("errors", -1), 0) << engine::BuildList::PathOf(i);
+  }
   std::filesystem::remove_all(dir);
 }

@@ -9,6 +9,10 @@
 #include <string>
 
 #include "battle/AIEnemy.h"
+#include "destruction/Fracta.h"
+#include "engine/physics/Body2D.h"
+#include "engine/physics/PolygonCollider.h"
+#include "engine/render/SpriteRenderer.h"
 #include "battle/GameManager.h"
 #include "battle/Health.h"
 #include "battle/Player.h"
@@ -16,7 +20,7 @@
 #include "battle/TankAim_2.h"
 #include "battle/UIHealthbar.h"
 #include "battle/UIManager.h"
-#include "battle/UIWeapons.h"
+#include "progression/UIWeapons.h"
 #include "engine/ads/AdModule.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/core/Engine.h"
@@ -24,6 +28,10 @@
 #include "engine/core/Scene.h"
 #include "engine/data/Assets.h"
 #include "engine/data/SceneLoader.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Camera.h"
+#include "engine/input/InputInjector.h"
+#include "progression/MenuTank.h"
 #include "engine/input/InputModule.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -108,6 +116,32 @@ TEST(SceneContent, LevelsLoadTheirOwnBattleScenesAfterTheMenuAndTheVictoryScreen
   Assets::Clear();
 }
 
+TEST(SceneContent, TheMenuTankFiresWhenTappedAndItsRocketBurstsOnTheGround) {
+  GameRun run;
+  LogCapture log;
+  ASSERT_TRUE(run.engine().LoadScene("MainMenu"));
+  run.Frames(5);
+  // Close the tutorial a first run shows, as a player would.
+  for (Button* b : run.scene().FindAll<Button>())
+    if (b->object().name == "Got It") b->Press();
+  run.Frames(2);
+  MenuTank* tank = nullptr;
+  for (MenuTank* t : run.scene().FindAll<MenuTank>())
+    if (t->IsLive()) tank = t;
+  ASSERT_NE(tank, nullptr);
+  SpriteRenderer* hull = tank->object().GetInChildren<SpriteRenderer>();
+  ASSERT_NE(hull, nullptr);
+  Vec3 at = Camera::main()->WorldToScreen(tank->transform().Find("Body/Hull")->position());
+  InputInjector::Press(0, at.xy());
+  run.Frames(1);
+  InputInjector::Release(0);
+  run.Frames(2);
+  ASSERT_NE(run.scene().Find("Menu Rocket"), nullptr) << "a tap on the tank fires";
+  run.Frames(240);
+  EXPECT_EQ(run.scene().Find("Menu Rocket"), nullptr) << "the rocket came down and burst";
+  EXPECT_EQ(log.Count(LogLevel::Error) + log.Count(LogLevel::Warning), 0) << Problems(log);
+}
+
 struct ButtonCase {
   const char* scene;
   const char* button;  // an object with a Button, found even when its panel is hidden
@@ -165,8 +199,8 @@ TEST_P(BattleLevel, StartsWithBothTanksOnTheGroundAndTheHudWiredToThem) {
     ASSERT_TRUE(hit) << tank->name << " has no ground under it";
     EXPECT_EQ(hit.collider->object().tag, "Ground");
     EXPECT_NEAR(at.y, hit.point.y, 0.15f) << tank->name;
-    ASSERT_NE(tank->GetComponent<Health>(), nullptr) << tank->name;
-    EXPECT_EQ(tank->GetComponent<Health>()->health, tank->GetComponent<Health>()->maxHealth);
+    ASSERT_NE(tank->Get<Health>(), nullptr) << tank->name;
+    EXPECT_EQ(tank->Get<Health>()->health, tank->Get<Health>()->maxHealth);
   }
 
   // The HUD: controls shown for the player's turn, both bars live, the camera frames both.
@@ -175,12 +209,12 @@ TEST_P(BattleLevel, StartsWithBothTanksOnTheGroundAndTheHudWiredToThem) {
   EXPECT_FALSE(UIManager::instance->lostPanel->activeSelf());
   EXPECT_TRUE(match->playerHB->object().activeInTree());
   EXPECT_TRUE(match->enemyHB->object().activeInTree());
-  EXPECT_EQ(match->playerHB->target.get(), match->player->GetComponent<Health>());
-  EXPECT_EQ(match->enemyHB->target.get(), match->enemy->GetComponent<Health>());
+  EXPECT_EQ(match->playerHB->target.get(), match->player->Get<Health>());
+  EXPECT_EQ(match->enemyHB->target.get(), match->enemy->Get<Health>());
   ASSERT_GE(match->targetGroup->targets.size(), 2u);
   EXPECT_EQ(match->targetGroup->targets[0].target.get(), &match->player->transform());
   EXPECT_EQ(match->targetGroup->targets[1].target.get(), &match->enemy->transform());
-  EXPECT_TRUE(match->dots->GetComponent<TankAim_2>()->target);
+  EXPECT_TRUE(match->dots->Get<TankAim_2>()->target);
 
   // The weapon panel holds one entry per weapon, and the player carries the first.
   WeaponManager* weapons = match->weaponManager.get();
@@ -200,8 +234,8 @@ TEST_P(BattleLevel, StartsWithBothTanksOnTheGroundAndTheHudWiredToThem) {
   run.Frames(2);
   EXPECT_TRUE(panel.activeInTree());
   Transform* entry = weapons->weaponPanel->transform().children().back();
-  ASSERT_NE(entry->object().GetComponent<Button>(), nullptr);
-  entry->object().GetComponent<Button>()->Press();
+  ASSERT_NE(entry->object().Get<Button>(), nullptr);
+  entry->object().Get<Button>()->Press();
   run.Frames(2);
   EXPECT_FALSE(panel.activeInTree());
   EXPECT_EQ(weapons->playerWeapon.get(), weapons->weapons.back().get());
@@ -221,3 +255,45 @@ TEST_P(BattleLevel, StartsWithBothTanksOnTheGroundAndTheHudWiredToThem) {
 INSTANTIATE_TEST_SUITE_P(Levels, BattleLevel, ::testing::Values("Desert", "Hills", "Snow"));
 
 }  // namespace
+
+TEST_P(BattleLevel, TheGroundIsBakedAndTracedBeforeTheFirstPhysicsStep) {
+  GameRun run;
+  ASSERT_TRUE(run.engine().LoadScene(GetParam()));
+  run.Frames(1);
+  // After the very first frame the ground shows its baked picture and stands on an outline
+  // traced from it (not a placeholder), on the "Ground" tag and layer.
+  SceneObject* ground = run.scene().Find("Ground");
+  ASSERT_NE(ground, nullptr);
+  const auto* renderer = ground->Get<SpriteRenderer>();
+  ASSERT_TRUE(renderer && renderer->sprite);
+  EXPECT_EQ(ground->layer, Layers::Find("Ground"));
+  const auto* outline = ground->Get<PolygonCollider>();
+  ASSERT_NE(outline, nullptr);
+  EXPECT_GT(outline->totalPointCount(), 20);
+  const RayHit hit = Physics::Raycast({0, 30}, {0, -1}, 60, Layers::Mask({"Ground"}));
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit.collider, outline);
+}
+
+TEST(HillsLevel, AFloatingRockCutFromItsHookFallsOutOfTheBattlefield) {
+  GameRun run;
+  ASSERT_TRUE(run.engine().LoadScene("Hills"));
+  run.Frames(2);
+  SceneObject* rock = run.scene().Find("Floating Rock West");
+  ASSERT_NE(rock, nullptr);
+  auto* fracta = rock->Get<Fracta>();
+  ASSERT_NE(fracta, nullptr);
+  // A band across the rock's top, below its hook: the rock is cut free of it.
+  const Vec3 at = rock->transform().position();
+  auto band = Polygon2D::New();
+  for (Vec2 c : {Vec2{-3, 0.15f}, Vec2{3, 0.15f}, Vec2{3, 0.45f}, Vec2{-3, 0.45f}}) band->AddPoint(at.x + c.x, at.y + c.y);
+  fracta->DestroyByPolygon(band);
+  run.Frames(3);
+  int falling = 0;
+  for (Body2D* b : run.scene().FindAll<Body2D>())
+    if (b->object().name.rfind("Floating Rock West", 0) == 0) ++falling;
+  EXPECT_GE(falling, 1) << "the part below the cut has come loose";
+  run.Frames(400);
+  for (SceneObject* o : run.scene().FindAllWithTag("Ground"))
+    if (o->Get<Body2D>()) EXPECT_GT(o->transform().position().y, -25) << o->name << " is still falling";
+}

@@ -1,7 +1,7 @@
 #include "BattleFixture.h"
 
 #include "battle/GameManager.h"
-#include "battle/SoundManager.h"
+#include "progression/SoundManager.h"
 #include "battle/UIManager.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -54,7 +54,7 @@ Ref<SceneObject> BattleTest::Template(const std::string& path) {
 SceneObject* BattleTest::MakeMainCamera(float x, float y, float size) {
   SceneObject* o = CreateObject("Main Camera");
   o->transform().SetPosition({x, y, -10});
-  auto* camera = o->AddComponent<Camera>();
+  auto* camera = o->Add<Camera>();
   camera->primary = true;
   camera->orthographicSize = size;
   return o;

@@ -65,7 +65,7 @@ bool MatchTest::RunUntil(const std::function<bool()>& done, float seconds) {
 }
 
 void MatchTest::AimPlayer(float degrees, float power) {
-  TankAim* aim = PlayerTank()->GetComponent<TankAim>();
+  TankAim* aim = PlayerTank()->Get<TankAim>();
   aim->aim->SetRotation(Quat::FromZDegrees(degrees));
   aim->power = power;
 }

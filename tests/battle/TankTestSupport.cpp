@@ -44,7 +44,7 @@ void TankTest::TearDown() {
 GameManager* TankTest::Match(GameManager::State state, int leftBound, int rightBound, bool live) {
   SceneObject* o = CreateObject("Match");
   o->SetActive(false);
-  auto* match = o->AddComponent<GameManager>();
+  auto* match = o->Add<GameManager>();
   match->leftBound = leftBound;
   match->rightBound = rightBound;
   if (live) {
@@ -68,7 +68,7 @@ BoxCollider* TankTest::GroundBox(Vec2 top, float width, float degrees) {
   const Vec3 center = Vec3(top) + turn.Rotate({0, -1, 0});
   o->transform().SetPosition(center);
   o->transform().SetRotation(turn);
-  auto* box = o->AddComponent<BoxCollider>();
+  auto* box = o->Add<BoxCollider>();
   box->size = {width, 2};
   box->Rebuild();
   return box;

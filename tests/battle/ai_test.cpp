@@ -1,12 +1,14 @@
 // The computer's turn: where it drives, when it stops, how it aims (26.57° above the line
 // to a level player), how hard it shoots, and that it shoots once per turn.
 #include <cmath>
+#include <functional>
 #include <set>
 
 #include "MatchFixture.h"
 #include "battle/Rocket.h"
 #include "battle/TankParts.h"
 #include "battle/TankWeapons.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Body2D.h"
 
@@ -23,7 +25,7 @@ class AIEnemyTest : public MatchTest {
     match().CancelCall("ToPlayer");  // the tests hand out the turns themselves
     ai_ = match().enemy.get();
     tank_ = EnemyTank();
-    controller_ = tank_->GetComponent<TankController>();
+    controller_ = tank_->Get<TankController>();
   }
   // Moves a tank along the flat ground (its height over the ground is kept).
   static void PlaceAt(SceneObject* tank, float x) {
@@ -104,7 +106,7 @@ TEST_F(AIEnemyTest, ItDrivesTowardTheDestinationAndStopsNearItOrOnItsLastFuel) {
   Frame();
   EXPECT_EQ(ai_->state, AIState::Move);
   EXPECT_FLOAT_EQ(controller_->h, left ? -1.0f : 1.0f);
-  EXPECT_EQ(tank_->GetComponent<TankParts>()->body->localScale().x, left ? -1.0f : 1.0f);
+  EXPECT_EQ(tank_->Get<TankParts>()->body->localScale().x, left ? -1.0f : 1.0f);
 
   ASSERT_TRUE(RunUntil([&] { return ai_->state != AIState::Move; }, 10));
   const float x = tank_->transform().position().x;
@@ -134,7 +136,7 @@ TEST_F(AIEnemyTest, AgainstALevelPlayerItShootsAt26Point57DegreesWithDistanceTim
   ASSERT_TRUE(RunUntil([&] { return ai_->state == AIState::Idle; }, 5));
   const float aimed = Time::gameSeconds();
   EXPECT_NEAR(ai_->distance, 8, 1e-3f);
-  EXPECT_EQ(tank_->GetComponent<TankParts>()->body->localScale().x, -1) << "faces the player";
+  EXPECT_EQ(tank_->Get<TankParts>()->body->localScale().x, -1) << "faces the player";
 
   ASSERT_TRUE(RunUntil([&] { return FirstRocket() != nullptr; }, 2));
   EXPECT_NEAR(Time::gameSeconds() - aimed, AIEnemy::kAttackDelay, kFrame * 1.5f);
@@ -161,7 +163,7 @@ TEST_F(AIEnemyTest, TheGunSettlesOnTheWantedDirection) {
   ai_->state = AIState::Shoot;
   ASSERT_TRUE(RunUntil([&] { return ai_->state == AIState::Idle; }, 5));
   const Vec2 wanted = Vec2{-std::cos(26.565f * kDeg2Rad), std::sin(26.565f * kDeg2Rad)};
-  const Vec2 gun = tank_->GetComponent<TankParts>()->gun->right().xy();
+  const Vec2 gun = tank_->Get<TankParts>()->gun->right().xy();
   EXPECT_TRUE(ai_->CloseEnoughPosition(gun, wanted, AIEnemy::kAimTolerance));
   EXPECT_FALSE(ai_->CloseEnoughPosition(gun, wanted, 0.001f)) << "it stops turning once close enough";
 }
@@ -195,7 +197,7 @@ TEST_F(AIEnemyTest, RunningOutOfFuelSendsItToAiming) {
 }
 
 TEST_F(AIEnemyTest, ItFacesThePlayerAtSpawnAndWhenAiming) {
-  TankParts* parts = tank_->GetComponent<TankParts>();
+  TankParts* parts = tank_->Get<TankParts>();
   const float builtX = ai_->aimStartPos.x;
   ASSERT_GT(builtX, 0) << "the gun is built facing right";
   // Spawned with the player to its left: hull, gun position and gun all face left.
@@ -221,4 +223,22 @@ TEST_F(AIEnemyTest, WithThePlayersTankGoneTheComputerDoesNothing) {
   match().gameState = State::Enemy;
   RunFor(2);
   EXPECT_TRUE(FirstRocket() == nullptr);
+}
+
+TEST_F(AIEnemyTest, ATankThatCannotFirePassesItsTurnWithAnError) {
+  struct Case {
+    const char* what;
+    std::function<void()> breakIt;
+  };
+  const Case cases[] = {{"no gun", [&] { ai_->aim = nullptr; }},
+                        {"no weapons", [&] { ai_->tankWeapons = nullptr; }}};
+  for (const Case& c : cases) {
+    c.breakIt();
+    match().gameState = State::Enemy;
+    LogCapture log;
+    ai_->Attack();
+    EXPECT_EQ(log.Count(LogLevel::Error), 1) << c.what;
+    EXPECT_EQ(match().gameState, State::Waiting) << c.what;
+    EXPECT_TRUE(RunUntil([&] { return match().gameState == State::Player; }, 3.5f)) << c.what << ": the match goes on";
+  }
 }

@@ -18,20 +18,20 @@ class CameraControllerTest : public TankTest {
  protected:
   void SetUp() override {
     TankTest::SetUp();
-    brain_ = MakeMainCamera()->AddComponent<CameraRig>();
+    brain_ = MakeMainCamera()->Add<CameraRig>();
     brain_->defaultBlend.style = CameraRig::BlendStyle::Cut;
-    framing_ = CreateObject("Framing Camera")->AddComponent<VirtualCamera>();
-    following_ = CreateObject("Following Camera")->AddComponent<VirtualCamera>();
+    framing_ = CreateObject("Framing Camera")->Add<VirtualCamera>();
+    following_ = CreateObject("Following Camera")->Add<VirtualCamera>();
 
     SceneObject* rig = CreateObject("Camera Rig");
-    auto* animator = rig->AddComponent<Animator>();
+    auto* animator = rig->Add<Animator>();
     animator->controller = Assets::Load<AnimationStateMachine>("anim/TestCameras.json");
-    auto* chooser = rig->AddComponent<StateDrivenCamera>();
+    auto* chooser = rig->Add<StateDrivenCamera>();
     chooser->animator = Ref<Animator>(animator);
     chooser->parameter = "Specific";
     chooser->cameraWhenTrue = Ref<VirtualCamera>(following_);
     chooser->cameraWhenFalse = Ref<VirtualCamera>(framing_);
-    controller_ = rig->AddComponent<CameraController>();
+    controller_ = rig->Add<CameraController>();
     controller_->cameraAnimator = Ref<Animator>(animator);
     controller_->spesificCamera = Ref<VirtualCamera>(following_);
     target_ = &CreateObject("Rocket")->transform();
@@ -48,7 +48,7 @@ class CameraControllerTest : public TankTest {
 
 template <class T>
 T* MakeSingleton(const char* name) {
-  return CreateObject(name)->AddComponent<T>();
+  return CreateObject(name)->Add<T>();
 }
 
 }  // namespace

@@ -18,11 +18,11 @@ class CameraShakeTest : public TankTest {
  protected:
   VirtualCameraShaker* Shaker(const std::string& name) {
     SceneObject* o = CreateObject(name);
-    o->AddComponent<VirtualCamera>();
-    auto* noise = o->AddComponent<CameraNoise>();
+    o->Add<VirtualCamera>();
+    auto* noise = o->Add<CameraNoise>();
     noise->amplitudeGain = 1;
     noise->frequencyGain = 1;
-    return o->AddComponent<VirtualCameraShaker>();
+    return o->Add<VirtualCameraShaker>();
   }
   static Vec2 Gains(const VirtualCameraShaker* s) { return {s->_perlin->amplitudeGain, s->_perlin->frequencyGain}; }
   static constexpr Vec2 kIdle{0.1f, 1};
@@ -34,9 +34,9 @@ class CameraShakeTest : public TankTest {
 TEST_F(CameraShakeTest, AnExplosionsShakeRaisesEveryCamerasNoiseForAFifthOfASecond) {
   VirtualCameraShaker* a = Shaker("Framing Camera");
   VirtualCameraShaker* b = Shaker("Following Camera");
-  auto* manager = CreateObject("Shakers")->AddComponent<ShakerManager>();
+  auto* manager = CreateObject("Shakers")->Add<ShakerManager>();
   manager->shakers = {Ref<VirtualCameraShaker>(a), Ref<VirtualCameraShaker>(b)};
-  EXPECT_EQ(a->_perlin.get(), a->GetComponent<CameraNoise>());
+  EXPECT_EQ(a->_perlin.get(), a->Get<CameraNoise>());
   Frame();
   EXPECT_EQ(Gains(a), kIdle) << "the start step resets to the idle noise";
   EXPECT_EQ(Gains(b), kIdle);
@@ -65,7 +65,7 @@ TEST_F(CameraShakeTest, WhenShakesOverlapTheFirstToEndResetsTheNoise) {
 }
 
 TEST_F(CameraShakeTest, AnEmptyListShakesNothingAndAStaleEntryDoesNotStopTheOthers) {
-  auto* manager = CreateObject("Shakers")->AddComponent<ShakerManager>();
+  auto* manager = CreateObject("Shakers")->Add<ShakerManager>();
   manager->Shake();
   VirtualCameraShaker* gone = Shaker("Old Camera");
   VirtualCameraShaker* live = Shaker("Camera");
@@ -78,7 +78,7 @@ TEST_F(CameraShakeTest, AnEmptyListShakesNothingAndAStaleEntryDoesNotStopTheOthe
 
 TEST_F(CameraShakeTest, AShakerWithoutNoiseSaysSoAndShakesNothing) {
   LogCapture log;
-  auto* bare = CreateObject("Bare Camera")->AddComponent<VirtualCameraShaker>();
+  auto* bare = CreateObject("Bare Camera")->Add<VirtualCameraShaker>();
   EXPECT_TRUE(log.Contains("noise"));
   Frame();
   bare->ShakeCamera(0.2f);
@@ -89,7 +89,7 @@ TEST_F(CameraShakeTest, AShakerWithoutNoiseSaysSoAndShakesNothing) {
 TEST_F(CameraShakeTest, TheSelfContainedShakerJittersWhileShakingAndEasesBackToItsRest) {
   SceneObject* o = CreateObject("Shaky");
   o->transform().SetPosition({1, 2, 0});
-  o->AddComponent<ShakeCamera>();
+  o->Add<ShakeCamera>();
   ShakeCamera::SetShake(1);  // no instance before the start step: nothing happens
   Frame();
   ASSERT_TRUE(ShakeCamera::instance);

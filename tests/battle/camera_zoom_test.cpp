@@ -19,17 +19,17 @@ class CameraZoomTest : public TankTest {
     TankTest::SetUp();
     engine_->AddModule(std::make_unique<InputModule>());
     match_ = Match(GameManager::State::Player);
-    main_ = MakeMainCamera(0, 0, 5)->GetComponent<Camera>();
-    view_ = CreateObject("Framing Camera")->AddComponent<VirtualCamera>();
+    main_ = MakeMainCamera(0, 0, 5)->Get<Camera>();
+    view_ = CreateObject("Framing Camera")->Add<VirtualCamera>();
     view_->transform().SetPosition({0, 0, -10});
     view_->lens.orthographicSize = 5;
-    zoom_ = CreateObject("Zoom")->AddComponent<CameraZoom>();
+    zoom_ = CreateObject("Zoom")->Add<CameraZoom>();
     zoom_->targetCamera = Ref<VirtualCamera>(view_);
     zoom_->ActivateZoom();
   }
   // The main camera follows the virtual camera at once, as the rig does.
   void AddBrain() {
-    auto* brain = main_->object().AddComponent<CameraRig>();
+    auto* brain = main_->object().Add<CameraRig>();
     brain->defaultBlend.style = CameraRig::BlendStyle::Cut;
     Frame();
   }

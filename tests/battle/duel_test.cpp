@@ -41,12 +41,12 @@ class DuelTest : public MatchTest, public ::testing::WithParamInterface<Script> 
   void PlayerTurn() {
     SceneObject* player = PlayerTank();
     SceneObject* enemy = EnemyTank();
-    TankAim* aim = player->GetComponent<TankAim>();
-    const float weaponSpeed = player->GetComponent<TankWeapons>()->weapon->speed;
-    const Vec3 from = player->GetComponent<TankWeapons>()->shootPoint->position();
+    TankAim* aim = player->Get<TankAim>();
+    const float weaponSpeed = player->Get<TankWeapons>()->weapon->speed;
+    const Vec3 from = player->Get<TankWeapons>()->shootPoint->position();
     const float dx = enemy->transform().position().x - from.x;
     // The rockets fall faster than the world's gravity alone says.
-    const Body2D* rocketBody = player->GetComponent<TankWeapons>()->weapon->rocket->GetComponent<Body2D>();
+    const Body2D* rocketBody = player->Get<TankWeapons>()->weapon->rocket->Get<Body2D>();
     const float g = -Physics::gravity().y * (rocketBody ? rocketBody->gravityScale() : 1.0f);
     const float launchSpeed = std::sqrt(g * std::fabs(dx));  // range v²/g at 45°
     // The launch speed is the drag length × the weapon's speed squared.

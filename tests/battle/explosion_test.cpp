@@ -8,9 +8,12 @@
 #include "battle/Explosion.h"
 #include "battle/Health.h"
 #include "battle/ShakerManager.h"
-#include "battle/SoundManager.h"
+#include "progression/SoundManager.h"
 #include "battle/TankController.h"
 #include "battle/VirtualCameraShaker.h"
+#include "destruction/Fracta.h"
+#include "engine/physics/PolygonCollider.h"
+#include "engine/render/RenderModule.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/SoundClip.h"
@@ -38,7 +41,7 @@ class ExplosionTest : public TankTest {
 
 TEST_F(ExplosionTest, DamageFallsLinearlyToZeroAtTheRadius) {
   SceneObject* o = Explode({0, 50});
-  const Explosion& e = *o->GetComponent<Explosion>();
+  const Explosion& e = *o->Get<Explosion>();
   struct Case {
     float distance;
     int expected;
@@ -63,8 +66,8 @@ TEST_F(ExplosionTest, EveryTankInTheAreaIsHurtByItsDistanceAndPushedAwayAndUp) {
   EXPECT_FALSE(explosion) << "removed at the end of the frame of its first overlaps";
   for (size_t i = 0; i < tanks.size(); ++i) {
     const Case& c = cases[i];
-    EXPECT_EQ(tanks[i]->GetComponent<Health>()->health, 100 - c.expectedDamage) << "tank at " << c.x;
-    const TankController* tank = tanks[i]->GetComponent<TankController>();
+    EXPECT_EQ(tanks[i]->Get<Health>()->health, 100 - c.expectedDamage) << "tank at " << c.x;
+    const TankController* tank = tanks[i]->Get<TankController>();
     EXPECT_FLOAT_EQ(tank->startForce.x, c.expectedPushX) << "tank at " << c.x;
     EXPECT_FLOAT_EQ(tank->startForce.y, 0.4f) << "tank at " << c.x;
   }
@@ -77,13 +80,13 @@ TEST_F(ExplosionTest, ATankLevelWithTheExplosionIsPushedTowardPositiveX) {
   Frame();
   Explode({2, 10.5f});
   RunFor(0.1f);
-  EXPECT_FLOAT_EQ(tank->GetComponent<TankController>()->startForce.x, 0.2f);
-  EXPECT_TRUE(tank->GetComponent<TankController>()->isJumping);
+  EXPECT_FLOAT_EQ(tank->Get<TankController>()->startForce.x, 0.2f);
+  EXPECT_TRUE(tank->Get<TankController>()->isJumping);
 }
 
 TEST_F(ExplosionTest, ATankWithTwoCollidersInTheAreaIsHurtAndPushedTwice) {
   SceneObject* tank = SpawnTank({1.5f, 10});
-  auto* turret = tank->AddComponent<CircleCollider>();
+  auto* turret = tank->Add<CircleCollider>();
   turret->radius = 0.2f;
   turret->offset = {0, 0.6f};
   turret->Rebuild();
@@ -91,17 +94,17 @@ TEST_F(ExplosionTest, ATankWithTwoCollidersInTheAreaIsHurtAndPushedTwice) {
   Explode({0, 10});
   RunFor(0.1f);
   // Each collider is its own entry: the tank's origin is 1.5 away, so 10 for each.
-  EXPECT_EQ(tank->GetComponent<Health>()->health, 100 - 2 * 10);
-  EXPECT_TRUE(tank->GetComponent<TankController>()->isJumping);
+  EXPECT_EQ(tank->Get<Health>()->health, 100 - 2 * 10);
+  EXPECT_TRUE(tank->Get<TankController>()->isJumping);
 }
 
 TEST_F(ExplosionTest, TheHoleRequestGoesToAnActiveDestructibleOnly) {
   for (bool enabled : {true, false}) {
     BoxCollider* ground = GroundBox({0, 0});
-    auto* destructible = ground->object().AddComponent<HoleRecorder>();
+    auto* destructible = ground->object().Add<HoleRecorder>();
     destructible->SetEnabled(enabled);
     Ref<SceneObject> explosion(Explode({0, 0.5f}));
-    const Ref<Collider> hole = explosion->GetComponent<Explosion>()->holeCol;
+    const Ref<Collider> hole = explosion->Get<Explosion>()->holeCol;
     ASSERT_TRUE(hole);
     EXPECT_EQ(&hole->object(), &explosion->transform().Find("Hole")->object()) << "the copy's own hole shape";
     RunFor(0.1f);
@@ -118,9 +121,9 @@ TEST_F(ExplosionTest, TheHoleRequestGoesToAnActiveDestructibleOnly) {
 TEST_F(ExplosionTest, OtherTriggerAreasNeitherEndNorFeedTheExplosion) {
   SceneObject* drifting = CreateObject("Drifting Area");
   drifting->transform().SetPosition({0.5f, 20, 0});
-  auto* body = drifting->AddComponent<Body2D>();
+  auto* body = drifting->Add<Body2D>();
   body->SetGravityScale(0);
-  auto* area = drifting->AddComponent<CircleCollider>();
+  auto* area = drifting->Add<CircleCollider>();
   area->isTrigger = true;
   area->Rebuild();
   Ref<SceneObject> explosion(Explode({0, 20}));
@@ -134,22 +137,22 @@ TEST_F(ExplosionTest, CreationSchedulesTheTurnReturnsTheCameraShakesAndSounds) {
   match->Wait();  // the player has fired: the computer is next
 
   SceneObject* rig = CreateObject("Rig");
-  auto* animator = rig->AddComponent<Animator>();
+  auto* animator = rig->Add<Animator>();
   animator->controller = Assets::Load<AnimationStateMachine>("anim/TestCameras.json");
-  auto* controller = rig->AddComponent<CameraController>();
+  auto* controller = rig->Add<CameraController>();
   controller->cameraAnimator = Ref<Animator>(animator);
 
   SceneObject* shakeCam = CreateObject("Framing Camera");
-  shakeCam->AddComponent<VirtualCamera>();
-  auto* noise = shakeCam->AddComponent<CameraNoise>();
-  auto* shaker = shakeCam->AddComponent<VirtualCameraShaker>();
-  auto* shakers = rig->AddComponent<ShakerManager>();
+  shakeCam->Add<VirtualCamera>();
+  auto* noise = shakeCam->Add<CameraNoise>();
+  auto* shaker = shakeCam->Add<VirtualCameraShaker>();
+  auto* shakers = rig->Add<ShakerManager>();
   shakers->shakers.push_back(Ref<VirtualCameraShaker>(shaker));
 
   SceneObject* sound = CreateObject("Sound");
-  auto* source = sound->AddComponent<AudioSource>();
-  sound->AddComponent<SoundManager>();
-  explosionTemplate_->GetComponent<Explosion>()->sound =
+  auto* source = sound->Add<AudioSource>();
+  sound->Add<SoundManager>();
+  explosionTemplate_->Get<Explosion>()->sound =
       Ref<SoundClip>(SoundClip::Make(AudioClip::FromSamples("boom", 44100, 1, std::vector<float>(44100, 0.1f))));
   Frame();  // starts: the shaker rests at its idle noise
   ASSERT_FLOAT_EQ(noise->amplitudeGain, 0.1f);
@@ -169,4 +172,31 @@ TEST_F(ExplosionTest, CreationSchedulesTheTurnReturnsTheCameraShakesAndSounds) {
   EXPECT_EQ(match->gameState, GameManager::State::Waiting) << "a second before the next turn";
   RunFor(1.0f);
   EXPECT_EQ(match->gameState, GameManager::State::Enemy);
+}
+
+TEST_F(ExplosionTest, ARealExplosionHolesADestructibleSpriteThroughItsHoleCollider) {
+  engine_->AddModule(std::make_unique<RenderModule>());
+  Assets::SetRoot(CRATERED_ASSET_DIR);  // the erase shaders; the templates are loaded already
+  // A 4 x 2 unit sprite of solid ground whose top edge is at y = 0.
+  auto texture = std::make_shared<Texture>(40, 20, Color32{120, 90, 40, 255});
+  texture->filterMode = FilterMode::Point;
+  SceneObject* ground = CreateObject("Destructible Ground");
+  ground->transform().SetPosition({0, -1, 0});
+  ground->Add<SpriteRenderer>()->sprite =
+      Ref<Sprite>(Sprite::Create(Ref<Texture>(texture), Rect{0, 0, 40, 20}, {0.5f, 0.5f}, 10, 1, SpriteMeshType::FullRect));
+  ground->Add<PolygonCollider>();
+  auto* fracta = ground->Add<Fracta>();
+  Frame();
+  Explode({0, 0});
+  RunFor(0.1f);
+  ASSERT_EQ(fracta->eraseMeshes.size(), 1u) << "the request reached the destructible by name";
+  const Texture& shown = *fracta->spriteRenderer->sprite->texture;
+
+  // The hole capsule (2 x 1 across the explosion's centre) took the top middle away.
+  EXPECT_EQ(shown.GetPixel32(20, 18).a, 0);
+  EXPECT_EQ(shown.GetPixel32(20, 2).a, 255);
+  EXPECT_EQ(shown.GetPixel32(2, 18).a, 255);
+  const auto* collider = ground->Get<PolygonCollider>();
+  EXPECT_FALSE(collider->OverlapPoint({0, -0.2f})) << "the outline follows the hole";
+  EXPECT_TRUE(collider->OverlapPoint({1.5f, -0.2f}));
 }

@@ -14,10 +14,10 @@ class GroundTest : public TankTest {
     SceneObject* o = CreateObject(name);
     o->SetActive(false);
     o->transform().SetPosition(position);
-    auto* shape = o->AddComponent<SpriteShapeController>();
+    auto* shape = o->Add<SpriteShapeController>();
     for (Vec3 p : {Vec3{-4, 0, 1}, Vec3{0, 0, 1}, Vec3{4, 0, 1}, Vec3{4, -3, 1}, Vec3{-4, -3, 1}})
       shape->spline.InsertPointAt(shape->spline.GetPointCount(), p);
-    auto* ground = o->AddComponent<Ground>();
+    auto* ground = o->Add<Ground>();
     o->SetActive(true);
     return ground;
   }
@@ -44,7 +44,7 @@ TEST_F(GroundTest, DeformSinksTheControlPointsInsideTheColliderByTheRadius) {
   Ground* ground = MakeGround("Terrain", {10, 2, 0});
   SceneObject* blast = CreateObject("Blast");
   blast->transform().SetPosition({10, 2, 0});  // over the middle point, in the world
-  auto* circle = blast->AddComponent<CircleCollider>();
+  auto* circle = blast->Add<CircleCollider>();
   circle->radius = 1;
   circle->Rebuild();
   ground->Deform({99, 99, 0}, 1.5f, Ref<Collider>(circle));

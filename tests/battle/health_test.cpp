@@ -18,7 +18,7 @@ class HealthTest : public BattleTest {
     BattleTest::SetUp();
     MakeMainCamera();
     canvas_ = CreateObject("HUD Canvas");
-    auto* ui = CreateObject("HUD")->AddComponent<UIManager>();
+    auto* ui = CreateObject("HUD")->Add<UIManager>();
     ui->HUDCanvas = Ref<Transform>(&canvas_->transform());
     ui->damagePopup = Template("templates/DamagePopup.json");
   }
@@ -29,8 +29,8 @@ class HealthTest : public BattleTest {
     records_.push_back(record);
     std::shared_ptr<SceneObject> keep = SceneObject::New("Tank");
     SceneObject* o = keep.get();
-    o->AddComponent<TankParts>()->info = Ref<TankInfo>(record);
-    auto* health = o->AddComponent<Health>();
+    o->Add<TankParts>()->info = Ref<TankInfo>(record);
+    auto* health = o->Add<Health>();
     health->deathEffect = Template("templates/DeathEffect.json");
     engine_->scene().Adopt(keep);
     return health;
@@ -38,7 +38,7 @@ class HealthTest : public BattleTest {
   std::vector<std::string> PopupTexts() const {
     std::vector<std::string> out;
     for (Transform* t : canvas_->transform().children())
-      if (Text* text = t->object().GetComponentInChildren<Text>(true)) out.push_back(text->text);
+      if (Text* text = t->object().GetInChildren<Text>(true)) out.push_back(text->text);
     return out;
   }
   int DeathEffects() const {
@@ -56,7 +56,7 @@ TEST_F(HealthTest, TheTankRecordSetsTheHitPoints) {
   EXPECT_EQ(MakeTank(250)->health, 250);
   EXPECT_EQ(MakeTank(250)->maxHealth, 250);
   // Without TankParts the editor's maximum stays.
-  auto* bare = CreateObject("Bare")->AddComponent<Health>();
+  auto* bare = CreateObject("Bare")->Add<Health>();
   EXPECT_EQ(bare->maxHealth, 100);
   EXPECT_EQ(bare->health, 100);
 }

@@ -2,7 +2,7 @@
 // screen, the fuel gauge, and the HUD and sound singletons.
 #include "BattleFixture.h"
 #include "battle/Health.h"
-#include "battle/SoundManager.h"
+#include "progression/SoundManager.h"
 #include "battle/UIHealthbar.h"
 #include "battle/UIManager.h"
 #include "engine/audio/AudioSource.h"
@@ -17,12 +17,12 @@ class HealthBarTest : public BattleTest {
  protected:
   void SetUp() override {
     BattleTest::SetUp();
-    tank_ = CreateObject("Tank")->AddComponent<Health>();
+    tank_ = CreateObject("Tank")->Add<Health>();
     SceneObject* barObject = CreateObject("Bar");
     barObject->SetActive(false);
-    bar_ = barObject->AddComponent<UIHealthbar>();
-    bar_->fillImage = Ref<Image>(CreateObject("Fill", &barObject->transform())->AddComponent<Image>());
-    bar_->delayImage = Ref<Image>(CreateObject("Delay", &barObject->transform())->AddComponent<Image>());
+    bar_ = barObject->Add<UIHealthbar>();
+    bar_->fillImage = Ref<Image>(CreateObject("Fill", &barObject->transform())->Add<Image>());
+    bar_->delayImage = Ref<Image>(CreateObject("Delay", &barObject->transform())->Add<Image>());
     bar_->target = Ref<Health>(tank_);
     barObject->SetActive(true);
     Frame();
@@ -83,7 +83,7 @@ class DamagePopupTest : public BattleTest {
     MakeMainCamera(0, 0, 5);
     canvas_ = CreateObject("HUD Canvas");
     SceneObject* hud = CreateObject("HUD");
-    ui_ = hud->AddComponent<UIManager>();
+    ui_ = hud->Add<UIManager>();
     ui_->HUDCanvas = Ref<Transform>(&canvas_->transform());
     ui_->damagePopup = Template("templates/DamagePopup.json");
   }
@@ -129,7 +129,7 @@ TEST_F(DamagePopupTest, NumbersStayAtLeast150PixelsInsideTheScreen) {
 TEST_F(DamagePopupTest, ANumberShowsTheAmountInDecimalDigitsZeroIncluded) {
   for (int amount : {0, 30, 150}) {
     ui_->DamagePopup(amount, {});
-    Text* text = LastPopup()->GetComponentInChildren<Text>(true);
+    Text* text = LastPopup()->GetInChildren<Text>(true);
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->text, std::to_string(amount));
   }
@@ -143,7 +143,7 @@ TEST_F(DamagePopupTest, WithoutATemplateThereIsAWarningAndNoNumber) {
 }
 
 TEST_F(DamagePopupTest, FuelBarShowsTheFuelFraction) {
-  auto* bar = CreateObject("Fuel")->AddComponent<Image>();
+  auto* bar = CreateObject("Fuel")->Add<Image>();
   ui_->fuelBar = Ref<Image>(bar);
   ui_->UpdateFuel(2.5f, 10);
   EXPECT_FLOAT_EQ(bar->fillAmount(), 0.25f);
@@ -154,7 +154,7 @@ TEST_F(DamagePopupTest, FuelBarShowsTheFuelFraction) {
 TEST_F(DamagePopupTest, TheFirstLiveHudKeepsTheSlot) {
   EXPECT_EQ(UIManager::instance.get(), ui_);
   SceneObject* other = CreateObject("Other HUD");
-  Ref<UIManager> duplicate(other->AddComponent<UIManager>());
+  Ref<UIManager> duplicate(other->Add<UIManager>());
   Frame();
   EXPECT_EQ(UIManager::instance.get(), ui_);
   EXPECT_FALSE(duplicate);
@@ -172,8 +172,8 @@ class SoundManagerTest : public BattleTest {
 
 TEST_F(SoundManagerTest, EachInterfaceSoundPlaysItsClipOnceOnTheSharedSource) {
   SceneObject* o = CreateObject("Sound");
-  auto* source = o->AddComponent<AudioSource>();
-  auto* sounds = o->AddComponent<SoundManager>();
+  auto* source = o->Add<AudioSource>();
+  auto* sounds = o->Add<SoundManager>();
   EXPECT_EQ(sounds->audioSource.get(), source) << "taken from its object";
   sounds->confirm = Clip("confirm");
   sounds->denied = Clip("denied");
@@ -190,10 +190,10 @@ TEST_F(SoundManagerTest, EachInterfaceSoundPlaysItsClipOnceOnTheSharedSource) {
 }
 
 TEST_F(SoundManagerTest, ADuplicateRemovesItselfButStillTakesItsSource) {
-  auto* first = CreateObject("First")->AddComponent<SoundManager>();
+  auto* first = CreateObject("First")->Add<SoundManager>();
   SceneObject* o = CreateObject("Second");
-  auto* source = o->AddComponent<AudioSource>();
-  Ref<SoundManager> second(o->AddComponent<SoundManager>());
+  auto* source = o->Add<AudioSource>();
+  Ref<SoundManager> second(o->Add<SoundManager>());
   EXPECT_EQ(SoundManager::instance.get(), first);
   EXPECT_EQ(second->audioSource.get(), source);
   Frame();

@@ -16,8 +16,8 @@ class LaunchArcTest : public TankTest {
   LaunchArcRenderer* Arc(float angle, float velocity, int resolution) {
     SceneObject* o = CreateObject("Arc");
     o->SetActive(false);
-    o->AddComponent<LineRenderer>();
-    auto* arc = o->AddComponent<LaunchArcRenderer>();
+    o->Add<LineRenderer>();
+    auto* arc = o->Add<LaunchArcRenderer>();
     arc->angle = angle;
     arc->velocity = velocity;
     arc->resolution = resolution;

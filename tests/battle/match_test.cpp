@@ -27,7 +27,7 @@ TEST_F(MatchTest, SpawningWiresBothTanksToTheHudDotsCameraAndWeapons) {
   EXPECT_NEAR(player->transform().position().x, -6, 1e-4f);
   EXPECT_NEAR(enemy->transform().position().x, 6, 1e-4f);
   // Nothing chosen yet: the default "T-34".
-  EXPECT_EQ(player->GetComponent<TankParts>()->info->tankName, "T-34");
+  EXPECT_EQ(player->Get<TankParts>()->info->tankName, "T-34");
 
   GameManager& m = match();
   EXPECT_EQ(m.gameState, State::Waiting);
@@ -40,17 +40,17 @@ TEST_F(MatchTest, SpawningWiresBothTanksToTheHudDotsCameraAndWeapons) {
 
   // The bars are shown, each following its own tank.
   EXPECT_TRUE(m.playerHB->object().activeSelf());
-  EXPECT_EQ(m.playerHB->target.get(), player->GetComponent<Health>());
+  EXPECT_EQ(m.playerHB->target.get(), player->Get<Health>());
   EXPECT_TRUE(m.enemyHB->object().activeSelf());
-  EXPECT_EQ(m.enemyHB->target.get(), enemy->GetComponent<Health>());
-  Health* enemyHealth = enemy->GetComponent<Health>();
+  EXPECT_EQ(m.enemyHB->target.get(), enemy->Get<Health>());
+  Health* enemyHealth = enemy->Get<Health>();
   enemyHealth->Damage(6, {});
   EXPECT_FLOAT_EQ(m.enemyHB->mainFill, (enemyHealth->maxHealth - 6) / float(enemyHealth->maxHealth));
   EXPECT_FLOAT_EQ(m.playerHB->mainFill, 1);
 
-  auto* dots = m.dots->GetComponent<TankAim_2>();
-  EXPECT_EQ(dots->target.get(), player->GetComponent<TankAim>());
-  EXPECT_EQ(dots->ballPos.get(), player->GetComponent<TankParts>()->firePoint.get());
+  auto* dots = m.dots->Get<TankAim_2>();
+  EXPECT_EQ(dots->target.get(), player->Get<TankAim>());
+  EXPECT_EQ(dots->ballPos.get(), player->Get<TankParts>()->firePoint.get());
 
   const auto& targets = m.targetGroup->targets;
   ASSERT_GE(targets.size(), 2u);
@@ -62,11 +62,11 @@ TEST_F(MatchTest, SpawningWiresBothTanksToTheHudDotsCameraAndWeapons) {
   }
 
   // The player starts with the first weapon of the catalogue.
-  EXPECT_EQ(m.weaponManager->player.get(), player->GetComponent<TankWeapons>());
-  EXPECT_EQ(player->GetComponent<TankWeapons>()->weapon->name, "Basic");
+  EXPECT_EQ(m.weaponManager->player.get(), player->Get<TankWeapons>());
+  EXPECT_EQ(player->Get<TankWeapons>()->weapon->name, "Basic");
 
   // One crew picture, in the enemy's seat and as the enemy's icon.
-  const Sprite* cat = enemy->GetComponent<TankParts>()->catPlace->sprite.get();
+  const Sprite* cat = enemy->Get<TankParts>()->catPlace->sprite.get();
   ASSERT_NE(cat, nullptr);
   EXPECT_TRUE(cat == m.catEnemies[0].get() || cat == m.catEnemies[1].get());
   EXPECT_EQ(m.uIManager->enemyIcon->sprite.get(), cat);
@@ -83,7 +83,7 @@ TEST_F(MatchTest, ThePlayerDrivesTheTankInUseAndAnUnknownNameFallsBackToTheFirst
     store().SetString(SavedProgress::kTankInUse, c.stored);
     LogCapture log;
     StartMatch();
-    EXPECT_EQ(PlayerTank()->GetComponent<TankParts>()->info->name, c.spawnedRecord);
+    EXPECT_EQ(PlayerTank()->Get<TankParts>()->info->name, c.spawnedRecord);
     EXPECT_EQ(log.Contains(std::string("Couldn't find ") + c.stored), c.logged);
     engine_->SetScene(std::make_unique<Scene>());
   }
@@ -98,7 +98,7 @@ TEST_F(MatchTest, ThePlayerGetsTheFirstTurnFiveSecondsAfterTheStart) {
   EXPECT_NEAR(Time::gameSeconds() - started, GameManager::kStartDelay, kFrame * 1.5f);
   EXPECT_EQ(match().gameState, State::Player);
   EXPECT_TRUE(playerUI->activeSelf());
-  auto* controller = PlayerTank()->GetComponent<TankController>();
+  auto* controller = PlayerTank()->Get<TankController>();
   EXPECT_FLOAT_EQ(controller->gas, controller->maxGas);
   EXPECT_TRUE(controller->canMove);
 }
@@ -193,7 +193,7 @@ TEST_F(MatchTest, AWinStoresFreshCoinsAndOneMoreWinThenLeavesForSceneOne) {
     StartMatch();
     GameManager* m = GameManager::instance.get();
     Ref<SceneObject> enemy(EnemyTank());
-    enemy->GetComponent<Health>()->Damage(1000, {});
+    enemy->Get<Health>()->Damage(1000, {});
 
     EXPECT_TRUE(m->gameOver);
     EXPECT_TRUE(m->playerWon);
@@ -223,7 +223,7 @@ TEST_F(MatchTest, ALossWritesNothingAndOpensTheLostPanelThreeSecondsLater) {
   store().SetInt("Sand Dunes progress", 2);
   StartMatch();
   Ref<SceneObject> player(PlayerTank());
-  player->GetComponent<Health>()->Damage(1000, {});
+  player->Get<Health>()->Damage(1000, {});
   EXPECT_TRUE(match().gameOver);
   EXPECT_FALSE(match().playerWon);
   EXPECT_EQ(ads_->interstitialsShown(), 1);
@@ -246,8 +246,8 @@ TEST_F(MatchTest, ALossWritesNothingAndOpensTheLostPanelThreeSecondsLater) {
 
 TEST_F(MatchTest, OnlyTheFirstDeathDecidesLaterOnesOnlyRequestAnotherInterstitial) {
   StartMatch();
-  Health* enemyHealth = EnemyTank()->GetComponent<Health>();
-  Health* playerHealth = PlayerTank()->GetComponent<Health>();
+  Health* enemyHealth = EnemyTank()->Get<Health>();
+  Health* playerHealth = PlayerTank()->Get<Health>();
   enemyHealth->Damage(1000, {});
   const int coins = store().GetInt(SavedProgress::kCoinsEarned);
   // More hits before the removal at the end of the frame, then the player's death in the
@@ -276,10 +276,23 @@ TEST_F(MatchTest, TheComputersTurnWithItsTankGoneSetsTheStateOnly) {
 TEST_F(MatchTest, ASecondMatchInTheSceneRemovesItselfAndSpawnsNothing) {
   StartMatch();
   GameManager* first = GameManager::instance.get();
-  Ref<GameManager> second(CreateObject("Second Match")->AddComponent<GameManager>());
+  Ref<GameManager> second(CreateObject("Second Match")->Add<GameManager>());
   RunFor(0.1f);
   EXPECT_FALSE(second);
   EXPECT_EQ(GameManager::instance.get(), first);
   EXPECT_EQ(CountAlive("Player"), 1);
   EXPECT_EQ(CountAlive("Enemy"), 1);
+}
+
+TEST_F(MatchTest, AfterALossNoTurnIsHandedOutBesideTheLostPanel) {
+  StartMatch();
+  RunFor(5.1f);
+  ASSERT_EQ(match().gameState, GameManager::State::Player);
+  match().Wait();      // the player's shot
+  match().NextState(3);  // its explosion schedules the computer's turn
+  PlayerTank()->Get<Health>()->Damage(1000, {});  // the enemy's splash ends the match
+  RunFor(4);
+  EXPECT_EQ(match().gameState, GameManager::State::Waiting);
+  EXPECT_FALSE(UIManager::instance->playerUI->activeSelf()) << "no banner and no controls";
+  EXPECT_TRUE(UIManager::instance->lostPanel->activeSelf());
 }

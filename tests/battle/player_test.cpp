@@ -16,7 +16,7 @@ class PlayerTest : public MatchTest {
     StartMatch();
     ASSERT_TRUE(RunUntil([&] { return match().gameState == State::Player; }, 6));
     tank_ = PlayerTank();
-    controller_ = tank_->GetComponent<TankController>();
+    controller_ = tank_->Get<TankController>();
     dots_ = match().dots.get();
   }
   float FuelShown() const { return UIManager::instance->fuelBar->fillAmount(); }
@@ -82,13 +82,13 @@ TEST_F(PlayerTest, TheFuelGaugeFollowsTheTankInThePlayersTurn) {
 }
 
 TEST_F(PlayerTest, AShotLeavesAlongTheGunWithPowerTimesWeaponSpeed) {
-  const float speed = tank_->GetComponent<TankWeapons>()->weapon->speed;
+  const float speed = tank_->Get<TankWeapons>()->weapon->speed;
   AimPlayer(30, 2.5f);
-  const Vec2 gun = tank_->GetComponent<TankAim>()->aim->right().xy();
+  const Vec2 gun = tank_->Get<TankAim>()->aim->right().xy();
   match().PlayerShoot();
   SceneObject* rocket = engine_->scene().Find("Basic Rocket");
   ASSERT_NE(rocket, nullptr);
-  Vec2 v = rocket->GetComponent<Body2D>()->velocity();
+  Vec2 v = rocket->Get<Body2D>()->velocity();
   EXPECT_NEAR(v.x, gun.x * 2.5f * speed, 1e-3f);
   EXPECT_NEAR(v.y, gun.y * 2.5f * speed, 1e-3f);
   EXPECT_NEAR(std::atan2(v.y, v.x) * kRad2Deg, 30, 0.01f);
@@ -96,8 +96,8 @@ TEST_F(PlayerTest, AShotLeavesAlongTheGunWithPowerTimesWeaponSpeed) {
 
 TEST_F(PlayerTest, TheAimStickSteersTheGunAndTheFireButtonShoots) {
   DragAimStick({-0.5f, 0.5f});
-  TankAim* aim = tank_->GetComponent<TankAim>();
-  const float speed = tank_->GetComponent<TankWeapons>()->weapon->speed;
+  TankAim* aim = tank_->Get<TankAim>();
+  const float speed = tank_->Get<TankWeapons>()->weapon->speed;
   EXPECT_NEAR(aim->power, std::sqrt(0.5f) * speed, 1e-3f);
   EXPECT_NEAR(std::atan2(aim->aim->right().y, aim->aim->right().x) * kRad2Deg, 135, 0.1f);
   EXPECT_FALSE(aim->setAiming) << "the drag has ended";

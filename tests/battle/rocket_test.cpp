@@ -10,6 +10,7 @@
 #include "battle/TankController.h"
 #include "battle/TankWeapons.h"
 #include "engine/core/Log.h"
+#include "engine/physics/Collision.h"
 
 using namespace engine;
 
@@ -26,7 +27,7 @@ class RocketTest : public TankTest {
   }
   // Fires the shooter's weapon and returns the rocket.
   SceneObject* Fire(Vec2 velocity) {
-    shooter_->GetComponent<TankWeapons>()->Shoot(velocity);
+    shooter_->Get<TankWeapons>()->Shoot(velocity);
     return engine_->scene().Find("Rocket");
   }
   // Runs frames until `done` or `seconds` have passed, noting where explosions appear.
@@ -41,7 +42,7 @@ class RocketTest : public TankTest {
     SceneObject* o = CreateObject(name);
     o->tag = tag;
     o->transform().SetPosition(Vec3(center));
-    auto* box = o->AddComponent<BoxCollider>();
+    auto* box = o->Add<BoxCollider>();
     box->size = size;
     box->isTrigger = true;
     box->Rebuild();
@@ -57,7 +58,7 @@ class RocketTest : public TankTest {
 
 TEST_F(RocketTest, ADirectHitEndsInOneExplosionAndDamagesTheTankTwice) {
   SceneObject* target = SpawnTank({4, RestingY(0)});
-  Health* health = target->GetComponent<Health>();
+  Health* health = target->Get<Health>();
   Frame();
   const Vec2 targetAt = target->transform().position().xy();  // it stands still until pushed
   Ref<SceneObject> rocket(Fire({10, 0}));
@@ -79,7 +80,7 @@ TEST_F(RocketTest, ADirectHitEndsInOneExplosionAndDamagesTheTankTwice) {
   const int splash = static_cast<int>((3 - std::min(d, 3.0f)) / 3 * 20);
   EXPECT_GT(splash, 0);
   EXPECT_EQ(health->health, 100 - 10 - splash);
-  EXPECT_GT(target->GetComponent<TankController>()->startForce.x, 0) << "pushed away from the explosion";
+  EXPECT_GT(target->Get<TankController>()->startForce.x, 0) << "pushed away from the explosion";
 }
 
 TEST_F(RocketTest, LeavingTheBoundaryEndsTheRocketInOneExplosionThatWaitsInTheAir) {
@@ -133,11 +134,11 @@ TEST_F(RocketTest, TheSelfAimingProbeSeesOnlyEnemyTanksBelowAndKeepsThemOnceSeen
     enemy->tag = c.tag;
     enemy->layer = c.layer;
     enemy->transform().SetPosition({2, -5, 0});
-    enemy->AddComponent<BoxCollider>()->size = {2, 1};
-    enemy->GetComponent<BoxCollider>()->Rebuild();
+    enemy->Add<BoxCollider>()->size = {2, 1};
+    enemy->Get<BoxCollider>()->Rebuild();
 
     SceneObject* seeker = Spawn(*seekerTemplate, {0, 5, 0}, Quat::Identity());
-    auto* rocket = seeker->GetComponent<Rocket>();
+    auto* rocket = seeker->Get<Rocket>();
     rocket->rocketType = c.type;
     rocket->rb->SetVelocity({5, 0});
     RunFor(0.4f);  // over the enemy from x = 1 on
@@ -156,4 +157,25 @@ TEST_F(RocketTest, TheSelfAimingProbeSeesOnlyEnemyTanksBelowAndKeepsThemOnceSeen
     Destroy(enemy);
     Frame();
   }
+}
+
+TEST_F(RocketTest, EveryContactOfTheStepCountsAndEachHitObjectIsDamagedOnce) {
+  SceneObject* target = SpawnTank({4, RestingY(0)});
+  Frame();
+  Ref<SceneObject> rocket(Fire({10, 0}));
+  ASSERT_TRUE(rocket);
+  auto* r = rocket->Get<Rocket>();
+  Collider* ground = engine_->scene().Find("Ground")->Get<Collider>();
+  Collider* tank = target->Get<Collider>();
+  ASSERT_TRUE(ground && tank);
+  // The ground first, then the tank, then the tank again, all before the end of the frame.
+  for (Collider* c : {ground, tank, tank}) {
+    Collision hit;
+    hit.collider = c;
+    r->OnContactBegin(hit);
+  }
+  EXPECT_EQ(target->Get<Health>()->health, 90) << "the direct hit, once";
+  Frame();
+  EXPECT_FALSE(rocket);
+  EXPECT_EQ(SpawnCounter::Count("explosion"), 1);
 }

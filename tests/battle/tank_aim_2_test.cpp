@@ -18,17 +18,17 @@ class TankAim2Test : public TankTest {
     Match(GameManager::State::Player);
     tank_ = SpawnTank({0, 0});
     ASSERT_TRUE(tank_);
-    aim_ = tank_->GetComponent<TankAim>();
+    aim_ = tank_->Get<TankAim>();
 
     SceneObject* dotsObject = CreateObject("Dots");
     dotsObject->SetActive(false);
-    drawer_ = dotsObject->AddComponent<TankAim_2>();
+    drawer_ = dotsObject->Add<TankAim_2>();
     for (int i = 0; i < 4; ++i)
       drawer_->dots.push_back(Ref<Transform>(&CreateObject("Dot", &dotsObject->transform())->transform()));
     drawer_->dotSeparation = 2;
     drawer_->dotShift = 1;
     drawer_->target = Ref<TankAim>(aim_);
-    drawer_->ballPos = tank_->GetComponent<TankParts>()->firePoint;
+    drawer_->ballPos = tank_->Get<TankParts>()->firePoint;
     dotsObject->SetActive(true);
   }
   int ShownDots() const {

@@ -19,10 +19,10 @@ class TankAimTest : public TankTest {
   void SetUp() override {
     TankTest::SetUp();
     match_ = Match(GameManager::State::Player);
-    stick_ = CreateObject("Aim Stick")->AddComponent<HeldJoystick>();
+    stick_ = CreateObject("Aim Stick")->Add<HeldJoystick>();
     SceneObject* tank = SpawnTank({0, 0});
     ASSERT_TRUE(tank);
-    aim_ = tank->GetComponent<TankAim>();
+    aim_ = tank->Get<TankAim>();
     gun_ = aim_->aim.get();
     hull_ = aim_->tankBody.get();
   }
@@ -140,7 +140,7 @@ TEST_F(TankAimTest, WithoutAJoystickTheGunStaysUntilOneAppears) {
   Frame();
   EXPECT_NEAR(GunDegrees(), 30, 1e-3f);
 
-  auto* later = CreateObject("Aim Stick 2")->AddComponent<HeldJoystick>();
+  auto* later = CreateObject("Aim Stick 2")->Add<HeldJoystick>();
   later->Hold({0, -1});
   Frame();
   EXPECT_EQ(aim_->aimJoystick.get(), later) << "searched again every frame of the player's turn";
@@ -161,10 +161,10 @@ TEST_F(TankAimTest, ResetGunArmsTheTankAndRecomputesTheAimOnce) {
 TEST_F(TankAimTest, TheLastTankToStartIsTheWeaponManagersAim) {
   SceneObject* managerObject = CreateObject("Weapons");
   managerObject->SetActive(false);
-  WeaponManager::instance = Ref<WeaponManager>(managerObject->AddComponent<WeaponManager>());
+  WeaponManager::instance = Ref<WeaponManager>(managerObject->Add<WeaponManager>());
   SceneObject* first = SpawnTank({-5, 0});
   SceneObject* second = SpawnTank({5, 0});
   Frame();
-  EXPECT_EQ(WeaponManager::instance->tankAim.get(), second->GetComponent<TankAim>());
-  EXPECT_NE(WeaponManager::instance->tankAim.get(), first->GetComponent<TankAim>());
+  EXPECT_EQ(WeaponManager::instance->tankAim.get(), second->Get<TankAim>());
+  EXPECT_NE(WeaponManager::instance->tankAim.get(), first->Get<TankAim>());
 }

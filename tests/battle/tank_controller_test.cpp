@@ -22,7 +22,7 @@ class TankControllerTest : public TankTest {
   }
   TankController* Tank(Vec2 position) {
     tankObject_ = SpawnTank(position);
-    return tankObject_ ? tankObject_->GetComponent<TankController>() : nullptr;
+    return tankObject_ ? tankObject_->Get<TankController>() : nullptr;
   }
   Vec2 Position() const { return tankObject_->transform().position().xy(); }
   SceneObject* tankObject_ = nullptr;
@@ -221,7 +221,7 @@ TEST_F(TankControllerTest, ANewPushDuringAHopRestartsItFromThePushActingNow) {
 
 TEST_F(TankControllerTest, TheProbesTurnTheTankOntoASlopeAndKeepItsHeightAboveIt) {
   SceneObject* flat = engine_->scene().Find("Ground");
-  flat->GetComponent<BoxCollider>()->SetEnabled(false);
+  flat->Get<BoxCollider>()->SetEnabled(false);
   GroundBox({0, 0}, 100, 20);
   TankController* tank = Tank({0, 1});
   ASSERT_TRUE(tank);
@@ -247,7 +247,7 @@ TEST_F(TankControllerTest, OnlyGroundTaggedGroundUnderTheLeftProbeHoldsTheTank) 
       {"left untagged", false, true, kStays},
       {"neither tagged", false, false, kStays},
   };
-  engine_->scene().Find("Ground")->GetComponent<BoxCollider>()->SetEnabled(false);
+  engine_->scene().Find("Ground")->Get<BoxCollider>()->SetEnabled(false);
   for (const Case& c : cases) {
     BoxCollider* left = GroundBox({-5, 0}, 10);
     BoxCollider* right = GroundBox({5, 0.2f}, 10);
@@ -274,7 +274,7 @@ TEST_F(TankControllerTest, OnlyGroundTaggedGroundUnderTheLeftProbeHoldsTheTank) 
 }
 
 TEST_F(TankControllerTest, WithNothingUnderTheRightProbeTheTankFollowsTheLeftContactWithoutCreeping) {
-  engine_->scene().Find("Ground")->GetComponent<BoxCollider>()->SetEnabled(false);
+  engine_->scene().Find("Ground")->Get<BoxCollider>()->SetEnabled(false);
   GroundBox({-4.9f, 0}, 10);  // ends at x = 0.1
   TankController* tank = Tank({0.1f, 0.6f});
   ASSERT_TRUE(tank);
@@ -294,7 +294,7 @@ TEST_F(TankControllerTest, AHoleUnderTheTankDropsItOntoWhatLiesBelowFromTheNextF
   Frame();
   ASSERT_NEAR(Position().y, RestingY(0), 1e-4f);
   // The surface under the tank is cut away.
-  engine_->scene().Find("Ground")->GetComponent<BoxCollider>()->SetEnabled(false);
+  engine_->scene().Find("Ground")->Get<BoxCollider>()->SetEnabled(false);
   Frame();
   EXPECT_NEAR(Position().y, RestingY(-2), 1e-4f);
 }

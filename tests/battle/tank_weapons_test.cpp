@@ -23,7 +23,7 @@ class TankWeaponsTest : public TankTest {
     TankTest::SetUp();
     tank_ = SpawnTank({0, 0});
     ASSERT_TRUE(tank_);
-    weapons_ = tank_->GetComponent<TankWeapons>();
+    weapons_ = tank_->Get<TankWeapons>();
   }
   SceneObject* tank_ = nullptr;
   TankWeapons* weapons_ = nullptr;
@@ -32,7 +32,7 @@ class TankWeaponsTest : public TankTest {
 }  // namespace
 
 TEST_F(TankWeaponsTest, CreationTakesThePartsOfItsTank) {
-  const TankParts* parts = tank_->GetComponent<TankParts>();
+  const TankParts* parts = tank_->Get<TankParts>();
   EXPECT_EQ(weapons_->shootPoint, parts->firePoint);
   EXPECT_EQ(weapons_->shootEffect, parts->shootEffect);
   EXPECT_TRUE(weapons_->aim);
@@ -48,12 +48,12 @@ TEST_F(TankWeaponsTest, TheRocketLeavesTheFirePointWithTheVelocityAndItsStarsBon
     weapons_->Shoot({3, 4});
     SceneObject* shot = engine_->scene().Find("Rocket");
     ASSERT_TRUE(shot);
-    const Rocket* rocket = shot->GetComponent<Rocket>();
+    const Rocket* rocket = shot->Get<Rocket>();
     EXPECT_EQ(rocket->damage, c.expectedDamage) << c.stars << " stars";
     EXPECT_EQ(rocket->rb->velocity(), (Vec2{3, 4}));
     EXPECT_EQ(shot->transform().position(), weapons_->shootPoint->position());
     // Only the direct hit grows: the explosion keeps its template damage.
-    EXPECT_EQ(rocket->explosion->GetComponent<Explosion>()->damage, 20);
+    EXPECT_EQ(rocket->explosion->Get<Explosion>()->damage, 20);
     Destroy(shot);
     Frame();
   }
@@ -68,8 +68,8 @@ TEST_F(TankWeaponsTest, ShootingPlaysTheMuzzleFlashAndTheShootTrigger) {
 
 TEST_F(TankWeaponsTest, TheCameraFollowsEveryNewRocket) {
   SceneObject* rig = CreateObject("Rig");
-  auto* follower = rig->AddComponent<VirtualCamera>();
-  auto* controller = rig->AddComponent<CameraController>();
+  auto* follower = rig->Add<VirtualCamera>();
+  auto* controller = rig->Add<CameraController>();
   controller->spesificCamera = Ref<VirtualCamera>(follower);
   weapons_->Shoot({1, 0});
   EXPECT_EQ(follower->follow.get(), &engine_->scene().Find("Rocket")->transform());

@@ -4,11 +4,11 @@
 
 #include "BattleFixture.h"
 #include "battle/Player.h"
-#include "battle/SoundManager.h"
+#include "progression/SoundManager.h"
 #include "battle/TankWeapons.h"
 #include "battle/UIManager.h"
-#include "battle/UIWeaponHolder.h"
-#include "battle/UIWeapons.h"
+#include "progression/UIWeaponHolder.h"
+#include "progression/UIWeapons.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "progression/SavedProgress.h"
@@ -24,19 +24,19 @@ class WeaponPanelTest : public BattleTest {
     basic_ = Assets::Load<WeaponData>("records/weapons/Basic.json");
     heavy_ = Assets::Load<WeaponData>("records/weapons/Heavy.json");
     ASSERT_TRUE(basic_.get() && heavy_.get());
-    ui_ = CreateObject("HUD")->AddComponent<UIManager>();
-    ui_->playerWeaponIcon = Ref<Image>(CreateObject("Weapon Icon")->AddComponent<Image>());
+    ui_ = CreateObject("HUD")->Add<UIManager>();
+    ui_->playerWeaponIcon = Ref<Image>(CreateObject("Weapon Icon")->Add<Image>());
   }
   // A weapon manager over `weapons` whose panel is filled on creation.
   WeaponManager* MakeManager(std::vector<Ref<WeaponData>> weapons, const std::string& name = "Weapons") {
     std::shared_ptr<SceneObject> root = SceneObject::New(name);
     auto panelObject = SceneObject::New(name + " Panel");
     panelObject->transform().SetParent(&root->transform(), false);
-    auto* panelComponent = panelObject->AddComponent<UIWeapons>();
+    auto* panelComponent = panelObject->Add<UIWeapons>();
     panelComponent->weaponInfoPrefab = Template("templates/WeaponEntry.json");
-    auto* animator = root->AddComponent<Animator>();
+    auto* animator = root->Add<Animator>();
     animator->controller = Assets::Load<AnimationStateMachine>("anim/WeaponPanel.json");
-    auto* manager = root->AddComponent<WeaponManager>();
+    auto* manager = root->Add<WeaponManager>();
     manager->weapons = std::move(weapons);
     manager->weaponPanel = Ref<UIWeapons>(panelComponent);
     manager->weaponPanelAnim = Ref<Animator>(animator);
@@ -44,13 +44,13 @@ class WeaponPanelTest : public BattleTest {
     return manager;
   }
   std::vector<UIWeaponHolder*> Entries(const WeaponManager& manager) const {
-    return manager.weaponPanel->object().GetComponentsInChildren<UIWeaponHolder>(true);
+    return manager.weaponPanel->object().GetAllInChildren<UIWeaponHolder>(true);
   }
   // A tank with the player's control and a weapon component.
   Player* MakePlayerTank() {
     SceneObject* tank = CreateObject("Player");
-    tank->AddComponent<TankWeapons>();
-    return tank->AddComponent<Player>();
+    tank->Add<TankWeapons>();
+    return tank->Add<Player>();
   }
   static int ShownStars(const UIWeaponHolder& entry) {
     int n = 0;
@@ -139,8 +139,8 @@ TEST_F(WeaponPanelTest, TheManagerFindsThePlayersTankWhenItWasNotGivenOne) {
 
 TEST_F(WeaponPanelTest, PressingAnEntryArmsThePlayerOpensThePanelAnimationAndConfirms) {
   SceneObject* soundObject = CreateObject("Sound");
-  auto* source = soundObject->AddComponent<AudioSource>();
-  auto* sounds = soundObject->AddComponent<SoundManager>();
+  auto* source = soundObject->Add<AudioSource>();
+  auto* sounds = soundObject->Add<SoundManager>();
   sounds->confirm = Assets::Load<SoundClip>(std::string(CRATERED_ASSET_DIR) + "/sounds/confirm.wav");
   WeaponManager* manager = MakeManager({basic_, heavy_});
   Player* player = MakePlayerTank();

@@ -46,7 +46,7 @@ class UiSceneTest : public ::testing::Test {
   }
   template <class T>
   T& Get(const std::string& name) {
-    T* c = Find(name).GetComponent<T>();
+    T* c = Find(name).Get<T>();
     if (!c) {
       ADD_FAILURE() << name << " has no such component";
       std::abort();

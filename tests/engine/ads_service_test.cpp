@@ -83,10 +83,16 @@ TEST_F(ScriptedAdsTest, ARequestWhileOneShowsIsAnsweredUnwatchedAtOnce) {
   EXPECT_TRUE(AdService::IsReady());
 }
 
-TEST(AdService, ShowingBeforeInitialiseInitialisesWithAWarning) {
+// The ad service is global: each test starts from a reset one and leaves one behind.
+class AdServiceFresh : public ::testing::Test {
+ protected:
+  void SetUp() override { AdService::Reset(); }
+  void TearDown() override { AdService::Reset(); }
+};
+
+TEST_F(AdServiceFresh, ShowingBeforeInitialiseInitialisesWithAWarning) {
   auto b = std::make_unique<ScriptedAdBackend>();
   ScriptedAdBackend* backend = b.get();
-  AdService::Reset();
   AdService::SetBackend(std::move(b));
   LogCapture log;
   AdService::ShowInterstitial();
@@ -94,7 +100,6 @@ TEST(AdService, ShowingBeforeInitialiseInitialisesWithAWarning) {
   EXPECT_TRUE(backend->initialized());
   EXPECT_EQ(backend->interstitialsShown(), 1);
   EXPECT_EQ(log.Count(LogLevel::Warning), 1);
-  AdService::Reset();
 }
 
 class PanelAdsTest : public ::testing::Test {
@@ -112,7 +117,7 @@ class PanelAdsTest : public ::testing::Test {
   void Seconds(float s) {
     for (int i = 0, n = static_cast<int>(std::lround(s * 60)); i < n; ++i) engine_->Frame(1.0f / 60);
   }
-  AdPanel* Panel() const { return module_->panel() ? module_->panel()->GetComponent<AdPanel>() : nullptr; }
+  AdPanel* Panel() const { return module_->panel() ? module_->panel()->Get<AdPanel>() : nullptr; }
 
   std::unique_ptr<Engine> engine_;
   AdModule* module_ = nullptr;
@@ -152,7 +157,7 @@ TEST_F(PanelAdsTest, ClosingARewardedVideoEarlyReportsItUnwatched) {
   Transform* close = module_->panel()->transform().Find("Overlay/Card/Close Button");
   ASSERT_NE(close, nullptr);
   EXPECT_EQ(Panel()->closeLabel->text, "Skip");
-  close->object().GetComponent<Button>()->Press();
+  close->object().Get<Button>()->Press();
   EXPECT_EQ(closed.calls, 1);
   EXPECT_FALSE(closed.completed);
   Seconds(0.1f);

@@ -2,6 +2,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
+#include "engine/core/JsonData.h"
 #include "engine/core/Log.h"
 #include "engine/data/Assets.h"
 #include "engine/render/SpriteRenderer.h"
@@ -76,8 +77,8 @@ class AnimatorTest : public ::testing::Test {
     tank_ = CreateObject("Tank");
     barrel_ = CreateObject("Barrel", &tank_->transform());
     badge_ = CreateObject("Badge", &tank_->transform());
-    probe_ = tank_->AddComponent<AnimProbe>();
-    animator_ = tank_->AddComponent<Animator>();
+    probe_ = tank_->Add<AnimProbe>();
+    animator_ = tank_->Add<Animator>();
     animator_->controller = Controller(kTankController);
   }
   void TearDown() override { engine_.reset(); }
@@ -203,7 +204,7 @@ TEST_F(AnimatorTest, UnknownParametersWarnOnceAndReadAsZero) {
   EXPECT_EQ(animator_->GetCurrentStateName(), "Idle");
 
   // No controller: every call is safe.
-  auto* bare = CreateObject("Bare")->AddComponent<Animator>();
+  auto* bare = CreateObject("Bare")->Add<Animator>();
   bare->SetBool("Show", true);
   bare->SetTrigger("Load");
   Frames(2);
@@ -212,11 +213,11 @@ TEST_F(AnimatorTest, UnknownParametersWarnOnceAndReadAsZero) {
 }
 
 TEST_F(AnimatorTest, DrivesSpriteColourActiveFlagAndReflectedFields) {
-  auto* sprite = tank_->AddComponent<SpriteRenderer>();
+  auto* sprite = tank_->Add<SpriteRenderer>();
   SceneObject* light = CreateObject("Light", &tank_->transform());
-  auto* icon = CreateObject("Icon", &tank_->transform())->AddComponent<Image>();
+  auto* icon = CreateObject("Icon", &tank_->transform())->Add<Image>();
   animator_->SetEnabled(false);
-  auto* fader = tank_->AddComponent<Animator>();
+  auto* fader = tank_->Add<Animator>();
   fader->controller = Controller(R"({
     "clips": {"Fade": {"curves": [
       {"property": "SpriteRenderer.color.a", "keys": [[0, 1], [1, 0]]},
@@ -250,7 +251,7 @@ TEST_F(AnimatorTest, ControllerLoadsFromAnAssetFileAndBrokenFilesAreSafe) {
   EXPECT_TRUE(log.Contains("no parameter \"Missing\""));
   EXPECT_EQ(c->layers[0].states[0].transitions.size(), 1u);
 
-  auto* blinker = CreateObject("Blinker")->AddComponent<Animator>();
+  auto* blinker = CreateObject("Blinker")->Add<Animator>();
   blinker->controller = c;
   Frames(1);
   blinker->SetBool("Open", true);
@@ -260,7 +261,7 @@ TEST_F(AnimatorTest, ControllerLoadsFromAnAssetFileAndBrokenFilesAreSafe) {
   Ref<AnimationStateMachine> broken =
       Assets::Load<AnimationStateMachine>(std::string(CRATERED_SOURCE_DIR) + "/tests/engine/data/anim/Broken.json");
   EXPECT_TRUE(log.Contains("Broken.json"));
-  auto* other = CreateObject("Other")->AddComponent<Animator>();
+  auto* other = CreateObject("Other")->Add<Animator>();
   other->controller = broken;
   other->SetBool("Open", true);
   Frames(2);
@@ -274,7 +275,7 @@ TEST_F(AnimatorTest, PlayJumpsAndSpawnedCopiesAnimateTheirOwnParts) {
   EXPECT_NEAR(barrel_->transform().localPosition().y, -1, 1e-4f);
 
   SceneObject* copy = Spawn(*tank_, {5, 0, 0}, Quat::Identity());
-  auto* copyAnimator = copy->GetComponent<Animator>();
+  auto* copyAnimator = copy->Get<Animator>();
   Frames(1);
   copyAnimator->SetTrigger("Shoot");
   Frames(6);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/AnimationClip.h"
+#include "engine/core/JsonData.h"
 #include "engine/core/Log.h"
 
 using namespace engine;

@@ -35,7 +35,7 @@ class AudioSourceTest : public ::testing::Test {
     for (int i = 0; i < n; ++i) engine_->Frame(1.0f / 60);
   }
   AudioSource* Source(Ref<SoundClip> clip, bool loop = false, const std::string& group = "") {
-    auto* s = CreateObject("Speaker")->AddComponent<AudioSource>();
+    auto* s = CreateObject("Speaker")->Add<AudioSource>();
     s->clip = std::move(clip);
     s->loop = loop;
     s->mixerGroup = group;
@@ -117,7 +117,7 @@ TEST_F(AudioSourceTest, PlayOnStartFromSceneDataWithAClipAsset) {
                                     "inline.json");
   ASSERT_EQ(objects.size(), 1u);
   engine_->scene().Adopt(objects[0]);
-  auto* s = objects[0]->GetComponent<AudioSource>();
+  auto* s = objects[0]->Get<AudioSource>();
   ASSERT_TRUE(s->clip.get());
   EXPECT_EQ(s->clip->name, "engine_loop");
   EXPECT_GT(s->clip->length(), 0.5f);

@@ -4,6 +4,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Time.h"
+#include "engine/render/Camera.h"
 
 using namespace engine;
 
@@ -46,7 +47,7 @@ class CoreTest : public ::testing::Test {
   void TearDown() override { engine_.reset(); }
   Recorder* Make(const std::string& label, Transform* parent = nullptr) {
     SceneObject* o = CreateObject(label, parent);
-    auto* r = o->AddComponent<Recorder>();
+    auto* r = o->Add<Recorder>();
     r->label = label;
     return r;
   }
@@ -61,7 +62,7 @@ class CoreTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(CoreTest, StepsRunInLifecycleOrder) {
-  auto* r = Make("a");  // the label is set after AddComponent returned: creation ran as "r"
+  auto* r = Make("a");  // the label is set after Add returned: creation ran as "r"
   EXPECT_EQ(g_log, (std::vector<std::string>{"r.create", "r.enable"}));
   EXPECT_EQ(r->label, "a");
   g_log.clear();
@@ -76,7 +77,7 @@ TEST_F(CoreTest, StepsRunInLifecycleOrder) {
 TEST_F(CoreTest, InactiveObjectsWaitForActivation) {
   SceneObject* o = CreateObject("host");
   o->SetActive(false);
-  auto* r = o->AddComponent<Recorder>();
+  auto* r = o->Add<Recorder>();
   EXPECT_TRUE(g_log.empty());
   engine_->Frame();
   EXPECT_TRUE(g_log.empty());
@@ -125,8 +126,8 @@ TEST_F(CoreTest, SpawnRemapsInsideReferencesAndKeepsOutside) {
   auto root = SceneObject::New("tank");
   auto child = SceneObject::New("gun");
   child->transform().SetParent(&root->transform(), false);
-  auto* rr = root->AddComponent<Recorder>();
-  auto* cr = child->AddComponent<Recorder>();
+  auto* rr = root->Add<Recorder>();
+  auto* cr = child->Add<Recorder>();
   rr->label = "root";
   cr->label = "gun";
   rr->peer = Ref<Recorder>(cr);
@@ -134,8 +135,8 @@ TEST_F(CoreTest, SpawnRemapsInsideReferencesAndKeepsOutside) {
   EXPECT_TRUE(g_log.empty());  // templates run no steps
 
   SceneObject* copy = Spawn(*root, {3, 4, 0}, Quat::FromZDegrees(90));
-  auto* copyRoot = copy->GetComponent<Recorder>();
-  auto* copyGun = copy->transform().GetChild(0)->object().GetComponent<Recorder>();
+  auto* copyRoot = copy->Get<Recorder>();
+  auto* copyGun = copy->transform().GetChild(0)->object().Get<Recorder>();
   EXPECT_EQ(copyRoot->peer.get(), copyGun);
   EXPECT_EQ(copyRoot->other.get(), outside);
   EXPECT_EQ(copy->transform().position(), (Vec3{3, 4, 0}));
@@ -180,7 +181,6 @@ TEST_F(CoreTest, TimeScaleScalesGameTimeOnly) {
   engine_->Frame(0.1f);
   EXPECT_NEAR(Time::gameSeconds(), 0.05f, 1e-6f);
   EXPECT_NEAR(Time::realSeconds(), 0.1f, 1e-6f);
-  Time::SetSpeed(1);
 }
 
 TEST(EventTest, InvocationUsesTheListAsItWasWhenItBegan) {
@@ -212,16 +212,43 @@ TEST(TransformTest, WorldAndLocalSpaces) {
   EXPECT_NEAR(p.x, 10, 1e-5);
   EXPECT_NEAR(p.y, 2, 1e-5);
   EXPECT_NEAR(child->transform().right().y, 1, 1e-5);
-  Vec3 back = parent->transform().InverseTransformPoint(p);
+  Vec3 back = parent->transform().PointToLocal(p);
   EXPECT_NEAR(back.x, 1, 1e-5);
   EXPECT_NEAR(back.y, 0, 1e-5);
   // Reparenting keeps the world pose.
   child->transform().SetParent(nullptr, true);
   EXPECT_NEAR(child->transform().position().y, 2, 1e-5);
-  EXPECT_NEAR(child->transform().lossyScale().x, 2, 1e-5);
+  EXPECT_NEAR(child->transform().worldScale().x, 2, 1e-5);
   Quat turn = Quat::FromToRotation({1, 0, 0}, {0, -1, 0});
   EXPECT_NEAR(turn.ZDegrees(), -90, 1e-3);
   EXPECT_NEAR(Quat::Nlerp(Quat::Identity(), Quat::FromZDegrees(90), 0.5f).ZDegrees(), 45, 1e-3);
   Scene::ReleaseDetachedTree(*parent);
   Scene::ReleaseDetachedTree(*child);
+}
+
+TEST_F(CoreTest, ACopyByKindTakesGameSettingsAndFollowsTheEnabledFlagThroughItsSteps) {
+  Recorder* source = Make("src");
+  source->SetEnabled(false);
+  source->hits = 3;  // not a registered field: stays the default
+  source->label = "copy";
+  SceneObject* target = CreateObject("Target");
+  auto* copy = dynamic_cast<Recorder*>(target->AddComponentCopy(*source));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->label, "copy");
+  EXPECT_EQ(copy->hits, 0);
+  EXPECT_FALSE(copy->enabled());
+  EXPECT_FALSE(copy->IsLive()) << "switched off through its steps, not by writing the flag";
+  EXPECT_EQ(Steps("copy"), (std::vector<std::string>{"create", "enable", "disable"}));
+  EXPECT_EQ(target->AddComponentCopy(source->transform()), nullptr);
+}
+
+TEST_F(CoreTest, AComponentTheEngineSuppliesIsCopiedWithItsKindsDefaults) {
+  SceneObject* a = CreateObject("A");
+  auto* camera = a->Add<Camera>();
+  camera->orthographicSize = 2;
+  camera->SetEnabled(false);
+  auto* copy = dynamic_cast<Camera*>(CreateObject("B")->AddComponentCopy(*camera));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_FLOAT_EQ(copy->orthographicSize, Camera().orthographicSize);
+  EXPECT_FALSE(copy->enabled()) << "the enabled flag still follows the source";
 }

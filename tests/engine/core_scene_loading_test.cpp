@@ -63,7 +63,7 @@ TEST_F(SceneFiles, LoadsObjectsFieldsAndReferences) {
   EXPECT_EQ(boss->tag, "Enemy");
   EXPECT_EQ(boss->layer, Layers::Find("Ground"));
   EXPECT_EQ(boss->transform().position(), (Vec3{1, 2, 0}));
-  auto* k = boss->GetComponent<Keeper>();
+  auto* k = boss->Get<Keeper>();
   ASSERT_NE(k, nullptr);
   EXPECT_EQ(k->score, 7);
   EXPECT_EQ(k->buddy.get(), k);
@@ -95,7 +95,8 @@ TEST_F(SceneFiles, BrokenFilesReportFileObjectAndFieldAndLoadTheRest) {
   Write("scenes/First.json", R"({"objects": [
       {"name": "Good", "components": [{"type": "Keeper", "score": 3}]},
       {"name": "Bad", "components": [{"type": "NoSuchComponent"},
-                                     {"type": "Keeper", "score": "many", "nonsense": 1, "buddy": {"ref": 99}}]}]})");
+                                     {"type": "Keeper", "score": "many", "nonsense": 1, "buddy": {"ref": 99}}]},
+      {"name": "Worse", "components": [{"type": "Keeper", "buddy": {"ref": "two"}, "targets": 4}]}]})");
   Engine e;
   LogCapture log;
   e.LoadScene(0);
@@ -104,10 +105,12 @@ TEST_F(SceneFiles, BrokenFilesReportFileObjectAndFieldAndLoadTheRest) {
   EXPECT_TRUE(log.Contains("object \"Bad\": field \"score\": expected a number"));
   EXPECT_TRUE(log.Contains("field \"nonsense\": unknown field of Keeper"));
   EXPECT_TRUE(log.Contains("field \"buddy\": dangling reference to id 99"));
+  EXPECT_TRUE(log.Contains("object \"Worse\": field \"buddy\": expected a reference"));
+  EXPECT_TRUE(log.Contains("object \"Worse\": field \"targets\": expected a list"));
   ASSERT_NE(e.scene().Find("Good"), nullptr);
-  EXPECT_EQ(e.scene().Find("Good")->GetComponent<Keeper>()->score, 3);
+  EXPECT_EQ(e.scene().Find("Good")->Get<Keeper>()->score, 3);
   ASSERT_NE(e.scene().Find("Bad"), nullptr);
-  EXPECT_EQ(e.scene().Find("Bad")->GetComponent<Keeper>()->score, 0);
+  EXPECT_EQ(e.scene().Find("Bad")->Get<Keeper>()->score, 0);
 
   for (const char* text : {"{ not json", "[1, 2]", R"({"objects": 5})"}) {
     LogCapture bad;
@@ -130,8 +133,8 @@ TEST_F(SceneFiles, TemplatesAreCopiedWithOverrides) {
   e.Frame();
   SceneObject* crate = e.scene().Find("Crate");
   ASSERT_NE(crate, nullptr);
-  EXPECT_EQ(crate->GetComponents<Keeper>().size(), 1u);
-  EXPECT_EQ(crate->GetComponent<Keeper>()->score, 4);
+  EXPECT_EQ(crate->GetAll<Keeper>().size(), 1u);
+  EXPECT_EQ(crate->Get<Keeper>()->score, 4);
   EXPECT_EQ(crate->tag, "Ground");
   EXPECT_NE(crate->transform().Find("Lid"), nullptr);
   EXPECT_TRUE(log.Contains("Nope.json"));

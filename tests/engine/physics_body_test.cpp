@@ -73,10 +73,10 @@ TEST_F(BodyTest, ForcesImpulsesAndMass) {
 
   // Auto mass from area and density; an off-centre push turns the body.
   SceneObject* o = Make("Plank", {0, 5});
-  auto* plank = o->AddComponent<Body2D>();
+  auto* plank = o->Add<Body2D>();
   plank->SetGravityScale(0);
   plank->SetUseAutoMass(true);
-  auto* box = o->AddComponent<BoxCollider>();
+  auto* box = o->Add<BoxCollider>();
   box->size = {2, 1};
   box->density = 3;
   box->Rebuild();
@@ -90,8 +90,8 @@ TEST_F(BodyTest, ForcesImpulsesAndMass) {
 
 TEST_F(BodyTest, CentreOfMassFollowsTheShapesOrIsSetByHand) {
   SceneObject* o = Make("Body", {2, 0}, 90);
-  auto* body = o->AddComponent<Body2D>();
-  auto* circle = o->AddComponent<CircleCollider>();
+  auto* body = o->Add<Body2D>();
+  auto* circle = o->Add<CircleCollider>();
   circle->offset = {1, 0};
   circle->Rebuild();
   EXPECT_NEAR(body->centerOfMass().x, 1, 1e-5f);
@@ -141,9 +141,9 @@ TEST_F(BodyTest, ConstraintsHoldTheirAxes) {
 
 TEST_F(BodyTest, KinematicMovesLandExactlyAndKeepTheVelocity) {
   SceneObject* o = Make("Platform", {0, 0});
-  auto* platform = o->AddComponent<Body2D>();
+  auto* platform = o->Add<Body2D>();
   platform->SetBodyType(BodyType::Kinematic);
-  o->AddComponent<BoxCollider>()->size = {2, 0.2f};
+  o->Add<BoxCollider>()->size = {2, 0.2f};
   platform->MovePosition({1.5f, 0.5f});
   platform->MoveRotation(30);
   Run(1);
@@ -185,7 +185,7 @@ TEST_F(BodyTest, CollidersChangeHandsAsBodiesComeAndGo) {
   EXPECT_EQ(piece->attachedBody(), nullptr);
   Run(10);
   EXPECT_NEAR(piece->transform().position().y, 3, 1e-5f);
-  auto* body = piece->object().AddComponent<Body2D>();
+  auto* body = piece->object().Add<Body2D>();
   EXPECT_EQ(piece->attachedBody(), body);
   EXPECT_EQ(body->attachedColliders(), std::vector<Collider*>{piece});
   Run(80);
@@ -202,7 +202,7 @@ TEST_F(BodyTest, CollidersChangeHandsAsBodiesComeAndGo) {
   SceneObject* parent = Make("Parent", {5, 5});
   BoxCollider* childBox = StaticBox("Child", {5, 5}, {1, 1});
   childBox->transform().SetParent(&parent->transform());
-  auto* parentBody = parent->AddComponent<Body2D>();
+  auto* parentBody = parent->Add<Body2D>();
   EXPECT_EQ(childBox->attachedBody(), parentBody);
   // Disabling it hands the collider back to the world as a static one, at the next query.
   parentBody->SetEnabled(false);
@@ -239,14 +239,14 @@ TEST_F(BodyTest, SettingsComeFromSceneDataAndComponentCopies) {
   ASSERT_EQ(roots.size(), 1u);
   engine_->scene().Adopt(roots[0]);
   EXPECT_EQ(log.Count(LogLevel::Error), 0);
-  auto* body = roots[0]->GetComponent<Body2D>();
+  auto* body = roots[0]->Get<Body2D>();
   EXPECT_EQ(body->bodyType(), BodyType::Kinematic);
   EXPECT_EQ(body->constraints(), BodyConstraints::FreezeRotation);
   EXPECT_EQ(body->collisionDetection(), CollisionDetectionMode::Continuous);
   EXPECT_TRUE(body->box2dBody()->IsBullet());
   EXPECT_EQ(body->velocity(), Vec2(1, 0));
-  EXPECT_EQ(roots[0]->GetComponent<CapsuleCollider>()->direction, CapsuleDirection::Horizontal);
-  EXPECT_EQ(Physics::OverlapPoint({1, 3.9f}, kAllLayers, true), roots[0]->GetComponent<BoxCollider>());
+  EXPECT_EQ(roots[0]->Get<CapsuleCollider>()->direction, CapsuleDirection::Horizontal);
+  EXPECT_EQ(Physics::OverlapPoint({1, 3.9f}, kAllLayers, true), roots[0]->Get<BoxCollider>());
 
   // A copy of the body's fields onto a live body takes effect at the next step.
   Body2D* other = Ball("Other", {10, 0});
@@ -280,8 +280,8 @@ TEST(PhysicsWithoutModule, CollidersAndBodiesStayInert) {
   LogCapture log;
   Engine engine;
   SceneObject* o = CreateObject("Lonely");
-  o->AddComponent<Body2D>();
-  o->AddComponent<CircleCollider>();
+  o->Add<Body2D>();
+  o->Add<CircleCollider>();
   engine.Frame();
   EXPECT_FALSE(Physics::Raycast({0, 5}, {0, -1}, 10));
   EXPECT_EQ(Physics::gravity(), PhysicsWorld::kDefaultGravity);

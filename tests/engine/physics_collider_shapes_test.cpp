@@ -31,7 +31,7 @@ std::vector<ShapeCase> Cases() {
   return {
       {"box with offset and scale",
        [](SceneObject& o) {
-         auto* b = o.AddComponent<BoxCollider>();
+         auto* b = o.Add<BoxCollider>();
          b->size = {2, 1};
          b->offset = {1, 0};
        },
@@ -40,13 +40,13 @@ std::vector<ShapeCase> Cases() {
        {{{13.9f, 0.4f}, true}, {{10.1f, -0.4f}, true}, {{14.1f, 0}, false}, {{9.9f, 0}, false}, {{12, 0.6f}, false}},
        {{{20, 0}, {-1, 0}, {14, 0}, {1, 0}}, {{12, 5}, {0, -1}, {12, 0.5f}, {0, 1}}}},
       {"box turned a quarter",
-       [](SceneObject& o) { o.AddComponent<BoxCollider>()->size = {2, 0.5f}; },
+       [](SceneObject& o) { o.Add<BoxCollider>()->size = {2, 0.5f}; },
        {0, 0}, 90, {1, 1, 1},
        {{{0.2f, 0.9f}, true}, {{0.3f, 0}, false}, {{0, 1.1f}, false}},
        {{{5, 0.5f}, {-1, 0}, {0.25f, 0.5f}, {1, 0}}, {{0, -5}, {0, 1}, {0, -1}, {0, -1}}}},
       {"box mirrored by a negative scale",
        [](SceneObject& o) {
-         auto* b = o.AddComponent<BoxCollider>();
+         auto* b = o.Add<BoxCollider>();
          b->size = {1, 1};
          b->offset = {1, 0};
        },
@@ -55,7 +55,7 @@ std::vector<ShapeCase> Cases() {
        {{{-5, 0}, {1, 0}, {-1.5f, 0}, {-1, 0}}}},
       {"circle grows with the larger scale",
        [](SceneObject& o) {
-         auto* c = o.AddComponent<CircleCollider>();
+         auto* c = o.Add<CircleCollider>();
          c->radius = 0.5f;
          c->offset = {0, 1};
        },
@@ -64,14 +64,14 @@ std::vector<ShapeCase> Cases() {
        {{{1.4f, 1}, true}, {{0, -0.4f}, true}, {{1.1f, -0.1f}, false}},
        {{{0, 10}, {0, -1}, {0, 2.5f}, {0, 1}}, {{-10, 1}, {1, 0}, {-1.5f, 1}, {-1, 0}}}},
       {"vertical capsule",
-       [](SceneObject& o) { o.AddComponent<CapsuleCollider>()->size = {1, 3}; },
+       [](SceneObject& o) { o.Add<CapsuleCollider>()->size = {1, 3}; },
        {0, 0}, 0, {1, 1, 1},
        // Radius 0.5, end centres at y = +-1: straight sides up to |y| = 1.
        {{{0.45f, 0.9f}, true}, {{0, 1.45f}, true}, {{0.45f, 1.45f}, false}, {{0.55f, 0}, false}},
        {{{0, 10}, {0, -1}, {0, 1.5f}, {0, 1}}, {{10, 0.9f}, {-1, 0}, {0.5f, 0.9f}, {1, 0}}}},
       {"horizontal capsule",
        [](SceneObject& o) {
-         auto* c = o.AddComponent<CapsuleCollider>();
+         auto* c = o.Add<CapsuleCollider>();
          c->size = {3, 1};
          c->direction = CapsuleDirection::Horizontal;
        },
@@ -79,19 +79,19 @@ std::vector<ShapeCase> Cases() {
        {{{0.9f, 0.45f}, true}, {{1.45f, 0}, true}, {{1.45f, 0.45f}, false}, {{0, 0.55f}, false}},
        {{{10, 0}, {-1, 0}, {1.5f, 0}, {1, 0}}, {{0.9f, 10}, {0, -1}, {0.9f, 0.5f}, {0, 1}}}},
       {"vertical capsule widened by scale",
-       [](SceneObject& o) { o.AddComponent<CapsuleCollider>()->size = {1, 3}; },
+       [](SceneObject& o) { o.Add<CapsuleCollider>()->size = {1, 3}; },
        {0, 0}, 0, {2, 1, 1},
        // World width 2 (radius 1), height 3: end centres at y = +-0.5.
        {{{0.95f, 0.4f}, true}, {{0.95f, 1.2f}, false}},
        {{{0, 10}, {0, -1}, {0, 1.5f}, {0, 1}}, {{10, 0}, {-1, 0}, {1, 0}, {1, 0}}}},
       {"capsule no longer than thick is a circle",
-       [](SceneObject& o) { o.AddComponent<CapsuleCollider>()->size = {2, 1.5f}; },
+       [](SceneObject& o) { o.Add<CapsuleCollider>()->size = {2, 1.5f}; },
        {0, 0}, 0, {1, 1, 1},
        {{{0, 0.95f}, true}, {{0.75f, 0.75f}, false}},
        {{{0, 10}, {0, -1}, {0, 1}, {0, 1}}}},
       {"concave polygon, offset and scaled",
        [](SceneObject& o) {
-         auto* p = o.AddComponent<PolygonCollider>();
+         auto* p = o.Add<PolygonCollider>();
          p->offset = {1, 0};
          // An L: the square (0,0)-(2,2) without its top-right quarter.
          p->SetPoints({{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}});
@@ -102,7 +102,7 @@ std::vector<ShapeCase> Cases() {
        {{{5, 10}, {0, -1}, {5, 1}, {0, 1}}, {{10, 0.5f}, {-1, 0}, {6, 0.5f}, {1, 0}}}},
       {"edge line",
        [](SceneObject& o) {
-         auto* e = o.AddComponent<EdgeCollider>();
+         auto* e = o.Add<EdgeCollider>();
          e->points = {{-1, 0}, {1, 0}, {1, 1}};
          e->offset = {0, 2};
        },
@@ -137,7 +137,7 @@ TEST_P(ColliderShapeTest, StaticColliderHasItsShapeInWorldSpace) {
   const ShapeCase& c = GetParam();
   SceneObject* o = Make("shape", c.position, c.degrees, c.scale);
   c.build(*o);
-  Collider* collider = o->GetComponent<Collider>();
+  Collider* collider = o->Get<Collider>();
   collider->Rebuild();  // fields were set after the collider was added
   EXPECT_EQ(collider->attachedBody(), nullptr);
   ExpectShape(c, *collider);
@@ -149,10 +149,10 @@ TEST_P(ColliderShapeTest, StaticColliderHasItsShapeInWorldSpace) {
 TEST_P(ColliderShapeTest, ColliderOnABodyHasTheSameShape) {
   const ShapeCase& c = GetParam();
   SceneObject* o = Make("shape", c.position, c.degrees, c.scale);
-  auto* body = o->AddComponent<Body2D>();
+  auto* body = o->Add<Body2D>();
   body->SetGravityScale(0);
   c.build(*o);
-  Collider* collider = o->GetComponent<Collider>();
+  Collider* collider = o->Get<Collider>();
   collider->Rebuild();
   EXPECT_EQ(collider->attachedBody(), body);
   ExpectShape(c, *collider);
@@ -162,11 +162,11 @@ TEST_P(ColliderShapeTest, ColliderBelowABodyCarriesItsOwnPlacement) {
   // The collider sits on a child object; the body is on a parent turned and moved elsewhere.
   const ShapeCase& c = GetParam();
   SceneObject* parent = Make("parent", {-3, 2}, 30);
-  auto* body = parent->AddComponent<Body2D>();
+  auto* body = parent->Add<Body2D>();
   body->SetBodyType(BodyType::Kinematic);
   SceneObject* child = Make("shape", c.position, c.degrees, c.scale, &parent->transform());
   c.build(*child);
-  Collider* collider = child->GetComponent<Collider>();
+  Collider* collider = child->Get<Collider>();
   collider->Rebuild();
   EXPECT_EQ(collider->attachedBody(), body);
   ExpectShape(c, *collider);
@@ -208,16 +208,16 @@ TEST_F(PhysicsTest, StaticColliderFollowsItsTransformAndItsScale) {
 TEST_F(PhysicsTest, InvalidShapesLogWarningsAndBuildNothing) {
   LogCapture log;
   SceneObject* o = Make("bad", {0, 0});
-  auto* box = o->AddComponent<BoxCollider>();
+  auto* box = o->Add<BoxCollider>();
   box->size = {0, 1};
   box->Rebuild();
-  auto* circle = o->AddComponent<CircleCollider>();
+  auto* circle = o->Add<CircleCollider>();
   circle->radius = -1;
   circle->Rebuild();
-  auto* capsule = o->AddComponent<CapsuleCollider>();
+  auto* capsule = o->Add<CapsuleCollider>();
   capsule->size = {std::nanf(""), 1};
   capsule->Rebuild();
-  auto* edge = o->AddComponent<EdgeCollider>();
+  auto* edge = o->Add<EdgeCollider>();
   edge->points = {{0, 0}};
   edge->Rebuild();
   EXPECT_TRUE(box->fixtures().empty());

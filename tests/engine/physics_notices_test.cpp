@@ -9,7 +9,7 @@ namespace {
 // A wide static terrain outline, its top at y = 0: flat over x in -3..3, bumpy (many chain
 // edges) beyond.
 PolygonCollider* Terrain(SceneObject* o) {
-  auto* p = o->AddComponent<PolygonCollider>();
+  auto* p = o->Add<PolygonCollider>();
   std::vector<Vec2> outline = {{-20, -5}, {20, -5}, {20, 0}};
   for (int x = 19; x >= -19; --x) outline.push_back({float(x), std::abs(x) <= 3 ? 0.0f : 0.05f * float(x % 3 != 0)});
   outline.push_back({-20, 0});
@@ -20,16 +20,16 @@ PolygonCollider* Terrain(SceneObject* o) {
 TEST_F(PhysicsTest, FastRocketHittingStaticGroundGivesExactlyOneCollisionEnter) {
   SceneObject* ground = Make("Ground", {0, 0});
   Terrain(ground);
-  auto* groundNotices = ground->AddComponent<NoticeRecorder>();
+  auto* groundNotices = ground->Add<NoticeRecorder>();
 
   // Aimed at the corner where the flat part meets the bumps: two chain edges at once.
   SceneObject* rocket = Make("Rocket", {3, 3});
-  auto* body = rocket->AddComponent<Body2D>();
+  auto* body = rocket->Add<Body2D>();
   body->SetCollisionDetection(CollisionDetectionMode::Continuous);
-  auto* capsule = rocket->AddComponent<CapsuleCollider>();  // three fixtures
+  auto* capsule = rocket->Add<CapsuleCollider>();  // three fixtures
   capsule->size = {0.2f, 0.6f};
   capsule->Rebuild();
-  Ref<NoticeRecorder> rocketNotices = rocket->AddComponent<NoticeRecorder>();
+  Ref<NoticeRecorder> rocketNotices = rocket->Add<NoticeRecorder>();
   rocketNotices->destroyOnCollision = true;
   body->SetVelocity({0, -40});
 
@@ -40,7 +40,7 @@ TEST_F(PhysicsTest, FastRocketHittingStaticGroundGivesExactlyOneCollisionEnter) 
   const auto* hit = rocketNotices->First("collision enter");
   ASSERT_NE(hit, nullptr);
   EXPECT_EQ(hit->other, "Ground");
-  EXPECT_EQ(hit->collision.collider, ground->GetComponent<PolygonCollider>());
+  EXPECT_EQ(hit->collision.collider, ground->Get<PolygonCollider>());
   EXPECT_EQ(hit->collision.body, nullptr);
   EXPECT_EQ(hit->collision.ownBody, body);
   EXPECT_EQ(hit->collision.ownCollider, capsule);
@@ -55,7 +55,7 @@ TEST_F(PhysicsTest, FastRocketHittingStaticGroundGivesExactlyOneCollisionEnter) 
 TEST_F(PhysicsTest, NoticesArriveAfterTheStepThatMadeThem) {
   StaticBox("Floor", {0, -0.5f}, {10, 1});
   Body2D* ball = Ball("Ball", {0, 0.2f});  // touching at once
-  auto* notices = ball->object().AddComponent<NoticeRecorder>();
+  auto* notices = ball->object().Add<NoticeRecorder>();
   EXPECT_TRUE(notices->entries.empty());
   Run(1);
   EXPECT_EQ(notices->Count("collision enter", "Floor"), 1);
@@ -68,12 +68,12 @@ TEST_F(PhysicsTest, StaticTriggerReportsBothStaticGroundAndADynamicBody) {
 
   // An explosion's area placed without a body, overlapping both.
   SceneObject* explosion = Make("Explosion", {0, 0});
-  auto* area = explosion->AddComponent<CircleCollider>();
+  auto* area = explosion->Add<CircleCollider>();
   area->isTrigger = true;
   area->radius = 2;
   area->Rebuild();
-  auto* notices = explosion->AddComponent<NoticeRecorder>();
-  auto* tankNotices = tank->object().AddComponent<NoticeRecorder>();
+  auto* notices = explosion->Add<NoticeRecorder>();
+  auto* tankNotices = tank->object().Add<NoticeRecorder>();
 
   Run(1);
   EXPECT_EQ(notices->Count("trigger enter", "Ground"), 1);
@@ -85,12 +85,12 @@ TEST_F(PhysicsTest, StaticTriggerReportsBothStaticGroundAndADynamicBody) {
 
 TEST_F(PhysicsTest, TriggerWhollyInsideStaticPolygonNoticesIt) {
   SceneObject* ground = Make("Ground", {0, 0});
-  ground->AddComponent<PolygonCollider>()->SetPoints({{-50, -50}, {50, -50}, {50, 0}, {-50, 0}});
+  ground->Add<PolygonCollider>()->SetPoints({{-50, -50}, {50, -50}, {50, 0}, {-50, 0}});
   SceneObject* probe = Make("Probe", {0, -25});  // far from every edge
-  auto* area = probe->AddComponent<CircleCollider>();
+  auto* area = probe->Add<CircleCollider>();
   area->isTrigger = true;
   area->Rebuild();
-  auto* notices = probe->AddComponent<NoticeRecorder>();
+  auto* notices = probe->Add<NoticeRecorder>();
   Run(1);
   EXPECT_EQ(notices->Count("trigger enter", "Ground"), 1);
 }
@@ -101,7 +101,7 @@ TEST_F(PhysicsTest, StaticTriggersDoNotReportEachOther) {
     box->isTrigger = true;
     box->Rebuild();
   }
-  auto* notices = engine_->scene().Find("Explosion")->AddComponent<NoticeRecorder>();
+  auto* notices = engine_->scene().Find("Explosion")->Add<NoticeRecorder>();
   Run(2);
   EXPECT_TRUE(notices->entries.empty());
 }
@@ -110,11 +110,11 @@ TEST_F(PhysicsTest, BodyLeavingATriggerReportsOneEnterAndOneExit) {
   auto* area = StaticBox("Area", {0, 0}, {2, 2});
   area->isTrigger = true;
   area->Rebuild();
-  auto* areaNotices = area->object().AddComponent<NoticeRecorder>();
+  auto* areaNotices = area->object().Add<NoticeRecorder>();
   Body2D* ball = Ball("Ball", {-3, 0});
   ball->SetGravityScale(0);
   ball->SetVelocity({10, 0});
-  auto* ballNotices = ball->object().AddComponent<NoticeRecorder>();
+  auto* ballNotices = ball->object().Add<NoticeRecorder>();
 
   Run(60);
   EXPECT_EQ(areaNotices->Count("trigger enter", "Ball"), 1);
@@ -128,7 +128,7 @@ TEST_F(PhysicsTest, DisablingOrDestroyingAColliderEndsItsPairsOnce) {
   auto* area = StaticBox("Area", {0, 0}, {4, 4});
   area->isTrigger = true;
   area->Rebuild();
-  auto* notices = area->object().AddComponent<NoticeRecorder>();
+  auto* notices = area->object().Add<NoticeRecorder>();
   Body2D* a = Ball("A", {-1, 0});
   Body2D* b = Ball("B", {1, 0});
   a->SetGravityScale(0);
@@ -136,13 +136,13 @@ TEST_F(PhysicsTest, DisablingOrDestroyingAColliderEndsItsPairsOnce) {
   Run(1);
   ASSERT_EQ(notices->Count("trigger enter"), 2);
 
-  a->object().GetComponent<CircleCollider>()->SetEnabled(false);
+  a->object().Get<CircleCollider>()->SetEnabled(false);
   Destroy(&b->object());
   Run(3);
   EXPECT_EQ(notices->Count("trigger exit", "A"), 1);
   EXPECT_EQ(notices->Count("trigger exit", "B"), 1);
   // Enabling again is a new enter.
-  a->object().GetComponent<CircleCollider>()->SetEnabled(true);
+  a->object().Get<CircleCollider>()->SetEnabled(true);
   Run(2);
   EXPECT_EQ(notices->Count("trigger enter", "A"), 2);
 }
@@ -152,10 +152,10 @@ TEST_F(PhysicsTest, StaticTriggerLosesAStaticColliderWhenEitherGoes) {
   auto* area = StaticBox("Area", {0, 0}, {1, 1});
   area->isTrigger = true;
   area->Rebuild();
-  auto* notices = area->object().AddComponent<NoticeRecorder>();
+  auto* notices = area->object().Add<NoticeRecorder>();
   Run(1);
   ASSERT_EQ(notices->Count("trigger enter", "Ground"), 1);
-  engine_->scene().Find("Ground")->GetComponent<BoxCollider>()->SetEnabled(false);
+  engine_->scene().Find("Ground")->Get<BoxCollider>()->SetEnabled(false);
   Run(1);
   EXPECT_EQ(notices->Count("trigger exit", "Ground"), 1);
 }
@@ -164,7 +164,7 @@ TEST_F(PhysicsTest, RebuildingTheGroundUnderARestingBallReportsNothing) {
   SceneObject* ground = Make("Ground", {0, 0});
   PolygonCollider* terrain = Terrain(ground);
   Body2D* ball = Ball("Ball", {0, 1});
-  auto* notices = ball->object().AddComponent<NoticeRecorder>();
+  auto* notices = ball->object().Add<NoticeRecorder>();
   Run(80);
   ASSERT_EQ(notices->Count("collision enter"), 1);
   const float restingY = ball->position().y;
@@ -185,7 +185,7 @@ TEST_F(PhysicsTest, CuttingTheGroundAwayUnderASleepingBallLetsItFall) {
   SceneObject* ground = Make("Ground", {0, 0});
   PolygonCollider* terrain = Terrain(ground);
   Body2D* ball = Ball("Ball", {0, 1});
-  auto* notices = ball->object().AddComponent<NoticeRecorder>();
+  auto* notices = ball->object().Add<NoticeRecorder>();
   Run(150);
   ASSERT_TRUE(ball->IsSleeping());
 
@@ -208,7 +208,7 @@ TEST_F(PhysicsTest, LayerCollisionTableSeparatesLayers) {
   floor->object().layer = groundLayer;
   Body2D* ball = Ball("Ball", {0, 1});
   ball->object().layer = rocketLayer;
-  auto* notices = ball->object().AddComponent<NoticeRecorder>();
+  auto* notices = ball->object().Add<NoticeRecorder>();
   Run(60);
   EXPECT_LT(ball->position().y, -2);  // fell through
   EXPECT_TRUE(notices->entries.empty());
@@ -223,11 +223,11 @@ TEST_F(PhysicsTest, LayerCollisionTableSeparatesLayers) {
 
 TEST_F(PhysicsTest, NoticesReachTheBodyObjectOfAChildCollider) {
   SceneObject* tank = Make("Tank", {0, 1});
-  tank->AddComponent<Body2D>();
-  auto* tankNotices = tank->AddComponent<NoticeRecorder>();
+  tank->Add<Body2D>();
+  auto* tankNotices = tank->Add<NoticeRecorder>();
   SceneObject* wheel = Make("Wheel", {0, 0.5f}, 0, {1, 1, 1}, &tank->transform());
-  wheel->AddComponent<CircleCollider>();
-  auto* wheelNotices = wheel->AddComponent<NoticeRecorder>();
+  wheel->Add<CircleCollider>();
+  auto* wheelNotices = wheel->Add<NoticeRecorder>();
   StaticBox("Floor", {0, -0.5f}, {10, 1});
   Run(60);
   EXPECT_EQ(tankNotices->Count("collision enter", "Floor"), 1);
@@ -237,10 +237,10 @@ TEST_F(PhysicsTest, NoticesReachTheBodyObjectOfAChildCollider) {
 TEST_F(PhysicsTest, DestroyedObjectsReceiveNothing) {
   StaticBox("Floor", {0, -0.5f}, {10, 1});
   Body2D* ball = Ball("Ball", {0, 0.25f});
-  Ref<NoticeRecorder> notices = ball->object().AddComponent<NoticeRecorder>();  // kept readable
+  Ref<NoticeRecorder> notices = ball->object().Add<NoticeRecorder>();  // kept readable
   Run(1);
   ASSERT_EQ(notices->Count("collision enter"), 1);
-  auto* floorNotices = engine_->scene().Find("Floor")->AddComponent<NoticeRecorder>();
+  auto* floorNotices = engine_->scene().Find("Floor")->Add<NoticeRecorder>();
   Destroy(&ball->object());
   Run(2);
   EXPECT_EQ(notices->Count("collision exit"), 0);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/physics/OutlineShape.h"
+#include "engine/shape/OutlineShape.h"
 #include "engine/physics/OutlineTracer.h"
 
 namespace engine {

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
-#include "engine/physics/PathGeometry.h"
+#include "engine/shape/PathGeometry.h"
 #include "physics_test_support.h"
 
 namespace engine::physics_test {
@@ -37,11 +37,11 @@ TEST_P(HoledPolygonTest, BallNeverEndsInsideTheMaterial) {
   Physics::SetGravity({0, 0});
   SceneObject* ring = Make("Ring", {0, 0});
   if (c.ringType != BodyType::Static) {
-    auto* body = ring->AddComponent<Body2D>();
+    auto* body = ring->Add<Body2D>();
     body->SetBodyType(c.ringType);
     body->SetMass(1000);  // barely moved by the ball
   }
-  auto* polygon = ring->AddComponent<PolygonCollider>();
+  auto* polygon = ring->Add<PolygonCollider>();
   polygon->SetPaths(SquareWithHole());
   ASSERT_FALSE(polygon->fixtures().empty());
 
@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(FromEverySide, HoledPolygonTest, ::testing::ValuesIn(Ho
 
 TEST_F(PhysicsTest, BallDroppedIntoAHoleStaysThereAndOneDroppedOnTopRestsOnTop) {
   SceneObject* ring = Make("Ring", {0, 0});
-  ring->AddComponent<PolygonCollider>()->SetPaths(SquareWithHole());
+  ring->Add<PolygonCollider>()->SetPaths(SquareWithHole());
   Body2D* inHole = Ball("In hole", {0.5f, 1});
   Body2D* onTop = Ball("On top", {0.5f, 8});
   Run(150);
@@ -87,9 +87,9 @@ TEST_F(PhysicsTest, BallDroppedIntoAHoleStaysThereAndOneDroppedOnTopRestsOnTop) 
 TEST_F(PhysicsTest, DynamicHoledPolygonFallsAsOneBodyAndLandsFlat) {
   StaticBox("Floor", {0, -10.5f}, {40, 1});  // top at y = -10
   SceneObject* ring = Make("Ring", {0, 0});
-  auto* body = ring->AddComponent<Body2D>();
+  auto* body = ring->Add<Body2D>();
   body->SetUseAutoMass(true);
-  ring->AddComponent<PolygonCollider>()->SetPaths(SquareWithHole());
+  ring->Add<PolygonCollider>()->SetPaths(SquareWithHole());
   EXPECT_NEAR(body->mass(), 100 - 16, 0.01f);  // area times the default density 1
   EXPECT_NEAR(body->centerOfMass().x, 0, 1e-3f);
   Run(200);
@@ -100,7 +100,7 @@ TEST_F(PhysicsTest, DynamicHoledPolygonFallsAsOneBodyAndLandsFlat) {
 TEST_F(PhysicsTest, DegeneratePathsAreSkippedWithAWarningAndTheRestBuilds) {
   LogCapture log;
   SceneObject* ground = Make("Ground", {0, 0});
-  auto* polygon = ground->AddComponent<PolygonCollider>();
+  auto* polygon = ground->Add<PolygonCollider>();
   const float nan = std::nanf("");
   polygon->SetPaths({{{0, 0}, {1, 0}},                          // two corners
                      {{0, 0}, {1, 1}, {2, 2}, {3, 3}},          // a line
@@ -121,7 +121,7 @@ TEST_F(PhysicsTest, DegeneratePathsAreSkippedWithAWarningAndTheRestBuilds) {
   log.Clear();
   polygon->SetPaths({{{0, 0}, {1, 0}}});
   EXPECT_TRUE(polygon->fixtures().empty());
-  auto* body = ground->AddComponent<Body2D>();
+  auto* body = ground->Add<Body2D>();
   EXPECT_TRUE(polygon->fixtures().empty());
   EXPECT_GE(log.Count(LogLevel::Warning), 2);
   Run(10);
@@ -131,7 +131,7 @@ TEST_F(PhysicsTest, DegeneratePathsAreSkippedWithAWarningAndTheRestBuilds) {
 TEST_F(PhysicsTest, PathAccessorsKeepTheirBoundsAndRebuild) {
   LogCapture log;
   SceneObject* o = Make("Poly", {0, 0});
-  auto* polygon = o->AddComponent<PolygonCollider>();
+  auto* polygon = o->Add<PolygonCollider>();
   polygon->SetPathCount(2);
   polygon->SetPath(0, {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
   EXPECT_TRUE(polygon->GetPath(1).empty());
@@ -152,29 +152,29 @@ TEST_F(PhysicsTest, PathAccessorsKeepTheirBoundsAndRebuild) {
 TEST_F(PhysicsTest, DestroyingAndAddingPolygonCollidersLeavesNothingBehind) {
   SceneObject* terrain = Make("Terrain", {0, 0});
   SceneObject* piece = Make("Piece", {20, 0});
-  piece->AddComponent<Body2D>()->SetGravityScale(0);
+  piece->Add<Body2D>()->SetGravityScale(0);
   const Paths outline = SquareWithHole();
-  terrain->AddComponent<PolygonCollider>()->SetPaths(outline);
-  piece->AddComponent<PolygonCollider>()->SetPaths(outline);
+  terrain->Add<PolygonCollider>()->SetPaths(outline);
+  piece->Add<PolygonCollider>()->SetPaths(outline);
   Run(1);
   const int fixtures = FixtureCount();
   const int bodies = BodyCount();
 
   for (int round = 0; round < 40; ++round) {
     for (SceneObject* o : {terrain, piece}) {
-      PolygonCollider* old = o->GetComponent<PolygonCollider>();
+      PolygonCollider* old = o->Get<PolygonCollider>();
       Destroy(old);
       EXPECT_TRUE(old->alive());  // until the end of the frame
     }
     Run(1);
-    ASSERT_EQ(terrain->GetComponent<PolygonCollider>(), nullptr);
+    ASSERT_EQ(terrain->Get<PolygonCollider>(), nullptr);
     EXPECT_FALSE(Physics::Raycast({0, 10}, {0, -1}, 20));
     EXPECT_EQ(FixtureCount(), 0);
     for (SceneObject* o : {terrain, piece}) {
-      auto* fresh = o->AddComponent<PolygonCollider>();
+      auto* fresh = o->Add<PolygonCollider>();
       fresh->SetPaths(outline);
     }
-    EXPECT_EQ(piece->GetComponent<PolygonCollider>()->attachedBody(), piece->GetComponent<Body2D>());
+    EXPECT_EQ(piece->Get<PolygonCollider>()->attachedBody(), piece->Get<Body2D>());
     EXPECT_TRUE(Physics::Raycast({0, 10}, {0, -1}, 20));
     EXPECT_TRUE(Physics::Raycast({20, 10}, {0, -1}, 20));
     Run(1);
@@ -205,12 +205,12 @@ TEST_F(PhysicsTest, NewPolygonColliderTakesItsOutlineFromTheProvider) {
   });
 
   answer = {{{0, 0}, {3, 0}, {3, 1}}};
-  auto* traced = Make("traced", {0, 0})->AddComponent<PolygonCollider>();
+  auto* traced = Make("traced", {0, 0})->Add<PolygonCollider>();
   EXPECT_EQ(traced->paths(), answer);
 
   // Nothing opaque: the fallback pentagon, scaled by the reported half width.
   answer.clear();
-  auto* empty = Make("empty", {0, 0})->AddComponent<PolygonCollider>();
+  auto* empty = Make("empty", {0, 0})->Add<PolygonCollider>();
   ASSERT_EQ(empty->pathCount(), 1);
   ASSERT_EQ(empty->points().size(), 5u);
   EXPECT_NEAR(empty->points()[0].x, 0, 1e-6f);
@@ -220,16 +220,16 @@ TEST_F(PhysicsTest, NewPolygonColliderTakesItsOutlineFromTheProvider) {
   EXPECT_GT(SignedArea(empty->points()), 0);  // counter-clockwise
 
   // No answer: the unit pentagon.
-  auto* silent = Make("silent", {0, 0})->AddComponent<PolygonCollider>();
+  auto* silent = Make("silent", {0, 0})->Add<PolygonCollider>();
   EXPECT_EQ(silent->points(), PolygonCollider::FallbackPentagon(1));
 
   // Paths given before creation (data, copies) are kept and the provider is not asked.
   const int before = calls;
   auto loose = SceneObject::New("given");
-  loose->AddComponent<PolygonCollider>()->SetPaths({{{0, 0}, {1, 0}, {0, 1}}});
+  loose->Add<PolygonCollider>()->SetPaths({{{0, 0}, {1, 0}, {0, 1}}});
   engine_->scene().Adopt(loose);
   EXPECT_EQ(calls, before);
-  EXPECT_EQ(loose->GetComponent<PolygonCollider>()->pathCount(), 1);
+  EXPECT_EQ(loose->Get<PolygonCollider>()->pathCount(), 1);
   EXPECT_TRUE(Physics::OverlapPoint({0.2f, 0.2f}));
 }
 

@@ -84,7 +84,7 @@ TEST_F(QueryTest, RaycastReportsTheBodyOfTheHitCollider) {
   const RayHit hit = Physics::Raycast({0, 10}, {0, -1}, 10);
   ASSERT_TRUE(hit);
   EXPECT_EQ(hit.body, ball);
-  EXPECT_EQ(hit.collider, ball->object().GetComponent<CircleCollider>());
+  EXPECT_EQ(hit.collider, ball->object().Get<CircleCollider>());
   // A body that is not simulated is not found.
   ball->SetSimulated(false);
   EXPECT_FALSE(Physics::Raycast({0, 10}, {0, -1}, 10));
@@ -109,12 +109,12 @@ TEST_F(QueryTest, OverlapQueriesFindShapesTheyTouch) {
 
 TEST_F(QueryTest, OverlapColliderCountsContainmentInsideStaticPolygons) {
   SceneObject* ground = Make("Ground", {0, -20});
-  auto* terrain = ground->AddComponent<PolygonCollider>();
+  auto* terrain = ground->Add<PolygonCollider>();
   // A wide slab with a cave in the middle.
   terrain->SetPaths({{{-30, -10}, {30, -10}, {30, 10}, {-30, 10}}, {{-2, -2}, {-2, 2}, {2, 2}, {2, -2}}});
 
   SceneObject* probe = Make("Probe", {15, -20});  // deep inside the slab, far from its edges
-  auto* circle = probe->AddComponent<CircleCollider>();
+  auto* circle = probe->Add<CircleCollider>();
   circle->isTrigger = true;
   circle->Rebuild();
   std::vector<Collider*> found;

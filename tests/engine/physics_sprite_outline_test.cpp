@@ -1,6 +1,6 @@
 // A polygon collider added next to a sprite renderer takes the outline of the sprite's
 // opaque texels, or the fallback pentagon when there are none.
-#include "engine/physics/PathGeometry.h"
+#include "engine/shape/PathGeometry.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "physics_test_support.h"
@@ -15,7 +15,7 @@ SceneObject* SpriteObject(SceneObject* o, const std::function<bool(int, int)>& o
     for (int x = 0; x < 40; ++x)
       if (opaque(x, y)) texture->SetPixel32(x, y, {255, 255, 255, 255});
   texture->Apply();
-  o->AddComponent<SpriteRenderer>()->sprite = Sprite::FromTexture(texture, 10);
+  o->Add<SpriteRenderer>()->sprite = Sprite::FromTexture(texture, 10);
   return o;
 }
 
@@ -26,7 +26,7 @@ TEST_F(PhysicsTest, PolygonColliderIsTracedFromTheSprite) {
     const bool hole = x >= 18 && x < 22 && y >= 8 && y < 12;
     return block && !hole;
   });
-  auto* polygon = o->AddComponent<PolygonCollider>();
+  auto* polygon = o->Add<PolygonCollider>();
   ASSERT_EQ(polygon->pathCount(), 2);
   const PathBounds outer = BoundsOf(polygon->GetPath(0));
   EXPECT_NEAR(outer.min.x, -1, 1e-4f);
@@ -40,7 +40,7 @@ TEST_F(PhysicsTest, PolygonColliderIsTracedFromTheSprite) {
 
 TEST_F(PhysicsTest, SpriteWithNothingOpaqueGetsTheScaledPentagon) {
   SceneObject* o = SpriteObject(Make("Empty", {0, 0}), [](int, int) { return false; });
-  auto* polygon = o->AddComponent<PolygonCollider>();
+  auto* polygon = o->Add<PolygonCollider>();
   ASSERT_EQ(polygon->pathCount(), 1);
   // Half the picture's width: 40 texels / (2 * 10 per unit).
   EXPECT_EQ(polygon->points(), PolygonCollider::FallbackPentagon(2));

@@ -47,15 +47,15 @@ SceneObject* PhysicsTest::Make(const std::string& name, Vec2 position, float deg
 
 Body2D* PhysicsTest::Ball(const std::string& name, Vec2 position, float radius) {
   SceneObject* o = Make(name, position);
-  auto* body = o->AddComponent<Body2D>();
-  o->AddComponent<CircleCollider>()->radius = radius;
-  o->GetComponent<CircleCollider>()->Rebuild();
+  auto* body = o->Add<Body2D>();
+  o->Add<CircleCollider>()->radius = radius;
+  o->Get<CircleCollider>()->Rebuild();
   return body;
 }
 
 BoxCollider* PhysicsTest::StaticBox(const std::string& name, Vec2 center, Vec2 size) {
   SceneObject* o = Make(name, center);
-  auto* box = o->AddComponent<BoxCollider>();
+  auto* box = o->Add<BoxCollider>();
   box->size = size;
   box->Rebuild();
   return box;

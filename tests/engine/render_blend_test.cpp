@@ -8,6 +8,7 @@
 
 #include "engine/render/Rasterizer.h"
 #include "engine/render/SpanKernels.h"
+#include "RasterSettingsTest.h"
 
 namespace engine {
 namespace {
@@ -55,7 +56,9 @@ std::vector<uint32_t> RandomTexels(std::mt19937& rng, size_t n) {
   return out;
 }
 
-TEST(BlendRules, Sse2AndPlainKernelsAgreeBitForBit) {
+class BlendKernels : public RasterSettingsTest {};
+
+TEST_F(BlendKernels, Sse2AndPlainKernelsAgreeBitForBit) {
   std::mt19937 rng(1);
   const BlendMode modes[] = {BlendMode::Alpha, BlendMode::Additive, BlendMode::Replace, BlendMode::Erase,
                              BlendMode::StampKeepAlpha};
@@ -81,7 +84,6 @@ TEST(BlendRules, Sse2AndPlainKernelsAgreeBitForBit) {
     ASSERT_EQ(a, b);
     ASSERT_EQ(c, d);
   }
-  raster::SetSimdEnabled(true);
 }
 
 TEST(BlendRules, AlphaMatchesStraightAlphaCompositing) {

@@ -104,7 +104,7 @@ TEST_F(CameraTest, CamerasRenderByDepthAndEachRunsItsOwnAfterRenderSteps) {
   auto screenCamera = [&](const std::string& name, float depth, Color clear) {
     SceneObject* o = CreateObject(name);
     o->transform().SetPosition({0, 0, -10});
-    auto* c = o->AddComponent<Camera>();
+    auto* c = o->Add<Camera>();
     c->depth = depth;
     c->backgroundColor = clear;
     return c;
@@ -119,9 +119,9 @@ TEST_F(CameraTest, CamerasRenderByDepthAndEachRunsItsOwnAfterRenderSteps) {
     log.push_back("any:" + c.object().name);
     EXPECT_EQ(Camera::current(), &c);
   });
-  auto* own = late->object().AddComponent<AfterRenderHook>();
+  auto* own = late->object().Add<AfterRenderHook>();
   own->fn = [&](Camera& c) { log.push_back("own:" + c.object().name); };
-  auto* elsewhere = CreateObject("Elsewhere")->AddComponent<AfterRenderHook>();
+  auto* elsewhere = CreateObject("Elsewhere")->Add<AfterRenderHook>();
   elsewhere->fn = [&](Camera& c) { log.push_back("elsewhere:" + c.object().name); };
   engine_->Frame();
   Camera::onAnyRendered.Remove(id);
@@ -187,7 +187,7 @@ TEST_F(CameraTest, ImmediateDrawingGoesIntoTheRenderingCameraInCallOrder) {
     ImmediateDraw::Vertex3(x0, y1, z);
     ImmediateDraw::End();
   };
-  auto* hook = cam->object().AddComponent<AfterRenderHook>();
+  auto* hook = cam->object().Add<AfterRenderHook>();
   hook->fn = [&](Camera&) {
     red->SetPass(0);
     quad(-1, -1, 0.5f, 0.5f, 0);
@@ -241,7 +241,7 @@ TEST_F(CameraTest, SpriteMaskShowsRenderersOnlyInsideOrOnlyOutsideIt) {
     Camera* cam = AddCamera("Cam", {0, 0, -10}, 20, 20, 1);
     SceneObject* m = CreateObject("Mask");
     m->transform().SetPosition({-0.5f, 0, 0});
-    auto* mask = m->AddComponent<SpriteMask>();
+    auto* mask = m->Add<SpriteMask>();
     mask->sprite = Ref<Sprite>(Sprite::Create(Ref<Texture>(maskTex), {0, 0, 10, 20}, {0.5f, 0.5f}, 10));
     SpriteRenderer* r = AddSprite("S", SolidSprite(20, 20, kRed), {0, 0, 0});
     r->maskInteraction = c.mode;

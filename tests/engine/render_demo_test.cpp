@@ -39,7 +39,7 @@ TEST(RenderDemoScene, LoadsCleanlyAndDrawsSkyHillPropsParticlesAndLine) {
     auto* embers = engine.scene().FindFirst<ParticleSystem>();
     ASSERT_NE(embers, nullptr);
     EXPECT_GT(embers->particleCount(), 10);
-    auto* hill = engine.scene().Find("Hill")->GetComponent<SpriteShapeRenderer>();
+    auto* hill = engine.scene().Find("Hill")->Get<SpriteShapeRenderer>();
     EXPECT_TRUE(hill->HasBounds());
     EXPECT_EQ(hill->sortingLayerName(), "Ground");
   }

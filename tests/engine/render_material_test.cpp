@@ -147,7 +147,7 @@ TEST_F(MaterialDrawTest, ReadBackEqualsWhatWasDrawn) {
   auto whole = std::make_shared<Texture>(20, 20);
   auto part = std::make_shared<Texture>(8, 8, Color32{1, 2, 3, 4});
   Texture* activeDuring = nullptr;
-  auto* hook = cam->object().AddComponent<AfterRenderHook>();
+  auto* hook = cam->object().Add<AfterRenderHook>();
   hook->fn = [&](Camera&) {
     activeDuring = Graphics::activeTarget();
     Graphics::ReadPixels(*whole, {0, 0, 20, 20}, 0, 0);

@@ -21,7 +21,7 @@ class RenderModuleTest : public RenderTest {
   Camera* ScreenCamera(Color clear) {
     SceneObject* o = CreateObject("Main Camera");
     o->transform().SetPosition({0, 0, -10});
-    auto* c = o->AddComponent<Camera>();
+    auto* c = o->Add<Camera>();
     c->primary = true;
     c->backgroundColor = clear;
     return c;
@@ -135,7 +135,22 @@ TEST_F(RenderModuleTest, QueuedMeshesLastOneFrameAndFollowTheCullingMask) {
   EXPECT_TRUE(Graphics::QueuedForThisFrame().empty());
 }
 
-TEST(RenderModuleWindow, WithoutADisplayItWarnsAndRunsHeadless) {
+// Points SDL at a video driver that does not exist, as on a machine without a display,
+// and puts the caller's choice back afterwards.
+class NoDisplay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const char* v = std::getenv("SDL_VIDEODRIVER")) saved_ = v;
+    setenv("SDL_VIDEODRIVER", "no-such-display", 1);
+  }
+  void TearDown() override {
+    if (saved_) setenv("SDL_VIDEODRIVER", saved_->c_str(), 1);
+    else unsetenv("SDL_VIDEODRIVER");
+  }
+  std::optional<std::string> saved_;
+};
+
+TEST_F(NoDisplay, AWindowedRunWarnsOnceAndRunsHeadless) {
   EngineOptions o;
   o.headless = false;
   o.width = 32;
@@ -143,7 +158,7 @@ TEST(RenderModuleWindow, WithoutADisplayItWarnsAndRunsHeadless) {
   Engine engine(o);
   LogCapture log;
   auto* module = engine.AddModule(std::make_unique<RenderModule>());
-  if (module->hasWindow()) GTEST_SKIP() << "a display is available";
+  EXPECT_FALSE(module->hasWindow());
   EXPECT_EQ(log.Count(LogLevel::Warning), 1);
   engine.Frame();
   EXPECT_EQ(module->framesPresented(), 1);
@@ -151,10 +166,24 @@ TEST(RenderModuleWindow, WithoutADisplayItWarnsAndRunsHeadless) {
 
 TEST(CameraWithoutScreen, RenderingWithNoTargetWarns) {
   Engine engine;
-  auto* cam = CreateObject("Cam")->AddComponent<Camera>();
+  auto* cam = CreateObject("Cam")->Add<Camera>();
   LogCapture log;
   cam->Render();
   EXPECT_EQ(log.Count(LogLevel::Warning), 1);
 }
 
 }  // namespace
+
+TEST_F(RenderModuleTest, RenderTextureCamerasRenderBeforeScreenCamerasWhateverTheirDepth) {
+  Camera* screen = ScreenCamera(Color::Blue());
+  screen->depth = -5;
+  SceneObject* o = CreateObject("Off Screen");
+  auto* offScreen = o->Add<Camera>();
+  offScreen->depth = 5;
+  offScreen->targetTexture = Ref<Texture>(std::make_shared<RenderTexture>(4, 4));
+  std::vector<Camera*> order;
+  Camera::onAnyRendered.Add([&](Camera& c) { order.push_back(&c); }, this);
+  engine_->Frame();
+  Camera::onAnyRendered.RemoveOwner(this);
+  EXPECT_EQ(order, (std::vector<Camera*>{offScreen, screen}));
+}

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Rasterizer.h"
 #include "engine/render/SpanKernels.h"
+#include "RasterSettingsTest.h"
 
 namespace engine {
 namespace {
@@ -324,7 +325,9 @@ TEST(RasterSampling, CoordinatesBeyondOneRepeatOrClamp) {
   }
 }
 
-TEST(RasterSampling, RasterisedTexelsAgreeWithTextureSample) {
+class RasterKernels : public RasterSettingsTest {};
+
+TEST_F(RasterKernels, RasterisedTexelsAgreeWithTextureSample) {
   // Rotated, magnified and minified mappings: each pixel must equal Texture::Sample at the
   // pixel centre's texture coordinate. The maps' samples stay clear of texel borders, where
   // rounding could pick either neighbour.
@@ -369,7 +372,6 @@ TEST(RasterSampling, RasterisedTexelsAgreeWithTextureSample) {
               ASSERT_NEAR(got.b, want.b, 1) << m.what << " at " << x << "," << y;
             }
         }
-  raster::SetSimdEnabled(true);
 }
 
 TEST(RasterTint, VertexColoursInterpolateAndTintTextures) {
@@ -523,7 +525,9 @@ void DrawBusyScene(Texture& target, const Texture& picture, const Texture& stamp
   r.Submit(list);
 }
 
-TEST(RasterThreads, ManyThreadsAndPlainLoopsGiveIdenticalPixels) {
+class RasterThreads : public RasterSettingsTest {};
+
+TEST_F(RasterThreads, ManyThreadsAndPlainLoopsGiveIdenticalPixels) {
   Texture picture(97, 61), stamp(16, 16);
   std::mt19937 rng(9);
   for (auto& p : picture.Packed()) p = rng() | 0x01000000u;

@@ -26,12 +26,12 @@ class ShapeTest : public RenderTest {
   SpriteShapeController* Shape(std::vector<SplinePoint> points, Vec3 pos = {}) {
     SceneObject* o = CreateObject("Shape");
     o->transform().SetPosition(pos);
-    auto* c = o->AddComponent<SpriteShapeController>();
+    auto* c = o->Add<SpriteShapeController>();
     c->spline.points = std::move(points);
     c->fillTexture = Ref<Texture>(Solid(4, 4, kGreen));
     c->edgeTexture = Ref<Texture>(Solid(8, 4, kRed));
     c->edgeHeight = 0.4f;
-    o->AddComponent<SpriteShapeRenderer>();
+    o->Add<SpriteShapeRenderer>();
     return c;
   }
   // The pixel box of a world box.
@@ -52,7 +52,7 @@ TEST_F(ShapeTest, SpriteShapeEdgesOnlyTheEdgesThatFaceUp) {
   // the bottom have none.
   EXPECT_EQ(Box(t, [](Color32 p) { return p == kRed; }), (std::array<int, 4>{50, 68, 90, 72}));
   EXPECT_EQ(Box(t, [](Color32 p) { return p == kGreen; }), (std::array<int, 4>{50, 50, 90, 68}));
-  auto* r = c->GetComponent<SpriteShapeRenderer>();
+  auto* r = c->Get<SpriteShapeRenderer>();
   EXPECT_EQ(PixelsOf(r->bounds()), (std::array<int, 4>{50, 50, 90, 72}));
 }
 
@@ -69,7 +69,7 @@ TEST_F(ShapeTest, SpriteShapeBoundsMatchItsDrawingWhateverItsShape) {
     SpriteShapeController* c = Shape(shapes[i], {0.3f, -0.2f, 0});
     engine_->Frame();
     auto drawn = Box(*cam->targetTexture, [](Color32 p) { return p.a > 0; });
-    auto expected = PixelsOf(c->GetComponent<SpriteShapeRenderer>()->bounds());
+    auto expected = PixelsOf(c->Get<SpriteShapeRenderer>()->bounds());
     for (int k = 0; k < 4; ++k) EXPECT_NEAR(drawn[size_t(k)], expected[size_t(k)], 1) << "shape " << i << " side " << k;
   }
 }
@@ -77,7 +77,7 @@ TEST_F(ShapeTest, SpriteShapeBoundsMatchItsDrawingWhateverItsShape) {
 TEST_F(ShapeTest, SpriteShapeFollowsItsPointsWhenTheyChange) {
   Camera* cam = Cam();
   SpriteShapeController* c = Shape({P(0, 0), P(4, 0), P(4, 2), P(0, 2)});
-  auto* r = c->GetComponent<SpriteShapeRenderer>();
+  auto* r = c->Get<SpriteShapeRenderer>();
   engine_->Frame();
   EXPECT_NEAR(r->bounds().max().y, 2.2f, 1e-5f);
   c->spline.SetPosition(2, {4, 4, 0});
@@ -116,10 +116,10 @@ TEST_F(ShapeTest, TilemapKeepsTilesPerCellAndDrawsThemOnTheirCells) {
   Camera* cam = Cam();
   SceneObject* gridObj = CreateObject("Grid");
   gridObj->transform().SetPosition({-5, -5, 0});
-  gridObj->AddComponent<Grid>()->cellSize = {0.5f, 0.5f, 0};
+  gridObj->Add<Grid>()->cellSize = {0.5f, 0.5f, 0};
   SceneObject* mapObj = CreateObject("Tilemap", &gridObj->transform());
-  auto* map = mapObj->AddComponent<Tilemap>();
-  mapObj->AddComponent<TilemapRenderer>();
+  auto* map = mapObj->Add<Tilemap>();
+  mapObj->Add<TilemapRenderer>();
   Ref<Sprite> red = SolidSprite(5, 5, kRed), blue = SolidSprite(5, 5, kBlue);
 
   EXPECT_EQ(map->cellBounds(), (CellBounds{}));
@@ -147,7 +147,7 @@ TEST_F(ShapeTest, TilemapKeepsTilesPerCellAndDrawsThemOnTheirCells) {
 TEST_F(ShapeTest, LineRendererDrawsAStripOfItsWidthWithItsColours) {
   Camera* cam = Cam();
   SceneObject* o = CreateObject("Line");
-  auto* line = o->AddComponent<LineRenderer>();
+  auto* line = o->Add<LineRenderer>();
   line->SetPositionCount(3);
   line->SetPosition(0, {-4, 0, 0});
   line->SetPosition(1, {0, 0, 0});
@@ -181,8 +181,8 @@ TEST_F(ShapeTest, MeshRendererDrawsTheFiltersMeshWithItsMaterialsTextureOffset) 
   mesh->vertices = {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}};
   mesh->uv = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
   mesh->triangles = {2, 1, 0, 0, 3, 2};
-  o->AddComponent<MeshFilter>()->mesh = Ref<Mesh>(mesh);
-  auto* r = o->AddComponent<MeshRenderer>();
+  o->Add<MeshFilter>()->mesh = Ref<Mesh>(mesh);
+  auto* r = o->Add<MeshRenderer>();
   auto halves = Solid(2, 1, kRed);
   halves->SetPixel32(1, 0, kBlue);
   halves->wrapMode = WrapMode::Repeat;
@@ -200,7 +200,7 @@ std::vector<Vec3> RunEmitter(uint64_t seed) {
   o.seed = seed;
   Engine engine(o);
   SceneObject* obj = CreateObject("Sparks");
-  auto* ps = obj->AddComponent<ParticleSystem>();
+  auto* ps = obj->Add<ParticleSystem>();
   ps->rateOverTime = 30;
   ps->startSpeed = {1, 4};
   ps->spread = 90;
@@ -222,7 +222,7 @@ TEST(Particles, BurstsRatesLifetimesAndTheCap) {
   EngineOptions o;
   o.frameTime = 0.1f;
   Engine engine(o);
-  auto* ps = CreateObject("Boom")->AddComponent<ParticleSystem>();
+  auto* ps = CreateObject("Boom")->Add<ParticleSystem>();
   EXPECT_TRUE(ps->isPlaying());  // plays on creation
   ps->Stop(true);
   ps->looping = false;
@@ -249,7 +249,7 @@ TEST_F(ShapeTest, ParticlesAreDrawnWithTheirSizeAndColour) {
   Camera* cam = Cam();
   SceneObject* obj = CreateObject("Puff");
   obj->transform().SetPosition({2, 2, 0});
-  auto* ps = obj->AddComponent<ParticleSystem>();
+  auto* ps = obj->Add<ParticleSystem>();
   ps->Stop(true);
   ps->sprite = SolidSprite(4, 4, {255, 255, 255, 255});
   ps->startSpeed = {0, 0};

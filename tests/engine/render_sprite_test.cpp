@@ -63,7 +63,7 @@ TEST_F(SpriteTest, PixelZeroZeroIsBottomLeftInTexturesTargetsAndScreenshots) {
   tex->SetPixel32(0, 0, kRed);
   SceneObject* camObj = CreateObject("Main");
   camObj->transform().SetPosition({0, 0, -10});
-  auto* cam = camObj->AddComponent<Camera>();
+  auto* cam = camObj->Add<Camera>();
   cam->orthographicSize = 2;  // 4 x 4 units on 64 x 64 pixels
   AddSprite("S", Ref<Sprite>(Sprite::Create(Ref<Texture>(tex), {0, 0, 4, 4}, {0.5f, 0.5f}, 1)), {0, 0, 0});
   engine_->Frame();

@@ -53,7 +53,7 @@ class RenderTest : public ::testing::Test {
   SpriteRenderer* AddSprite(const std::string& name, Ref<Sprite> sprite, Vec3 pos) {
     SceneObject* o = CreateObject(name);
     o->transform().SetPosition(pos);
-    auto* r = o->AddComponent<SpriteRenderer>();
+    auto* r = o->Add<SpriteRenderer>();
     r->sprite = std::move(sprite);
     return r;
   }
@@ -62,7 +62,7 @@ class RenderTest : public ::testing::Test {
   Camera* AddCamera(const std::string& name, Vec3 pos, int w, int h, float size, Color clear = Color::Clear()) {
     SceneObject* o = CreateObject(name);
     o->transform().SetPosition(pos);
-    auto* c = o->AddComponent<Camera>();
+    auto* c = o->Add<Camera>();
     c->orthographicSize = size;
     c->backgroundColor = clear;
     c->targetTexture = Ref<Texture>(std::make_shared<RenderTexture>(w, h));

@@ -6,6 +6,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
+#include "engine/core/JsonData.h"
 #include "engine/render/Camera.h"
 #include "engine/rig/CameraRig.h"
 #include "engine/rig/CameraNoise.h"
@@ -28,16 +29,16 @@ class RigTest : public ::testing::Test {
     engine_ = std::make_unique<Engine>(o);
     SceneObject* cam = CreateObject("Main Camera");
     cam->transform().SetPosition({0, 0, -10});
-    camera_ = cam->AddComponent<Camera>();
+    camera_ = cam->Add<Camera>();
     camera_->primary = true;
-    brain_ = cam->AddComponent<CameraRig>();
+    brain_ = cam->Add<CameraRig>();
   }
   void TearDown() override { engine_.reset(); }
 
   VirtualCamera* MakeCamera(const std::string& name, int priority, Vec3 at = {0, 0, -10}) {
     SceneObject* o = CreateObject(name);
     o->transform().SetPosition(at);
-    auto* v = o->AddComponent<VirtualCamera>();
+    auto* v = o->Add<VirtualCamera>();
     v->priority = priority;
     return v;
   }
@@ -61,7 +62,7 @@ class BattleRigTest : public RigTest {
     left_->transform().SetPosition({-6, 0, 0});
     right_ = CreateObject("Enemy");
     right_->transform().SetPosition({6, 2, 0});
-    group_ = CreateObject("Target Group")->AddComponent<TargetGroup>();
+    group_ = CreateObject("Target Group")->Add<TargetGroup>();
     group_->targets = {{Ref<Transform>(&left_->transform()), 1, 1}, {Ref<Transform>(&right_->transform()), 1, 1}};
 
     framing_ = MakeCamera("Framing Camera", 10);
@@ -74,11 +75,11 @@ class BattleRigTest : public RigTest {
     following_->lens.orthographicSize = 4;
 
     SceneObject* rig = CreateObject("Camera Rig");
-    animator_ = rig->AddComponent<Animator>();
+    animator_ = rig->Add<Animator>();
     animator_->controller = Ref<AnimationStateMachine>(AnimationStateMachine::FromJson(
         Json::parse(R"({"parameters": [{"name": "Specific", "type": "Bool"}], "layers": [{"states": [{"name": "Rig"}]}]})"),
         "rig.json"));
-    chooser_ = rig->AddComponent<StateDrivenCamera>();
+    chooser_ = rig->Add<StateDrivenCamera>();
     chooser_->animator = Ref<Animator>(animator_);
     chooser_->parameter = "Specific";
     chooser_->cameraWhenTrue = Ref<VirtualCamera>(following_);
@@ -222,7 +223,7 @@ TEST_F(RigTest, TargetGroupSkipsWeightlessAndDestroyedMembers) {
   a->transform().SetPosition({0, 0, 0});
   b->transform().SetPosition({4, 2, 0});
   c->transform().SetPosition({100, 100, 0});
-  auto* g = CreateObject("Group")->AddComponent<TargetGroup>();
+  auto* g = CreateObject("Group")->Add<TargetGroup>();
   g->targets = {{Ref<Transform>(&a->transform()), 1, 0.5f},
                 {Ref<Transform>(&b->transform()), 3, 1},
                 {Ref<Transform>(&c->transform()), 0, 1}};
@@ -246,8 +247,8 @@ TEST_F(RigTest, TargetGroupSkipsWeightlessAndDestroyedMembers) {
 TEST_F(RigTest, NoiseGainsScaleTheShakeAndZeroGainHoldsStill) {
   VirtualCamera* calm = MakeCamera("Calm", 1, {2, 3, -10});
   VirtualCamera* shaken = MakeCamera("Shaken", 1, {2, 3, -10});
-  auto* calmNoise = calm->object().AddComponent<CameraNoise>();
-  auto* shakenNoise = shaken->object().AddComponent<CameraNoise>();
+  auto* calmNoise = calm->object().Add<CameraNoise>();
+  auto* shakenNoise = shaken->object().Add<CameraNoise>();
   calmNoise->seed = shakenNoise->seed = 7;
   calmNoise->amplitudeGain = 0;
   shakenNoise->amplitudeGain = 1;
@@ -299,14 +300,14 @@ TEST_F(RigTest, StateDrivenByAnimatorStates) {
   VirtualCamera* wide = MakeCamera("Wide", 1, {0, 0, -10});
   VirtualCamera* close = MakeCamera("Close", 1, {5, 5, -10});
   SceneObject* rig = CreateObject("Rig");
-  auto* animator = rig->AddComponent<Animator>();
+  auto* animator = rig->Add<Animator>();
   animator->controller = Ref<AnimationStateMachine>(AnimationStateMachine::FromJson(Json::parse(R"({
     "parameters": [{"name": "Specific", "type": "Bool"}],
     "layers": [{"states": [{"name": "Framing"}, {"name": "Following"}], "transitions": [
       {"from": "Framing", "to": "Following", "conditions": [{"parameter": "Specific", "mode": "If"}]},
       {"from": "Following", "to": "Framing", "conditions": [{"parameter": "Specific", "mode": "IfNot"}]}]}]})"),
                                                                                "states.json"));
-  auto* chooser = rig->AddComponent<StateDrivenCamera>();
+  auto* chooser = rig->Add<StateDrivenCamera>();
   chooser->animator = Ref<Animator>(animator);
   chooser->instructions = {{"Framing", Ref<VirtualCamera>(wide)}, {"Following", Ref<VirtualCamera>(close)}};
   brain_->defaultBlend = {CameraRig::BlendStyle::Linear, 0.5f};

@@ -286,39 +286,67 @@ TEST_F(StoreFile, EveryCompletedWriteSurvivesAKillRightAfterIt) {
   EXPECT_EQ(store->GetString("last"), "written");
 }
 
-TEST_F(StoreFile, EveryCompletedWriteSurvivesAKillAtAnArbitraryMoment) {
+// Runs `writeStep(i)` for i = 1, 2, ... on the store file in a forked process and kills it
+// at an arbitrary moment after at least `atLeast` steps have returned. Returns the number of
+// steps that had returned (reported only once a step's writes have all come back), or -1.
+std::int32_t KillWriterMidway(const fs::path& path, std::int32_t atLeast,
+                              const std::function<void(KeyValueStore&, std::int32_t)>& writeStep) {
   int pipeFds[2];
-  ASSERT_EQ(pipe(pipeFds), 0);
+  if (pipe(pipeFds) != 0) return -1;
   const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
+  if (pid < 0) return -1;
   if (pid == 0) {
     close(pipeFds[0]);
-    auto store = KeyValueStore::Open(StorePath());
+    auto store = KeyValueStore::Open(path);
     if (!store->IsPersistent()) _exit(2);
-    for (std::int32_t i = 0;; ++i) {
-      store->SetInt(Numbered("n", i), i);
-      store->SetString(Numbered("s", i), std::to_string(i));
-      // Reported only once both writes have returned.
+    for (std::int32_t i = 1;; ++i) {
+      writeStep(*store, i);
       if (write(pipeFds[1], &i, sizeof i) != sizeof i) _exit(4);
     }
   }
   close(pipeFds[1]);
-  std::int32_t completed = -1;
-  for (std::int32_t reported; completed < 300 && read(pipeFds[0], &reported, sizeof reported) == sizeof reported;) {
+  std::int32_t completed = 0;
+  for (std::int32_t reported; completed < atLeast && read(pipeFds[0], &reported, sizeof reported) == sizeof reported;) {
     completed = reported;
   }
   kill(pid, SIGKILL);
   int status = 0;
   waitpid(pid, &status, 0);
   close(pipeFds[0]);
-  ASSERT_GE(completed, 300) << "child stopped early, status " << status;
+  return completed >= atLeast ? completed : -1;
+}
+
+TEST_F(StoreFile, EveryCompletedWriteSurvivesAKillAtAnArbitraryMoment) {
+  const std::int32_t completed = KillWriterMidway(StorePath(), 300, [](KeyValueStore& store, std::int32_t i) {
+    store.SetInt(Numbered("n", i), i);
+    store.SetString(Numbered("s", i), std::to_string(i));
+  });
+  ASSERT_GE(completed, 300) << "the writer stopped early";
 
   auto store = KeyValueStore::Open(StorePath());
   ASSERT_TRUE(store->IsPersistent());
-  for (std::int32_t i = 0; i <= completed; ++i) {
+  for (std::int32_t i = 1; i <= completed; ++i) {
     ASSERT_EQ(store->GetInt(Numbered("n", i), -1), i);
     ASSERT_EQ(store->GetString(Numbered("s", i)), std::to_string(i));
   }
+}
+
+TEST_F(StoreFile, AGroupOfWritesSurvivesAKillWholeOrNotAtAll) {
+  // A shop that spends coins and records the purchase in one group: whenever it is killed,
+  // the file holds a balance and a number of purchases that agree.
+  constexpr std::int32_t kStart = 1'000'000;
+  const std::int32_t completed = KillWriterMidway(StorePath(), 300, [](KeyValueStore& store, std::int32_t i) {
+    store.SetTogether({{"coins", kStart - 3 * i}, {"bought", i}, {Numbered("item", i), std::string("owned")}});
+  });
+  ASSERT_GE(completed, 300) << "the writer stopped early";
+
+  auto store = KeyValueStore::Open(StorePath());
+  ASSERT_TRUE(store->IsPersistent());
+  const std::int32_t bought = store->GetInt("bought", 0);
+  EXPECT_GE(bought, completed);
+  EXPECT_EQ(store->GetInt("coins", -1), kStart - 3 * bought);
+  EXPECT_EQ(store->GetString(Numbered("item", bought)), "owned");
+  EXPECT_FALSE(store->HasKey(Numbered("item", bought + 1)));
 }
 
 TEST_F(StoreFile, FlushMovesEveryWriteIntoTheMainFile) {

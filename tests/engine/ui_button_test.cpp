@@ -176,7 +176,7 @@ TEST_F(UiButtonTest, SpawnedButtonCallsIntoItsOwnCopy) {
   SceneObject* copy = Spawn(*roots[0], &Find("Canvas").transform());
   Frame();
   Tap({640, 610});
-  EXPECT_EQ(copy->GetComponent<UiTestReceiver>()->lastNumber, 2);
-  EXPECT_EQ(roots[0]->GetComponent<UiTestReceiver>()->lastNumber, 0) << "the template is untouched";
+  EXPECT_EQ(copy->Get<UiTestReceiver>()->lastNumber, 2);
+  EXPECT_EQ(roots[0]->Get<UiTestReceiver>()->lastNumber, 0) << "the template is untouched";
   Scene::ReleaseDetachedTree(*roots[0]);
 }

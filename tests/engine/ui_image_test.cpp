@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "UiTestScene.h"
+#include "engine/core/JsonData.h"
 #include "engine/core/Log.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Image.h"

@@ -156,7 +156,7 @@ TEST_F(UiLayoutTest, ElementsArePlacedAtScreenPoints) {
   Frame(2);
   EXPECT_NEAR(copy->transform().position().x, 400, 1e-3);
   EXPECT_NEAR(copy->transform().position().y, 500, 1e-3);
-  Rect r = copy->GetComponent<RectPlacement>()->screenRect();
+  Rect r = copy->Get<RectPlacement>()->screenRect();
   EXPECT_NEAR(r.width, 120, 1e-2);
   Scene::ReleaseDetachedTree(*roots[0]);
 }

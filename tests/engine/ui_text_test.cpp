@@ -95,6 +95,20 @@ TEST_F(UiTextTest, TextScalesWithTheCanvas) {
   EXPECT_NEAR(double(big.x1 - big.x0), 2.0 * (small.x1 - small.x0), 6);
 }
 
+TEST_F(UiTextTest, PixelSizedTextKeepsItsScreenSizeWhateverTheCanvasScale) {
+  label().fontSizeInPixels = true;
+  Box small = Draw();
+  ASSERT_GT(small.count, 100);
+  render_->SetSize(2560, 1440);  // canvas scale 2
+  Frame();
+  Box same = Draw();
+  EXPECT_NEAR(double(same.y1 - same.y0), double(small.y1 - small.y0), 2);
+  EXPECT_NEAR(label().canvasFontSize(), 20.0, 0.01) << "40 pixels are 20 canvas units at scale 2";
+  label().fontSizeInPixels = false;
+  Box scaled = Draw();
+  EXPECT_NEAR(double(scaled.y1 - scaled.y0), 2.0 * (small.y1 - small.y0), 3);
+}
+
 TEST_F(UiTextTest, DebugLabelShowsForItsFrameAtTheTopLeft) {
   label().text.clear();
   DebugLabel::Draw({10, 10, 500, 20}, "Buffer Updates: 3", 16, Color::Green());

@@ -30,10 +30,10 @@ TEST(ColliderType, FirstKindInCheckOrder) {
   };
   const Case cases[] = {
       {"nothing", [](engine::SceneObject&) {}, Type::None},
-      {"box and circle", [](engine::SceneObject& o) { o.AddComponent<engine::CircleCollider>(); o.AddComponent<engine::BoxCollider>(); }, Type::Box},
-      {"polygon and box", [](engine::SceneObject& o) { o.AddComponent<engine::BoxCollider>(); o.AddComponent<engine::PolygonCollider>(); }, Type::Polygon},
-      {"edge first of all", [](engine::SceneObject& o) { o.AddComponent<engine::PolygonCollider>(); o.AddComponent<engine::EdgeCollider>(); }, Type::Edge},
-      {"capsule", [](engine::SceneObject& o) { o.AddComponent<engine::CapsuleCollider>(); }, Type::Capsule},
+      {"box and circle", [](engine::SceneObject& o) { o.Add<engine::CircleCollider>(); o.Add<engine::BoxCollider>(); }, Type::Box},
+      {"polygon and box", [](engine::SceneObject& o) { o.Add<engine::BoxCollider>(); o.Add<engine::PolygonCollider>(); }, Type::Polygon},
+      {"edge first of all", [](engine::SceneObject& o) { o.Add<engine::PolygonCollider>(); o.Add<engine::EdgeCollider>(); }, Type::Edge},
+      {"capsule", [](engine::SceneObject& o) { o.Add<engine::CapsuleCollider>(); }, Type::Capsule},
   };
   for (const Case& c : cases) {
     DetachedObject object(c.name);
@@ -44,7 +44,7 @@ TEST(ColliderType, FirstKindInCheckOrder) {
 
 TEST(ColliderReaders, BoxIsClockwiseWithTheOffset) {
   DetachedObject object("box");
-  auto* box = object->AddComponent<engine::BoxCollider>();
+  auto* box = object->Add<engine::BoxCollider>();
   box->size = {4, 2};
   box->offset = {1, -1};
   auto polygon = Polygon2D::CreateFromBoxCollider(box);
@@ -56,7 +56,7 @@ TEST(ColliderReaders, BoxIsClockwiseWithTheOffset) {
 TEST(ColliderReaders, CircleCountsRadiusAndOffset) {
   CircleCountGuard guard;
   DetachedObject object("circle");
-  auto* circle = object->AddComponent<engine::CircleCollider>();
+  auto* circle = object->Add<engine::CircleCollider>();
   circle->radius = 2;
   circle->offset = {10, 0};
   EXPECT_EQ(Polygon2D::CreateFromCircleCollider(circle)->pointsList->size(), 26u);  // default 25: 26 points
@@ -71,9 +71,9 @@ TEST(ColliderReaders, CircleCountsRadiusAndOffset) {
 
 TEST(ColliderReaders, SquareCapsuleReadsLikeACircle) {
   DetachedObject capsuleObject("capsule"), circleObject("circle");
-  auto* capsule = capsuleObject->AddComponent<engine::CapsuleCollider>();
+  auto* capsule = capsuleObject->Add<engine::CapsuleCollider>();
   capsule->size = {2, 2};
-  auto* circle = circleObject->AddComponent<engine::CircleCollider>();
+  auto* circle = circleObject->Add<engine::CircleCollider>();
   circle->radius = 1;
   for (auto direction : {engine::CapsuleDirection::Vertical, engine::CapsuleDirection::Horizontal}) {
     capsule->direction = direction;
@@ -92,7 +92,7 @@ TEST(ColliderReaders, SquareCapsuleReadsLikeACircle) {
 TEST(ColliderReaders, CapsuleHalvesAndScale) {
   DetachedObject object("capsule");
   object->transform().SetLocalScale({2, 1, 1});
-  auto* capsule = object->AddComponent<engine::CapsuleCollider>();
+  auto* capsule = object->Add<engine::CapsuleCollider>();
   capsule->size = {1, 3};
   capsule->offset = {0, 5};
   auto vertical = Polygon2D::CreateFromCapsuleCollider(capsule, 4);
@@ -108,7 +108,7 @@ TEST(ColliderReaders, CapsuleHalvesAndScale) {
 
 TEST(ColliderReaders, EdgeIsReadAsAnOutline) {
   DetachedObject object("edge");
-  auto* edge = object->AddComponent<engine::EdgeCollider>();
+  auto* edge = object->Add<engine::EdgeCollider>();
   edge->points = {{0, 0}, {1, 1}, {2, 0}};
   edge->offset = {0, 1};
   geomtest::ExpectPoints(*Polygon2D::CreateFromEdgeCollider(edge)->pointsList, {{0, 1}, {1, 2}, {2, 1}}, 0);
@@ -118,7 +118,7 @@ TEST(ColliderReaders, EdgeIsReadAsAnOutline) {
 TEST(Polygon2DList, PathsInsideTheFirstBecomeItsHoles) {
   DetachedObject object("ground");
   object->transform().SetLocalPosition({100, 0, 0});
-  auto* collider = object->AddComponent<engine::PolygonCollider>();
+  auto* collider = object->Add<engine::PolygonCollider>();
   collider->offset = {1, 0};
   collider->SetPaths({
       {{0, 0}, {10, 0}, {10, 10}, {0, 10}},    // 0: the outline
@@ -145,7 +145,7 @@ TEST(Polygon2DList, PathsInsideTheFirstBecomeItsHoles) {
 
 TEST(Polygon2DList, OtherKindsGiveOneOutlineAndNoneGivesNothing) {
   DetachedObject object("box");
-  object->AddComponent<engine::BoxCollider>();
+  object->Add<engine::BoxCollider>();
   EXPECT_EQ(Polygon2DList::CreateFromObject(*object).size(), 1u);
   EXPECT_EQ(Polygon2DList::CreateFromObject(*object, Type::Box)[0]->pointsList->size(), 4u);
   EXPECT_TRUE(Polygon2DList::CreateFromObject(*object, Type::None).empty());
@@ -162,7 +162,7 @@ TEST(CreatePolygonCollider, WritesOutlineAndHolesAndReadsBack) {
 
   engine::PolygonCollider* collider = polygon->CreatePolygonCollider(*object);
   ASSERT_NE(collider, nullptr);
-  EXPECT_EQ(object->GetComponent<engine::PolygonCollider>(), collider);
+  EXPECT_EQ(object->Get<engine::PolygonCollider>(), collider);
   ASSERT_EQ(collider->pathCount(), 2);
   EXPECT_EQ(collider->GetPath(0).size(), 4u);
   EXPECT_EQ(collider->GetPath(1)[0].x, 2);

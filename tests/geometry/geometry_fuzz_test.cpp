@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <random>
@@ -110,24 +111,80 @@ void ExpectWellFormed(const std::shared_ptr<engine::Mesh>& mesh) {
   }
 }
 
-// Everything the kit does with an erase polygon; none of it may crash.
+bool AllFinite(const Polygon2D& p) {
+  for (const auto& q : *p.pointsList)
+    if (!std::isfinite(q->x) || !std::isfinite(q->y) || std::fabs(q->x) > 1e30 || std::fabs(q->y) > 1e30) return false;
+  for (const auto& hole : *p.holesList)
+    if (!AllFinite(*hole)) return false;
+  return true;
+}
+
+// The box around the outline, grown by a margin relative to its size.
+struct Box {
+  double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+  explicit Box(const Polygon2D& p) {
+    for (const auto& q : *p.pointsList) {
+      x0 = std::min(x0, q->x), y0 = std::min(y0, q->y);
+      x1 = std::max(x1, q->x), y1 = std::max(y1, q->y);
+    }
+    const double m = 1e-3 * std::max({1.0, x1 - x0, y1 - y0, std::fabs(x0), std::fabs(y0), std::fabs(x1), std::fabs(y1)});
+    x0 -= m, y0 -= m, x1 += m, y1 += m;
+  }
+  bool Holds(double x, double y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+};
+
+// Everything the kit does with an erase polygon: none of it may crash, and for finite
+// input every result stays finite and where it belongs.
 void Exercise(const Polygon2DPtr& polygon, const Polygon2DPtr& other) {
+  const bool finite = AllFinite(*polygon) && !polygon->pointsList->empty();
   Polygon2D copy(*polygon);
   PolygonTriangulator2D::PreparePolygon(copy, 1);
   for (const auto& hole : *copy.holesList) PolygonTriangulator2D::PreparePolygon(*hole, -1);
   for (Mode mode : {Mode::Advanced, Mode::Legacy}) {
     Polygon2D again(*polygon);
-    ExpectWellFormed(PolygonTriangulator2D::Triangulate(again, {1, 1}, {0, 0}, mode));
+    auto mesh = PolygonTriangulator2D::Triangulate(again, {1, 1}, {0, 0}, mode);
+    ExpectWellFormed(mesh);
+    if (mesh && finite) {
+      // Triangles cover part of the outline at most: inside its box, and no more area than the box.
+      const Box box(*polygon);
+      for (const auto& v : mesh->vertices) {
+        ASSERT_TRUE(std::isfinite(v.x) && std::isfinite(v.y));
+        EXPECT_TRUE(box.Holds(v.x, v.y)) << "vertex " << v.x << ", " << v.y << " outside the outline's box";
+      }
+      EXPECT_LE(geomtest::MeshArea(*mesh), (box.x1 - box.x0) * (box.y1 - box.y0) * 1.01);
+    }
   }
   Math2D::PolyCollidePoly(*polygon, *other);
   polygon->PolyInPoly(*other);
-  polygon->PointInPoly(Vector2D(0, 0));
-  polygon->GetBounds();
-  polygon->ToRotation(1.0f)->ToScale({2, 0.5f});
-  ComplexCut::Create(polygon->pointsList, 0.3f).GetPointsList(1);
+  if (finite) {
+    const Box box(*polygon);
+    EXPECT_FALSE(polygon->PointInPoly(Vector2D(box.x1 + (box.x1 - box.x0) + 1, box.y1 + 1)))
+        << "a point beyond the outline's box is inside";
+    const engine::Rect bounds = polygon->GetBounds();
+    for (const auto& q : *polygon->pointsList) {
+      const double slack = 1e-5 * std::max({1.0, std::fabs(q->x), std::fabs(q->y)});
+      EXPECT_TRUE(q->x >= bounds.x - slack && q->x <= bounds.xMax() + slack && q->y >= bounds.y - slack &&
+                  q->y <= bounds.yMax() + slack);
+    }
+  } else {
+    polygon->PointInPoly(Vector2D(0, 0));
+    polygon->GetBounds();
+  }
+  // Turning and stretching by (2, 0.5) keep the area (single-precision maths, so relative).
+  auto turned = polygon->ToRotation(1.0f)->ToScale({2, 0.5f});
+  if (finite) {
+    const double area = std::fabs(Polygon2D(polygon->pointsList).GetArea());
+    EXPECT_NEAR(std::fabs(turned->GetArea()), area, area * 1e-3 + 1e-6 * (1 + area));
+    ASSERT_EQ(turned->pointsList->size(), polygon->pointsList->size());
+  }
+  const PointListPtr around = ComplexCut::Create(polygon->pointsList, 0.3f).GetPointsList(1);
+  if (finite && around)
+    for (const auto& q : *around) ASSERT_TRUE(std::isfinite(q->x) && std::isfinite(q->y));
   if (polygon->pointsList->size() >= 2) {
     auto pair = std::make_shared<Pair2D>((*polygon->pointsList)[0], (*polygon->pointsList)[1]);
     Polygon2D cut(LinearCut::Create(pair, 0.2f).GetPointsList(1));
+    if (finite)
+      for (const auto& q : *cut.pointsList) ASSERT_TRUE(std::isfinite(q->x) && std::isfinite(q->y));
     Math2D::PolyCollidePoly(cut, *polygon);
   }
 }

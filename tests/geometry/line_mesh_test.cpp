@@ -59,8 +59,8 @@ TEST(Max2DMeshCreateLine, OffsetsCompensateTheLocalScale) {
     EXPECT_NEAR(std::abs(a1.x), c.sideX, 1e-6) << c.name;
     EXPECT_NEAR(a1.y, c.sideY, 1e-6) << c.name;
     // In world space both strokes are 2w wide.
-    const engine::Vec3 worldA1 = object->transform().TransformPoint(mesh.vertices[6]);
-    const engine::Vec3 worldA2 = object->transform().TransformPoint(mesh.vertices[10]);
+    const engine::Vec3 worldA1 = object->transform().PointToWorld(mesh.vertices[6]);
+    const engine::Vec3 worldA2 = object->transform().PointToWorld(mesh.vertices[10]);
     EXPECT_NEAR(engine::Vec3::Distance(worldA1, worldA2), 2.0, 1e-5) << c.name;
   }
 }
@@ -84,8 +84,14 @@ TEST(Max2DMeshExport, ConcatenatesInOrderAndIndexesEveryVertexOnce) {
   EXPECT_TRUE(empty->triangles.empty());
 }
 
-TEST(Max2DMeshDraw, QueuesWithTheIdentityTransformAndSkipsMissingMeshes) {
-  engine::Graphics::ClearQueuedMeshes();
+// The frame's mesh queue is global: empty before and after each test.
+class Max2DMeshDraw : public ::testing::Test {
+ protected:
+  void SetUp() override { engine::Graphics::ClearQueuedMeshes(); }
+  void TearDown() override { engine::Graphics::ClearQueuedMeshes(); }
+};
+
+TEST_F(Max2DMeshDraw, QueuesWithTheIdentityTransformAndSkipsMissingMeshes) {
   auto mesh = std::make_shared<engine::Mesh>();
   auto material = engine::Material::Create("Unlit/Color");
   Max2DMesh::Draw(nullptr, material);
@@ -96,7 +102,6 @@ TEST(Max2DMeshDraw, QueuesWithTheIdentityTransformAndSkipsMissingMeshes) {
   EXPECT_EQ(queued[0].mesh.get(), mesh.get());
   EXPECT_EQ(queued[0].layer, 0);
   for (int i = 0; i < 16; ++i) EXPECT_EQ(queued[0].matrix.m[i], engine::Mat4::Identity().m[i]);
-  engine::Graphics::ClearQueuedMeshes();
 }
 
 }  // namespace

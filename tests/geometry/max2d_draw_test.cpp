@@ -123,15 +123,15 @@ TEST(Polygon2DCreateMeshOnObject, GivesTheObjectAMeshOrDestroysIt) {
   engine::SceneObject* piece = engine::CreateObject("piece");
   auto mesh = geomtest::Square(0, 0, 2)->CreateMesh(*piece, {1, 1}, {0, 0}, PolygonTriangulation::Advanced);
   ASSERT_TRUE(mesh);
-  ASSERT_NE(piece->GetComponent<engine::MeshRenderer>(), nullptr);
-  ASSERT_NE(piece->GetComponent<engine::MeshFilter>(), nullptr);
-  EXPECT_EQ(piece->GetComponent<engine::MeshFilter>()->mesh.get(), mesh.get());
+  ASSERT_NE(piece->Get<engine::MeshRenderer>(), nullptr);
+  ASSERT_NE(piece->Get<engine::MeshFilter>(), nullptr);
+  EXPECT_EQ(piece->Get<engine::MeshFilter>()->mesh.get(), mesh.get());
 
   engine::SceneObject* crumb = engine::CreateObject("crumb");
   const engine::Ref<engine::SceneObject> crumbHandle(crumb);  // readable after destruction
   engine::LogCapture log;
   EXPECT_EQ(geomtest::Square(0, 0, 0.01)->CreateMesh(*crumb, {1, 1}, {0, 0}, PolygonTriangulation::Advanced), nullptr);
-  EXPECT_NE(crumb->GetComponent<engine::MeshFilter>(), nullptr);
+  EXPECT_NE(crumb->Get<engine::MeshFilter>(), nullptr);
   engine.Frame();
   EXPECT_FALSE(crumbHandle);
   EXPECT_TRUE(piece->alive());

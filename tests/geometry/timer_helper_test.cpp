@@ -8,7 +8,16 @@
 
 namespace {
 
-TEST(TimerHelper, CountsRealTimeSinceCreationAndReset) {
+// The test drives a manual clock; the system clock and normal speed come back however it ends.
+class TimerHelperTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    engine::Time::SetSpeed(1);
+    engine::Time::SetClock(std::make_unique<engine::SystemClock>());
+  }
+};
+
+TEST_F(TimerHelperTest, CountsRealTimeSinceCreationAndReset) {
   auto clock = std::make_unique<engine::ManualClock>(0);
   engine::ManualClock* manual = clock.get();
   engine::Time::SetClock(std::move(clock));
@@ -24,9 +33,6 @@ TEST(TimerHelper, CountsRealTimeSinceCreationAndReset) {
   EXPECT_FLOAT_EQ(timer.Get(), 2.0f);
   timer.Reset();
   EXPECT_FLOAT_EQ(timer.Get(), 0);
-
-  engine::Time::SetSpeed(1);
-  engine::Time::SetClock(std::make_unique<engine::SystemClock>());
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ class TanksManagerTest : public ProgressionTest {
   void SetUp() override {
     ProgressionTest::SetUp();
     TanksManager::instance = nullptr;
-    manager_ = CreateObject("Tanks")->AddComponent<TanksManager>();
+    manager_ = CreateObject("Tanks")->Add<TanksManager>();
     for (const char* file : {"Tank_A", "Tank_B", "Tank_B2"})
       manager_->tanks.push_back(Assets::Load<TankInfo>(std::string("records/tanks/") + file + ".json"));
   }
@@ -65,17 +65,17 @@ TEST_F(TanksManagerTest, AnEmptyCatalogueAnswersNothingWithAnError) {
 TEST_F(TanksManagerTest, TheFirstLiveManagerKeepsTheSlot) {
   EXPECT_EQ(TanksManager::instance.get(), manager_);
   SceneObject* second = CreateObject("Second Tanks");
-  Ref<TanksManager> duplicate(second->AddComponent<TanksManager>());
+  Ref<TanksManager> duplicate(second->Add<TanksManager>());
   EXPECT_EQ(TanksManager::instance.get(), manager_);
   engine_->Frame(0.02f);
   // The duplicate removed its component only; its object stays.
   EXPECT_FALSE(duplicate);
   EXPECT_TRUE(second->alive());
-  EXPECT_EQ(second->GetComponent<TanksManager>(), nullptr);
+  EXPECT_EQ(second->Get<TanksManager>(), nullptr);
 
   // Once the holder is destroyed, the next manager takes the slot.
   Destroy(&manager_->object());
   engine_->Frame(0.02f);
-  auto* next = CreateObject("Next Tanks")->AddComponent<TanksManager>();
+  auto* next = CreateObject("Next Tanks")->Add<TanksManager>();
   EXPECT_EQ(TanksManager::instance.get(), next);
 }

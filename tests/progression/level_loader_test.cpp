@@ -9,9 +9,9 @@ class LevelLoaderTest : public ProgressionTest {
  protected:
   LevelLoader* MakeLoader(const std::string& name) {
     SceneObject* o = CreateObject(name);
-    auto* animator = o->AddComponent<Animator>();
+    auto* animator = o->Add<Animator>();
     animator->controller = Assets::Load<AnimationStateMachine>("anim/Transition.json");
-    auto* loader = o->AddComponent<LevelLoader>();
+    auto* loader = o->Add<LevelLoader>();
     loader->anim = Ref<Animator>(animator);
     return loader;
   }
@@ -47,7 +47,7 @@ TEST_F(LevelLoaderTest, PlaySelectedLevelLoadsTheSelectedIndexOrSceneZero) {
 
 TEST_F(LevelLoaderTest, TheLatestLoaderOwnsTheSlotAndALoaderWithoutAnimationStillLoads) {
   LevelLoader* first = MakeLoader("First");
-  auto* second = CreateObject("Second")->AddComponent<LevelLoader>();
+  auto* second = CreateObject("Second")->Add<LevelLoader>();
   EXPECT_NE(LevelLoader::instance.get(), first);
   EXPECT_EQ(LevelLoader::instance.get(), second);
   second->LoadLevel(1);

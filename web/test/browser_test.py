@@ -4,7 +4,7 @@
 Serves build-web/ on localhost, starts Debian's chromium through chromium-driver (WebDriver
 over HTTP, Python's standard library only) with a fresh profile, then:
   1. loads ?scene=Desert&seed=7&autoplay=1 (--query), measures the frame rate of the battle at
-     1280 x 720, waits for the run report (outcome, turns, holes when the game reports them),
+     1280 x 720, waits for the run report (outcome, turns, craters cut),
      and saves a screenshot of the end;
   2. loads the page again in the same profile, checks that the coins stored by the first
      run come back from IndexedDB, and taps the menu's PLAY button with a finger (touch
@@ -199,8 +199,8 @@ def main():
         check("run ended cleanly", report.get("exitCode") == 0, report.get("exitCode"))
         check("match finished", report.get("outcome") in ("win", "loss"), report.get("outcome"))
         check("turns were played", isinstance(report.get("turns"), int) and report["turns"] > 0, report.get("turns"))
-        if "holes" in report:
-            check("craters were blown", report["holes"] > 0, report["holes"])
+        holes = (report.get("destruction") or {}).get("holesCut")
+        check("shots cratered the ground", isinstance(holes, int) and holes > 0, holes)
         check("progress kept in the browser", report.get("persistentStore") is True, report.get("persistentStore"))
         check("canvas is 1280 x 720", size == [1280, 720], size)
         coins = {key: report.get(key) for key in ("coins", "coinsEarned")}
@@ -219,7 +219,7 @@ def main():
         viewport = (1000, 700)
         driver.cdp("Emulation.setDeviceMetricsOverride", {"width": viewport[0], "height": viewport[1],
                                                           "deviceScaleFactor": 1, "mobile": False})
-        driver.go(site + "?frames=300")
+        driver.go(site + "?frames=400")
         tapped = []
 
         def tap_play(state, t):
@@ -231,11 +231,14 @@ def main():
                     box[2] <= viewport[0] and box[3] <= viewport[1] and abs(box[2] / box[3] - 1280 / 720) < 0.01
                 check("canvas fills the page with its aspect kept", fits, [round(v) for v in box])
                 driver.cdp("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
-                # PLAY's middle is at (840, 545) of the 1280 x 720 frame.
-                point = [{"x": box[0] + box[2] * 840 / 1280, "y": box[1] + box[3] * 545 / 720, "id": 1}]
-                driver.cdp("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": point})
-                time.sleep(0.2)
-                driver.cdp("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+                # Points of the 1280 x 720 frame: the "How to play" panel's GOT IT (shown after a
+                # first match; elsewhere the tap meets bare ground), then PLAY.
+                for x, y in ((640, 516), (1015, 538)):
+                    point = [{"x": box[0] + box[2] * x / 1280, "y": box[1] + box[3] * y / 720, "id": 1}]
+                    driver.cdp("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": point})
+                    time.sleep(0.2)
+                    driver.cdp("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+                    time.sleep(0.8)
                 tapped.append(state["frames"])
 
         second = wait_for_report(driver, 180, tap_play)

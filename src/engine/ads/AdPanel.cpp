@@ -30,7 +30,7 @@ SceneObject* Element(const std::string& name, Transform& parent, Vec2 anchorLow,
                      Vec2 size) {
   SceneObject* o = parent.object().scene()->CreateObject(name, &parent);
   o->layer = kUiLayer;
-  auto* p = o->AddComponent<RectPlacement>();
+  auto* p = o->Add<RectPlacement>();
   p->SetAnchors(anchorLow, anchorHigh);
   p->SetExtraSize(size);
   p->SetOffset(position);
@@ -38,13 +38,13 @@ SceneObject* Element(const std::string& name, Transform& parent, Vec2 anchorLow,
 }
 
 Image* AddImage(SceneObject* o, Color color) {
-  auto* image = o->AddComponent<Image>();
+  auto* image = o->Add<Image>();
   image->color = color;
   return image;
 }
 
 Text* AddText(SceneObject* o, const std::string& text, int size, Color color, bool bold = false) {
-  auto* t = o->AddComponent<Text>();
+  auto* t = o->Add<Text>();
   t->text = text;
   t->fontSize = size;
   t->color = color;
@@ -90,11 +90,11 @@ void AdPanel::OnFrame() { Refresh(); }
 SceneObject* AdPanel::Create(Scene& scene, PanelAdBackend& backend) {
   SceneObject* root = scene.CreateObject("Advertisement");
   root->layer = kUiLayer;
-  auto* canvas = root->AddComponent<Canvas>();
+  auto* canvas = root->Add<Canvas>();
   canvas->sortingOrder = kPanelSortingOrder;
   // Clicks need an event system; a scene without one gets it with the panel.
-  if (!EventSystem::current()) root->AddComponent<EventSystem>();
-  auto* panel = root->AddComponent<AdPanel>();
+  if (!EventSystem::current()) root->Add<EventSystem>();
+  auto* panel = root->Add<AdPanel>();
   Transform& top = root->transform();
 
   // The dark overlay takes every pointer over the game below it.
@@ -120,7 +120,7 @@ SceneObject* AdPanel::Create(Scene& scene, PanelAdBackend& backend) {
 
   SceneObject* close = Element("Close Button", c, {0.5f, 0}, {0.5f, 0}, {0, 50}, {200, 56});
   Image* closeImage = AddImage(close, Color(0.8f, 0.25f, 0.2f, 1));
-  auto* button = close->AddComponent<Button>();
+  auto* button = close->Add<Button>();
   button->targetGraphic = Ref<Graphic>(closeImage);
   CallBinding onClose;
   onClose.target = Ref<Object>(panel);

@@ -7,6 +7,16 @@
 
 namespace engine {
 
+namespace {
+std::string& AdvertiserName() {
+  static std::string name = "Test Ads";
+  return name;
+}
+}  // namespace
+
+const std::string& PanelAdBackend::advertiser() { return AdvertiserName(); }
+void PanelAdBackend::SetAdvertiser(const std::string& name) { AdvertiserName() = name; }
+
 void PanelAdBackend::Initialize(const std::string& gameId, bool testMode) {
   initialized_ = true;
   Log::Info("Ads: initialised{}{}", gameId.empty() ? "" : " for game " + gameId, testMode ? " (test mode)" : "");
@@ -21,7 +31,7 @@ float PanelAdBackend::secondsLeft() const {
 void PanelAdBackend::Show(AdKind kind, Finished finished) {
   if (!AdModule::Current()) {
     Log::Warning("Ads: no advertisement module is running; nothing is shown");
-    finished(AdOutcome{false, kAdvertiser});
+    finished(AdOutcome{false, advertiser()});
     return;
   }
   float duration = kind == AdKind::RewardedVideo ? kRewardedSeconds : kInterstitialSeconds;
@@ -39,7 +49,7 @@ void PanelAdBackend::Close() {
   if (!session_) return;
   Session s = std::move(*session_);
   session_.reset();  // cleared first: the callback may ask for the next advertisement
-  AdOutcome outcome{s.kind == AdKind::Interstitial || s.elapsed >= s.duration, kAdvertiser};
+  AdOutcome outcome{s.kind == AdKind::Interstitial || s.elapsed >= s.duration, advertiser()};
   if (s.finished) s.finished(outcome);
 }
 

@@ -17,7 +17,6 @@ class PanelAdBackend : public AdBackend {
  public:
   static constexpr float kRewardedSeconds = 5;
   static constexpr float kInterstitialSeconds = 3;
-  static constexpr const char* kAdvertiser = "Cratered Ads";
 
   void Initialize(const std::string& gameId, bool testMode) override;
   bool IsReady(AdKind kind) const override;
@@ -28,7 +27,9 @@ class PanelAdBackend : public AdBackend {
   AdKind kind() const { return session_ ? session_->kind : AdKind::Interstitial; }
   float secondsLeft() const;
   bool countdownDone() const { return session_ && session_->elapsed >= session_->duration; }
-  const char* advertiser() const { return kAdvertiser; }
+  static const std::string& advertiser();
+  // The name the stand-in reports as the advertiser of every ad.
+  static void SetAdvertiser(const std::string& name);
 
   // Advances the countdown by `seconds` of real time; `autoClose` closes the panel once it
   // has run out (headless runs).

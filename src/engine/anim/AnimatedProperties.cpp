@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "engine/anim/AnimationCurve.h"
+#include "engine/core/JsonData.h"
 #include "engine/core/SceneObject.h"
 #include "engine/data/Assets.h"
 #include "engine/render/SpriteRenderer.h"
@@ -31,13 +32,13 @@ AnimatedProperty ComponentProperty(std::function<float(T&)> get, std::function<v
   AnimatedProperty p;
   p.discrete = discrete;
   p.get = [get](SceneObject& o, float& v) {
-    T* c = o.GetComponent<T>();
+    T* c = o.Get<T>();
     if (!c) return false;
     v = get(*c);
     return true;
   };
   p.set = [set](SceneObject& o, float v, const AnimationCurve&) {
-    T* c = o.GetComponent<T>();
+    T* c = o.Get<T>();
     if (!c) return false;
     set(*c, v);
     return true;
@@ -67,7 +68,7 @@ void AddBuiltIns(Registry& r) {
         t.SetLocalRotation((Quat::FromZDegrees(v - q.ZDegrees()) * q).Normalized());
       });
   r["Transform.localRotation.z"] = rotation;
-  r["Transform.localEulerAngles.z"] = rotation;
+  r["Transform.localAngles.z"] = rotation;
 
   AnimatedProperty active;
   active.discrete = true;
@@ -95,10 +96,10 @@ void AddBuiltIns(Registry& r) {
   sprite.discrete = true;
   sprite.get = [](SceneObject& o, float& v) {
     v = 0;
-    return o.GetComponent<SpriteRenderer>() != nullptr;
+    return o.Get<SpriteRenderer>() != nullptr;
   };
   sprite.set = [](SceneObject& o, float v, const AnimationCurve& curve) {
-    auto* s = o.GetComponent<SpriteRenderer>();
+    auto* s = o.Get<SpriteRenderer>();
     if (!s) return false;
     if (curve.assets.empty()) return true;
     int index = std::clamp(static_cast<int>(std::lround(v)), 0, static_cast<int>(curve.assets.size()) - 1);
@@ -141,14 +142,15 @@ bool MakeReflected(const std::string& name, AnimatedProperty& out) {
   if (vector && channel >= (kind == "Vec2" ? 2 : kind == "Vec3" ? 3 : 4)) return false;
 
   auto locate = [type, owner](SceneObject& o) -> void* {
-    Component* c = o.GetComponent(*type);
+    Component* c = o.Get(*type);
     return c ? owner->fromObject(c) : nullptr;
   };
   out.discrete = kind == "bool" || kind == "int";
   out.get = [locate, field, channel](SceneObject& o, float& v) {
     void* p = locate(o);
     if (!p) return false;
-    Json j = field->write(p);
+    Json j;
+    field->write(p, WriteJson(j));
     const Json& x = channel >= 0 ? j[channel] : j;
     v = x.is_boolean() ? (x.get<bool>() ? 1.0f : 0.0f) : x.get<float>();
     return true;
@@ -158,7 +160,7 @@ bool MakeReflected(const std::string& name, AnimatedProperty& out) {
     if (!p) return false;
     Json j;
     if (channel >= 0) {
-      j = field->write(p);
+      field->write(p, WriteJson(j));
       j[channel] = v;
     } else if (kind == "bool") {
       j = v > 0.5f;
@@ -168,7 +170,7 @@ bool MakeReflected(const std::string& name, AnimatedProperty& out) {
       j = v;
     }
     LoadContext ctx;
-    field->read(p, j, ctx);
+    field->read(p, ReadJson(j), ctx);
     return true;
   };
   return true;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/anim/JsonField.h"
+#include "engine/core/JsonData.h"
 #include "engine/core/Log.h"
 
 namespace engine {

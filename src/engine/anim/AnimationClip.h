@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/anim/AnimationCurve.h"
+#include "engine/core/JsonFwd.h"
 #include "engine/core/Reflection.h"
 
 namespace engine {

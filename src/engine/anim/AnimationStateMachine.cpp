@@ -4,6 +4,7 @@
 #include <map>
 
 #include "engine/anim/JsonField.h"
+#include "engine/core/JsonData.h"
 #include "engine/core/Log.h"
 #include "engine/data/Assets.h"
 #include "engine/data/SceneLoader.h"
@@ -209,14 +210,21 @@ class ControllerReader {
   std::map<std::string, std::shared_ptr<AnimationClip>> clips_;
 };
 
-std::shared_ptr<Object> LoadClipFile(const std::string& path) {
+// Reads and parses assets/<path>; false (with the error logged) when it cannot.
+bool ReadJsonAsset(const std::string& path, Json& out) {
   std::string text;
-  if (!SceneLoader::ReadFile(Assets::FullPath(path), text)) return nullptr;
-  Json j = Json::parse(text, nullptr, false);
-  if (j.is_discarded()) {
+  if (!SceneLoader::ReadFile(Assets::FullPath(path), text)) return false;
+  out = Json::parse(text, nullptr, false);
+  if (out.is_discarded()) {
     Log::Error("{}: not valid JSON", path);
-    return nullptr;
+    return false;
   }
+  return true;
+}
+
+std::shared_ptr<Object> LoadClipFile(const std::string& path) {
+  Json j;
+  if (!ReadJsonAsset(path, j)) return nullptr;
   return AnimationClip::FromJson(j, path, Assets::NameOf(path));
 }
 
@@ -249,13 +257,8 @@ std::shared_ptr<AnimationStateMachine> AnimationStateMachine::FromJson(const Jso
 }
 
 std::shared_ptr<AnimationStateMachine> AnimationStateMachine::LoadFile(const std::string& path) {
-  std::string text;
-  if (!SceneLoader::ReadFile(Assets::FullPath(path), text)) return nullptr;
-  Json j = Json::parse(text, nullptr, false);
-  if (j.is_discarded()) {
-    Log::Error("{}: not valid JSON", path);
-    return nullptr;
-  }
+  Json j;
+  if (!ReadJsonAsset(path, j)) return nullptr;
   return FromJson(j, path);
 }
 

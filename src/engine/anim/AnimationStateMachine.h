@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/anim/AnimationClip.h"
+#include "engine/core/JsonFwd.h"
 
 namespace engine {
 

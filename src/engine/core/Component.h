@@ -2,6 +2,7 @@
 // Components live on scene objects; the frame loop calls their steps.
 #include <string>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Reflection.h"
 
 namespace engine {
@@ -17,7 +18,10 @@ class Component : public Object {
   ENGINE_TYPE(Component, Object)
 
  public:
-  SceneObject& object() const { return *owner_; }
+  SceneObject& object() const {
+    ENGINE_ASSERT(owner_ != nullptr, "a component used before it is attached to an object");
+    return *owner_;
+  }
   Transform& transform() const;
   bool HasOwner() const { return owner_ != nullptr; }
 
@@ -44,9 +48,9 @@ class Component : public Object {
 
   // Component lookups on the owner (see SceneObject for the full set).
   template <class T>
-  T* GetComponent() const;
+  T* Get() const;
   template <class T>
-  T* GetComponentInChildren(bool includeInactive = false) const;
+  T* GetInChildren(bool includeInactive = false) const;
 
   // Calls the registered method `method` after `delay` seconds of game time.
   void CallLater(const std::string& method, float delay);

@@ -1,3 +1,4 @@
+#include "engine/core/Assert.h"
 #include "engine/core/Engine.h"
 
 #include <unordered_map>
@@ -6,7 +7,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Time.h"
-#include "engine/data/SceneLoader.h"
+#include "engine/core/SceneCatalog.h"
 
 namespace engine {
 namespace {
@@ -30,13 +31,17 @@ Engine::~Engine() {
   if (g_engine == this) g_engine = nullptr;
 }
 
-Engine& Engine::Current() { return *g_engine; }
+Engine& Engine::Current() {
+  ENGINE_ASSERT(g_engine != nullptr, "the running engine asked for while none runs");
+  return *g_engine;
+}
 bool Engine::Exists() { return g_engine != nullptr; }
 
 void Engine::LoadScene(int buildIndex) { pendingLoad_ = buildIndex; }
 
 bool Engine::LoadScene(const std::string& nameOrIndex) {
-  int index = BuildList::IndexOf(nameOrIndex);
+  const SceneCatalog* catalog = SceneCatalog::Current();
+  int index = catalog ? catalog->IndexOf(nameOrIndex) : -1;
   if (index < 0) {
     Log::Error("no scene \"{}\" in the build list", nameOrIndex);
     return false;
@@ -54,17 +59,18 @@ void Engine::SetScene(std::unique_ptr<Scene> scene) {
 }
 
 void Engine::PerformLoad(int buildIndex) {
-  std::string path = BuildList::PathOf(buildIndex);
-  if (path.empty()) {
+  const SceneCatalog* catalog = SceneCatalog::Current();
+  std::string name = catalog ? catalog->NameOf(buildIndex) : std::string();
+  if (name.empty()) {
     Log::Error("no scene with build index {}", buildIndex);
     return;
   }
   for (auto& m : modules_) m.module->OnSceneUnloading(*scene_);
   scene_->DestroyAllNow();
   Scheduler::Current().Purge();
-  scene_ = std::make_unique<Scene>(BuildList::NameOf(buildIndex), buildIndex);
+  scene_ = std::make_unique<Scene>(name, buildIndex);
   for (auto& m : modules_) m.module->OnSceneLoaded(*scene_);
-  SceneLoader::LoadInto(*scene_, path);
+  catalog->LoadInto(*scene_, buildIndex);
 }
 
 void Engine::Frame(float deltaSeconds) {

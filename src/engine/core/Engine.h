@@ -22,6 +22,7 @@ struct EngineOptions {
   uint64_t seed = 1;
   float frameTime = 1.0f / 60.0f;  // headless frame length
   std::string dataDir;             // store location; empty: the default directory
+  std::string title;               // window title; empty: the window's default
 };
 
 class EngineModule {
@@ -102,7 +103,7 @@ SceneObject* Spawn(const SceneObject& source, Transform* parent = nullptr);
 template <class T>
 T* Spawn(const T& sourceComponent, Vec3 position, Quat rotation, Transform* parent = nullptr) {
   SceneObject* copy = Spawn(sourceComponent.object(), position, rotation, parent);
-  return copy ? copy->GetComponent<T>() : nullptr;
+  return copy ? copy->Get<T>() : nullptr;
 }
 // The deep copy alone, outside any scene.
 std::shared_ptr<SceneObject> CloneTree(const SceneObject& source);

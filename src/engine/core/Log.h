@@ -1,6 +1,6 @@
 #pragma once
 // Engine log: info, warning and error lines to stderr and to any active capture.
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 #include <string>
 #include <vector>

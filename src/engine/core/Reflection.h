@@ -8,22 +8,22 @@
 //                                                 r.Method("Fire", &MyComponent::Fire); }
 // Plain structs used as fields:  ENGINE_STRUCT(Stats) in the struct and
 //                                ENGINE_REGISTER_STRUCT(Stats) { r.Field(...); } in a .cpp.
+// Fields read and write data through DataReader/DataWriter; the JSON behind them stays in
+// the .cpp files that parse files (JsonData.h).
 #include <functional>
-#include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <unordered_map>
 #include <variant>
 #include <vector>
 
+#include "engine/core/DataValue.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
 namespace engine {
-
-using Json = nlohmann::json;
 
 // Where a value is being read from, for error messages and in-file references.
 class LoadContext {
@@ -45,15 +45,28 @@ using RemapFn = std::function<std::shared_ptr<Object>(const std::shared_ptr<Obje
 // Argument of a by-name call.
 using MethodArg = std::variant<std::monostate, bool, int, float, std::string, Ref<Object>>;
 
+// How one registered field is reached in an instance (made by TypeBuilder::Field).
+class FieldAccess {
+ public:
+  virtual ~FieldAccess() = default;
+  virtual void Read(void* o, const DataReader& d, LoadContext& c) const = 0;
+  virtual void Write(const void* o, DataWriter w) const = 0;
+  virtual void Copy(const void* src, void* dst) const = 0;
+  virtual void Remap(void* o, const RemapFn& fn) const = 0;
+  virtual void Clear(void* o) const = 0;
+};
+
 struct FieldInfo {
   std::string name;
   std::string typeName;
   bool holdsReferences = false;
-  std::function<void(void*, const Json&, LoadContext&)> read;
-  std::function<Json(const void*)> write;
-  std::function<void(const void*, void*)> copy;
-  std::function<void(void*, const RemapFn&)> remap;
-  std::function<void(void*)> clearReferences;
+  std::shared_ptr<const FieldAccess> access;
+
+  void read(void* o, const DataReader& d, LoadContext& c) const { access->Read(o, d, c); }
+  void write(const void* o, DataWriter w) const { access->Write(o, w); }
+  void copy(const void* src, void* dst) const { access->Copy(src, dst); }
+  void remap(void* o, const RemapFn& fn) const { access->Remap(o, fn); }
+  void clearReferences(void* o) const { access->Clear(o); }
 };
 
 struct MethodInfo {
@@ -70,9 +83,13 @@ class TypeInfo {
   std::vector<FieldInfo> fields;    // declared by this type only
   std::vector<MethodInfo> methods;  // declared by this type only
   // Creates a default instance (null for abstract types and plain structs).
-  std::function<std::shared_ptr<Object>()> create;
+  std::shared_ptr<Object> (*create)() = nullptr;
   // Turns an Object of this type (or derived) into a pointer to this type's part.
-  std::function<void*(Object*)> fromObject;
+  void* (*fromObject)(Object*) = nullptr;
+  // Declared by the engine itself (renderers, bodies, colliders, cameras...), as opposed to
+  // the game's own kinds. A component copied by kind at run time keeps its kind's defaults
+  // when the engine supplies it, and takes the source's settings otherwise.
+  bool suppliedByEngine = false;
 
   bool IsA(const TypeInfo& other) const;
   const FieldInfo* FindField(const std::string& field) const;     // searches bases too
@@ -99,11 +116,14 @@ void CopyFields(const Object& src, Object& dst);
 void RemapReferences(Object& obj, const RemapFn& remap);
 // Empties every reference field of `obj` (done when an object is really destroyed).
 void ClearReferences(Object& obj);
-// Reads the fields present in `json` into `obj`; unknown fields are reported.
-void ReadFields(Object& obj, const Json& json, LoadContext& ctx, const std::vector<std::string>& reserved = {});
+// Reads the fields present in `data` into `obj`; unknown fields are reported.
+void ReadFields(Object& obj, const DataReader& data, LoadContext& ctx, const std::vector<std::string>& reserved = {});
 
 // ---------------------------------------------------------------------------
-// Field codecs: how one C++ type is read from JSON, copied and remapped.
+// Field codecs: how one C++ type is read from data, written, copied and remapped.
+// A new value type gets one by specialising FieldCodec<T> next to the type: kName, Read and
+// Write declared there (deriving from PlainCodec<T> adds kRefs, Remap and Clear for a type
+// without references) and defined in its .cpp through DataReader/DataWriter, as for Vec2.
 
 // Asset lookups used by reference fields holding a path (defined in Assets.cpp).
 std::shared_ptr<Object> LoadAssetForField(const std::string& path, const TypeInfo* wanted, std::type_index cppType);
@@ -127,91 +147,78 @@ struct PlainCodec {
 template <>
 struct FieldCodec<bool> : PlainCodec<bool> {
   static constexpr const char* kName = "bool";
-  static void Read(const Json& j, bool& v, LoadContext& c) {
-    if (j.is_boolean()) v = j.get<bool>();
-    else if (j.is_number()) v = j.get<double>() != 0;
-    else c.Error("expected a boolean");
-  }
-  static Json Write(const bool& v) { return v; }
+  static void Read(const DataReader& d, bool& v, LoadContext& c);
+  static void Write(const bool& v, DataWriter w) { w.Bool(v); }
 };
+
+// Numbers read as real numbers and are converted (a boolean reads as 0 or 1).
+bool ReadNumber(const DataReader& d, double& out, LoadContext& c);
 
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> : PlainCodec<T> {
   static constexpr const char* kName = std::is_integral_v<T> ? "int" : "float";
-  static void Read(const Json& j, T& v, LoadContext& c) {
-    if (j.is_number()) v = static_cast<T>(j.get<double>());
-    else if (j.is_boolean()) v = j.get<bool>() ? 1 : 0;
-    else c.Error("expected a number");
+  static void Read(const DataReader& d, T& v, LoadContext& c) {
+    if (double n; ReadNumber(d, n, c)) v = static_cast<T>(n);
   }
-  static Json Write(const T& v) { return v; }
+  static void Write(const T& v, DataWriter w) {
+    if constexpr (std::is_integral_v<T>) w.Integer(static_cast<int64_t>(v));
+    else w.Number(v);
+  }
 };
+
+// An enumeration value: its index, or its registered name for `type`.
+bool ReadEnum(const DataReader& d, std::type_index type, int& out, LoadContext& c);
 
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> : PlainCodec<T> {
   static constexpr const char* kName = "enum";
-  static void Read(const Json& j, T& v, LoadContext& c) {
-    if (j.is_number_integer()) {
-      v = static_cast<T>(j.get<int>());
-      return;
-    }
-    if (j.is_string()) {
-      if (auto* names = EnumNames::Find(typeid(T))) {
-        for (size_t i = 0; i < names->size(); ++i)
-          if ((*names)[i] == j.get<std::string>()) {
-            v = static_cast<T>(i);
-            return;
-          }
-      }
-      c.Error("unknown enumeration value \"" + j.get<std::string>() + "\"");
-      return;
-    }
-    c.Error("expected an enumeration value");
+  static void Read(const DataReader& d, T& v, LoadContext& c) {
+    if (int i; ReadEnum(d, typeid(T), i, c)) v = static_cast<T>(i);
   }
-  static Json Write(const T& v) { return static_cast<int>(v); }
+  static void Write(const T& v, DataWriter w) { w.Integer(static_cast<int>(v)); }
 };
 
 template <>
 struct FieldCodec<std::string> : PlainCodec<std::string> {
   static constexpr const char* kName = "string";
-  static void Read(const Json& j, std::string& v, LoadContext& c) {
-    if (j.is_string()) v = j.get<std::string>();
-    else c.Error("expected a string");
-  }
-  static Json Write(const std::string& v) { return v; }
+  static void Read(const DataReader& d, std::string& v, LoadContext& c);
+  static void Write(const std::string& v, DataWriter w) { w.String(v); }
 };
 
-// Reads a JSON array of N numbers (or an object with x, y, z, w / r, g, b, a keys).
-bool ReadFloats(const Json& j, float* out, int n, const char* const* keys);
+// Reads a list of N numbers (or an object with x, y, z, w / r, g, b, a keys).
+bool ReadFloats(const DataReader& d, float* out, int n, const char* const* keys);
+// Writes a list of N numbers.
+void WriteFloats(DataWriter w, const float* values, int n);
 
 template <>
 struct FieldCodec<Vec2> : PlainCodec<Vec2> {
   static constexpr const char* kName = "Vec2";
-  static void Read(const Json& j, Vec2& v, LoadContext& c);
-  static Json Write(const Vec2& v) { return Json::array({v.x, v.y}); }
+  static void Read(const DataReader& d, Vec2& v, LoadContext& c);
+  static void Write(const Vec2& v, DataWriter w);
 };
 template <>
 struct FieldCodec<Vec3> : PlainCodec<Vec3> {
   static constexpr const char* kName = "Vec3";
-  static void Read(const Json& j, Vec3& v, LoadContext& c);
-  static Json Write(const Vec3& v) { return Json::array({v.x, v.y, v.z}); }
+  static void Read(const DataReader& d, Vec3& v, LoadContext& c);
+  static void Write(const Vec3& v, DataWriter w);
 };
 template <>
 struct FieldCodec<Color> : PlainCodec<Color> {
   static constexpr const char* kName = "Color";
-  static void Read(const Json& j, Color& v, LoadContext& c);  // [r,g,b,a] or "#RRGGBB[AA]"
-  static Json Write(const Color& v) { return Json::array({v.r, v.g, v.b, v.a}); }
+  static void Read(const DataReader& d, Color& v, LoadContext& c);  // [r,g,b,a] or "#RRGGBB[AA]"
+  static void Write(const Color& v, DataWriter w);
 };
 template <>
 struct FieldCodec<Rect> : PlainCodec<Rect> {
   static constexpr const char* kName = "Rect";
-  static void Read(const Json& j, Rect& v, LoadContext& c);
-  static Json Write(const Rect& v) { return Json::array({v.x, v.y, v.width, v.height}); }
+  static void Read(const DataReader& d, Rect& v, LoadContext& c);
+  static void Write(const Rect& v, DataWriter w);
 };
 template <>
 struct FieldCodec<Quat> : PlainCodec<Quat> {
   static constexpr const char* kName = "Quat";
-  static void Read(const Json& j, Quat& v, LoadContext& c);  // z degrees, [x,y,z] euler degrees or [x,y,z,w]
-  static Json Write(const Quat& v) { return Json::array({v.x, v.y, v.z, v.w}); }
+  static void Read(const DataReader& d, Quat& v, LoadContext& c);  // z degrees, [x,y,z] euler degrees or [x,y,z,w]
+  static void Write(const Quat& v, DataWriter w);
 };
 
 template <class T>
@@ -219,76 +226,65 @@ struct IsRef : std::false_type {};
 template <class T>
 struct IsRef<Ref<T>> : std::true_type {};
 
-// References: {"ref": id} (or a bare integer) names an object or component of the same
-// file; a string names an asset by path (a template, a record, a picture...).
+// The object a reference names: {"ref": id} (or a bare integer) for an object or
+// component of the same file, a string for an asset by path (a template, a record, a
+// picture...); null for a null value, and null with an error when it cannot be found.
+std::shared_ptr<Object> ReadReference(const DataReader& d, const TypeInfo* wanted, std::type_index cppType,
+                                      LoadContext& c);
+// A reference is written as the name of the object it holds (null when empty).
+void WriteReference(const Object* o, DataWriter w);
+void ReportWrongReferenceType(LoadContext& c);
+// A reference to a scene object where a component is wanted takes the object's first
+// component that `wanted` accepts, and a component where its object is wanted takes the
+// owner; null otherwise (defined in SceneObject.cpp).
+std::shared_ptr<Object> AdaptReference(const std::shared_ptr<Object>& o, bool (*wanted)(Object*));
+
 template <class T>
 struct FieldCodec<Ref<T>> {
   static constexpr const char* kName = "Ref";
   static constexpr bool kRefs = true;
-  static void Read(const Json& j, Ref<T>& v, LoadContext& c) {
-    if (j.is_null()) {
+  static void Read(const DataReader& d, Ref<T>& v, LoadContext& c) {
+    if (d.IsNull()) {
       v = nullptr;
       return;
     }
-    std::shared_ptr<Object> found;
-    if (j.is_number_integer() || (j.is_object() && j.contains("ref"))) {
-      int64_t id = j.is_object() ? j["ref"].get<int64_t>() : j.get<int64_t>();
-      found = c.Resolve(id);
-      if (!found) {
-        c.Error("dangling reference to id " + std::to_string(id));
-        return;
-      }
-    } else if (j.is_string()) {
-      found = LoadAssetForField(j.get<std::string>(), TypeRegistry::Find(typeid(T)), typeid(T));
-      if (!found) {
-        c.Error("cannot load asset \"" + j.get<std::string>() + "\"");
-        return;
-      }
-    } else {
-      c.Error("expected a reference ({\"ref\": id} or an asset path)");
-      return;
-    }
+    std::shared_ptr<Object> found = ReadReference(d, TypeRegistry::Find(typeid(T)), typeid(T), c);
+    if (!found) return;
     auto typed = std::dynamic_pointer_cast<T>(found);
-    if (!typed) typed = Adapt(found);
-    if (!typed) {
-      c.Error("reference has the wrong type");
-      return;
-    }
+    if (!typed)
+      typed = std::dynamic_pointer_cast<T>(AdaptReference(found, [](Object* o) { return dynamic_cast<T*>(o) != nullptr; }));
+    if (!typed) return ReportWrongReferenceType(c);
     v = Ref<T>(typed);
   }
-  static Json Write(const Ref<T>& v) { return v.get() ? Json(v->name) : Json(); }
+  static void Write(const Ref<T>& v, DataWriter w) { WriteReference(v.get(), w); }
   static void Remap(Ref<T>& v, const RemapFn& fn) {
     if (!v.get()) return;
     auto r = fn(std::static_pointer_cast<Object>(v.shared()));
     if (r.get() != static_cast<Object*>(v.get())) v = Ref<T>(std::dynamic_pointer_cast<T>(r));
   }
   static void Clear(Ref<T>& v) { v.Reset(); }
-  // A reference to a scene object where a component is wanted (or the reverse) is
-  // resolved through the object: defined for scene types in SceneObject.h.
-  static std::shared_ptr<T> Adapt(const std::shared_ptr<Object>& o);
 };
+
+// False (and an error) when `d` is not a list.
+bool ExpectList(const DataReader& d, LoadContext& c);
 
 template <class T>
 struct FieldCodec<std::vector<T>> {
   static constexpr const char* kName = "list";
   static constexpr bool kRefs = FieldCodec<T>::kRefs;
-  static void Read(const Json& j, std::vector<T>& v, LoadContext& c) {
-    if (!j.is_array()) {
-      c.Error("expected a list");
-      return;
-    }
+  static void Read(const DataReader& d, std::vector<T>& v, LoadContext& c) {
+    if (!ExpectList(d, c)) return;
     v.clear();
-    v.reserve(j.size());
-    for (const auto& e : j) {
+    v.reserve(d.Size());
+    for (size_t i = 0; i < d.Size(); ++i) {
       T item{};
-      FieldCodec<T>::Read(e, item, c);
+      FieldCodec<T>::Read(d.At(i), item, c);
       v.push_back(std::move(item));
     }
   }
-  static Json Write(const std::vector<T>& v) {
-    Json a = Json::array();
-    for (const auto& e : v) a.push_back(FieldCodec<T>::Write(e));
-    return a;
+  static void Write(const std::vector<T>& v, DataWriter w) {
+    w.EmptyList();
+    for (const auto& e : v) FieldCodec<T>::Write(e, w.Append());
   }
   static void Remap(std::vector<T>& v, const RemapFn& fn) {
     for (auto& e : v) FieldCodec<T>::Remap(e, fn);
@@ -298,39 +294,21 @@ struct FieldCodec<std::vector<T>> {
   }
 };
 
+// The fields of a plain struct, read from an object and written as one.
+void ReadStructFields(const TypeInfo& type, void* value, const DataReader& d, LoadContext& c);
+void WriteStructFields(const TypeInfo& type, const void* value, DataWriter w);
+void RemapStructFields(const TypeInfo& type, void* value, const RemapFn& fn);
+void ClearStructFields(const TypeInfo& type, void* value);
+
 // Plain structs with their own field list (ENGINE_STRUCT).
 template <class T>
 struct FieldCodec<T, std::void_t<decltype(T::StaticStructType())>> {
   static constexpr const char* kName = "struct";
   static constexpr bool kRefs = true;  // conservative: members may hold references
-  static void Read(const Json& j, T& v, LoadContext& c) {
-    if (!j.is_object()) {
-      c.Error("expected an object");
-      return;
-    }
-    const TypeInfo& t = T::StaticStructType();
-    for (auto it = j.begin(); it != j.end(); ++it) {
-      const FieldInfo* f = t.FindField(it.key());
-      if (!f) {
-        c.Error("unknown field \"" + it.key() + "\" of " + t.name);
-        continue;
-      }
-      f->read(&v, it.value(), c);
-    }
-  }
-  static Json Write(const T& v) {
-    Json o = Json::object();
-    for (const auto& f : T::StaticStructType().fields) o[f.name] = f.write(&v);
-    return o;
-  }
-  static void Remap(T& v, const RemapFn& fn) {
-    for (const auto& f : T::StaticStructType().fields)
-      if (f.holdsReferences) f.remap(&v, fn);
-  }
-  static void Clear(T& v) {
-    for (const auto& f : T::StaticStructType().fields)
-      if (f.holdsReferences) f.clearReferences(&v);
-  }
+  static void Read(const DataReader& d, T& v, LoadContext& c) { ReadStructFields(T::StaticStructType(), &v, d, c); }
+  static void Write(const T& v, DataWriter w) { WriteStructFields(T::StaticStructType(), &v, w); }
+  static void Remap(T& v, const RemapFn& fn) { RemapStructFields(T::StaticStructType(), &v, fn); }
+  static void Clear(T& v) { ClearStructFields(T::StaticStructType(), &v); }
 };
 
 // ---------------------------------------------------------------------------
@@ -348,11 +326,7 @@ class TypeBuilder {
     f.name = name;
     f.typeName = Codec::kName;
     f.holdsReferences = Codec::kRefs;
-    f.read = [member](void* o, const Json& j, LoadContext& c) { Codec::Read(j, static_cast<C*>(o)->*member, c); };
-    f.write = [member](const void* o) { return Codec::Write(static_cast<const C*>(o)->*member); };
-    f.copy = [member](const void* s, void* d) { static_cast<C*>(d)->*member = static_cast<const C*>(s)->*member; };
-    f.remap = [member](void* o, const RemapFn& fn) { Codec::Remap(static_cast<C*>(o)->*member, fn); };
-    f.clearReferences = [member](void* o) { Codec::Clear(static_cast<C*>(o)->*member); };
+    f.access = std::make_shared<MemberAccess<F, B>>(member);
     info_.fields.push_back(std::move(f));
     return *this;
   }
@@ -373,6 +347,22 @@ class TypeBuilder {
   }
 
  private:
+  template <class F, class B>
+  class MemberAccess final : public FieldAccess {
+   public:
+    using Codec = FieldCodec<F>;
+    explicit MemberAccess(F B::*member) : member_(member) {}
+    void Read(void* o, const DataReader& d, LoadContext& c) const override { Codec::Read(d, At(o), c); }
+    void Write(const void* o, DataWriter w) const override { Codec::Write(static_cast<const C*>(o)->*member_, w); }
+    void Copy(const void* src, void* dst) const override { At(dst) = static_cast<const C*>(src)->*member_; }
+    void Remap(void* o, const RemapFn& fn) const override { Codec::Remap(At(o), fn); }
+    void Clear(void* o) const override { Codec::Clear(At(o)); }
+
+   private:
+    F& At(void* o) const { return static_cast<C*>(o)->*member_; }
+    F B::*member_;
+  };
+
   template <class P>
   static P ConvertArg(const MethodArg& a) {
     if constexpr (std::is_same_v<P, std::string>) {
@@ -393,14 +383,18 @@ class TypeBuilder {
   TypeInfo& info_;
 };
 
+// Whether a registration in source file `file` belongs to the engine layer.
+constexpr bool IsEngineSource(std::string_view file) { return file.find("src/engine/") != std::string_view::npos; }
+
 template <class C>
-TypeInfo& BuildObjectType(const char* name, void (*reflect)(TypeBuilder<C>&)) {
+TypeInfo& BuildObjectType(const char* name, void (*reflect)(TypeBuilder<C>&), bool suppliedByEngine = false) {
   auto info = std::make_unique<TypeInfo>();
   info->name = name;
+  info->suppliedByEngine = suppliedByEngine;
   info->cppType = typeid(C);
   info->base = &C::BaseType::StaticType();
   if constexpr (!std::is_abstract_v<C> && std::is_default_constructible_v<C>) {
-    info->create = [] { return std::static_pointer_cast<Object>(std::make_shared<C>()); };
+    info->create = []() -> std::shared_ptr<Object> { return std::make_shared<C>(); };
   }
   info->fromObject = [](Object* o) -> void* { return static_cast<void*>(dynamic_cast<C*>(o)); };
   TypeInfo& ref = TypeRegistry::Add(std::move(info));
@@ -422,6 +416,15 @@ TypeInfo& BuildStructType(const char* name, void (*reflect)(TypeBuilder<S>&)) {
 
 }  // namespace engine
 
+// Every registration also defines a link anchor: the build lists the anchors of each
+// library's sources (cmake/RegisteredTypes.cmake) and links every program with that list,
+// so each file that registers something is part of every program using its library.
+// A file whose only job is a start-up registration (an asset loader, a provider) marks
+// itself with ENGINE_KEEP(Name) at namespace scope, at the start of a line.
+#define ENGINE_LINK_ANCHOR(Name) \
+  extern "C" void cratered_linked_##Name() {}
+#define ENGINE_KEEP(Name) ENGINE_LINK_ANCHOR(Name)
+
 #define ENGINE_TYPE(Class, Base)                                                      \
  public:                                                                              \
   using BaseType = Base;                                                              \
@@ -431,12 +434,14 @@ TypeInfo& BuildStructType(const char* name, void (*reflect)(TypeBuilder<S>&)) {
 
 #define ENGINE_REGISTER(Class)                                                                     \
   const ::engine::TypeInfo& Class::StaticType() {                                                  \
-    static const ::engine::TypeInfo& t = ::engine::BuildObjectType<Class>(#Class, &Class::Reflect); \
+    static const ::engine::TypeInfo& t =                                                           \
+        ::engine::BuildObjectType<Class>(#Class, &Class::Reflect, ::engine::IsEngineSource(__FILE__)); \
     return t;                                                                                      \
   }                                                                                                \
   namespace {                                                                                      \
   [[maybe_unused]] const bool kRegistered_##Class = (Class::StaticType(), true);                   \
   }                                                                                                \
+  ENGINE_LINK_ANCHOR(Class)                                                                        \
   void Class::Reflect([[maybe_unused]] ::engine::TypeBuilder<Class>& r)
 
 #define ENGINE_STRUCT(Struct)                            \
@@ -451,6 +456,7 @@ TypeInfo& BuildStructType(const char* name, void (*reflect)(TypeBuilder<S>&)) {
   namespace {                                                                                               \
   [[maybe_unused]] const bool kRegisteredStruct_##Struct = (Struct::StaticStructType(), true);              \
   }                                                                                                         \
+  ENGINE_LINK_ANCHOR(Struct)                                                                                \
   void Struct::Reflect([[maybe_unused]] ::engine::TypeBuilder<Struct>& r)
 
 // For a struct nested in a class: ENGINE_REGISTER_NESTED_STRUCT(TankController, Stats).
@@ -463,4 +469,5 @@ TypeInfo& BuildStructType(const char* name, void (*reflect)(TypeBuilder<S>&)) {
   namespace {                                                                                              \
   [[maybe_unused]] const bool kRegisteredStruct_##Outer##_##Inner = (Outer::Inner::StaticStructType(), true); \
   }                                                                                                        \
+  ENGINE_LINK_ANCHOR(Outer##_##Inner)                                                                      \
   void Outer::Inner::Reflect([[maybe_unused]] ::engine::TypeBuilder<Outer::Inner>& r)

@@ -33,7 +33,7 @@ class Scene {
   T* FindFirst(bool includeInactive = false) const {
     for (const auto& o : objects_) {
       if (!o->alive() || (!includeInactive && !o->activeInTree())) continue;
-      if (T* c = o->GetComponent<T>()) return c;
+      if (T* c = o->Get<T>()) return c;
     }
     return nullptr;
   }
@@ -42,7 +42,7 @@ class Scene {
     std::vector<T*> out;
     for (const auto& o : objects_) {
       if (!o->alive() || (!includeInactive && !o->activeInTree())) continue;
-      for (T* c : o->GetComponents<T>()) out.push_back(c);
+      for (T* c : o->GetAll<T>()) out.push_back(c);
     }
     return out;
   }

@@ -1,6 +1,8 @@
 #include "engine/core/SceneObject.h"
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -79,7 +81,7 @@ void SceneObject::Attach(std::shared_ptr<Component> c) {
   }
 }
 
-Component* SceneObject::AddComponent(const TypeInfo& type) {
+Component* SceneObject::Add(const TypeInfo& type) {
   if (!type.create || !type.IsA(Component::StaticType())) {
     Log::Error("cannot add a component of type {}", type.name);
     return nullptr;
@@ -91,18 +93,46 @@ Component* SceneObject::AddComponent(const TypeInfo& type) {
   return raw;
 }
 
-Component* SceneObject::GetComponent(const TypeInfo& type) const {
+Component* SceneObject::AddComponentCopy(const Component& source) {
+  const TypeInfo& type = source.Type();
+  if (type.IsA(Transform::StaticType()) || !type.create || !type.IsA(Component::StaticType())) {
+    Log::Error("cannot copy a component of type {}", type.name);
+    return nullptr;
+  }
+  auto c = std::static_pointer_cast<Component>(type.create());
+  if (!type.suppliedByEngine) {
+    // Settings go in before the creation step, as a scene load would set them; the enabled
+    // flag stays the kind's default until the component is attached.
+    const FieldInfo* enabledField = Behaviour::StaticType().FindField("enabled");
+    for (auto [t, f] : type.AllFields())
+      if (f != enabledField) f->copy(t->fromObject(const_cast<Component*>(&source)), t->fromObject(c.get()));
+  }
+  Component* raw = c.get();
+  Attach(std::move(c));
+  if (raw->alive()) raw->SetEnabledInternal(source.enabled());
+  return raw;
+}
+
+Component* SceneObject::Get(const TypeInfo& type) const {
   for (const auto& c : components_)
     if (c->Type().IsA(type)) return c.get();
+  return nullptr;
+}
+
+std::shared_ptr<Object> AdaptReference(const std::shared_ptr<Object>& o, bool (*wanted)(Object*)) {
+  if (auto* so = dynamic_cast<SceneObject*>(o.get())) {
+    for (const auto& c : so->components())
+      if (wanted(c.get())) return c;
+  } else if (auto* c = dynamic_cast<Component*>(o.get()); c && c->HasOwner() && wanted(&c->object())) {
+    return c->object().shared_from_this();
+  }
   return nullptr;
 }
 
 // ---------------------------------------------------------------------------
 namespace {
 std::map<int, std::string>& LayerNames() {
-  static std::map<int, std::string> names = {{0, "Default"},  {1, "TransparentFX"}, {2, "Ignore Raycast"},
-                                             {4, "Water"},    {5, "UI"},            {8, "Ground"},
-                                             {9, "Tank"},     {10, "Rocket"},       {11, "Debris"}};
+  static std::map<int, std::string> names = {{0, "Default"}};
   return names;
 }
 }  // namespace
@@ -116,7 +146,27 @@ std::string Layers::Name(int layer) {
   auto it = LayerNames().find(layer);
   return it == LayerNames().end() ? std::string() : it->second;
 }
-void Layers::Register(int layer, const std::string& name) { LayerNames()[layer] = name; }
+void Layers::Register(int layer, const std::string& name) {
+  if (layer < 0 || layer > 31) {
+    Log::Error("layer \"{}\": number {} is outside 0..31", name, layer);
+    return;
+  }
+  LayerNames()[layer] = name;
+}
+
+namespace {
+std::vector<std::string>& TagNames() {
+  static std::vector<std::string> names = {"Untagged"};
+  return names;
+}
+}  // namespace
+
+void Tags::Register(const std::string& tag) {
+  if (!IsKnown(tag)) TagNames().push_back(tag);
+}
+bool Tags::IsKnown(const std::string& tag) {
+  return std::find(TagNames().begin(), TagNames().end(), tag) != TagNames().end();
+}
 int Layers::Mask(std::initializer_list<const char*> names) {
   int m = 0;
   for (const char* n : names) {

@@ -36,23 +36,28 @@ class SceneObject final : public Object {
   // Adds a component; on an active object in a scene its creation and enabling steps
   // run before this returns.
   template <class T>
-  T* AddComponent() {
+  T* Add() {
     auto c = std::make_shared<T>();
     T* raw = c.get();
     Attach(std::move(c));
     return raw;
   }
-  Component* AddComponent(const TypeInfo& type);
+  Component* Add(const TypeInfo& type);
+  // Adds a component of `source`'s kind. A game kind takes every registered setting of
+  // `source`, references shared; a kind the engine supplies keeps its defaults. The copy's
+  // enabled flag then follows the source's through the enabling steps, never by writing the
+  // flag. Null (with an error) for the transform or a kind that cannot be created.
+  Component* AddComponentCopy(const Component& source);
   const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
 
   template <class T>
-  T* GetComponent() const {
+  T* Get() const {
     for (const auto& c : components_)
       if (auto* t = dynamic_cast<T*>(c.get())) return t;
     return nullptr;
   }
   template <class T>
-  std::vector<T*> GetComponents() const {
+  std::vector<T*> GetAll() const {
     std::vector<T*> out;
     for (const auto& c : components_)
       if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
@@ -60,26 +65,26 @@ class SceneObject final : public Object {
   }
   // Depth first, this object first; inactive objects only when asked.
   template <class T>
-  T* GetComponentInChildren(bool includeInactive = false) const {
+  T* GetInChildren(bool includeInactive = false) const {
     if (!includeInactive && !activeInTree()) return nullptr;
-    if (T* t = GetComponent<T>()) return t;
+    if (T* t = Get<T>()) return t;
     for (Transform* child : transform_->children())
-      if (T* t = child->object().template GetComponentInChildren<T>(includeInactive)) return t;
+      if (T* t = child->object().template GetInChildren<T>(includeInactive)) return t;
     return nullptr;
   }
   template <class T>
-  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+  std::vector<T*> GetAllInChildren(bool includeInactive = false) const {
     std::vector<T*> out;
     CollectInChildren<T>(out, includeInactive);
     return out;
   }
   template <class T>
-  T* GetComponentInParent() const {
+  T* GetInParents() const {
     for (const Transform* t = transform_; t; t = t->parent())
-      if (T* c = t->object().template GetComponent<T>()) return c;
+      if (T* c = t->object().template Get<T>()) return c;
     return nullptr;
   }
-  Component* GetComponent(const TypeInfo& type) const;
+  Component* Get(const TypeInfo& type) const;
 
  private:
   friend class Scene;
@@ -102,29 +107,21 @@ class SceneObject final : public Object {
 };
 
 template <class T>
-T* Component::GetComponent() const {
-  return owner_ ? owner_->GetComponent<T>() : nullptr;
+T* Component::Get() const {
+  return owner_ ? owner_->Get<T>() : nullptr;
 }
 template <class T>
-T* Component::GetComponentInChildren(bool includeInactive) const {
-  return owner_ ? owner_->GetComponentInChildren<T>(includeInactive) : nullptr;
+T* Component::GetInChildren(bool includeInactive) const {
+  return owner_ ? owner_->GetInChildren<T>(includeInactive) : nullptr;
 }
 
-// A reference field naming an object where a component is wanted takes that
-// object's component, and a component where an object is wanted takes its owner.
-template <class T>
-std::shared_ptr<T> FieldCodec<Ref<T>>::Adapt(const std::shared_ptr<Object>& o) {
-  if constexpr (std::is_base_of_v<Component, T>) {
-    if (auto* so = dynamic_cast<SceneObject*>(o.get()))
-      if (T* c = so->GetComponent<T>()) return std::static_pointer_cast<T>(c->shared_from_this());
-  } else if constexpr (std::is_same_v<T, SceneObject>) {
-    if (auto* c = dynamic_cast<Component*>(o.get()))
-      if (c->HasOwner()) return std::static_pointer_cast<SceneObject>(c->object().shared_from_this());
-  }
-  return nullptr;
-}
+// Tags and layers: names shared by code and data. The engine knows only layer 0 "Default"
+// and the tag "Untagged"; the program registers the rest at start.
+namespace Tags {
+void Register(const std::string& tag);
+bool IsKnown(const std::string& tag);
+}  // namespace Tags
 
-// Tags and layers: names shared by code and data.
 namespace Layers {
 int Find(const std::string& name);  // -1 when unknown
 std::string Name(int layer);

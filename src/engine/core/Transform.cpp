@@ -55,14 +55,14 @@ Quat Transform::rotation() const {
 }
 
 void Transform::SetPosition(Vec3 p) {
-  SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
+  SetLocalPosition(parent_ ? parent_->PointToLocal(p) : p);
 }
 
 void Transform::SetRotation(Quat r) {
   SetLocalRotation(parent_ ? parent_->rotation().Inverse() * r : r);
 }
 
-Vec3 Transform::lossyScale() const {
+Vec3 Transform::worldScale() const {
   Vec3 s = localScale_;
   for (const Transform* p = parent_; p; p = p->parent_) s = Vec3::Scale(s, p->localScale_);
   return s;
@@ -73,14 +73,14 @@ void Transform::SetParent(Transform* parent, bool keepWorldPose) {
   if (parent && parent->IsChildOf(*this)) return;  // would make a cycle
   Vec3 wp = position();
   Quat wr = rotation();
-  Vec3 ws = lossyScale();
+  Vec3 ws = worldScale();
   if (parent_) std::erase(parent_->children_, this);
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
   if (keepWorldPose) {
     SetPosition(wp);
     SetRotation(wr);
-    Vec3 ps = parent_ ? parent_->lossyScale() : Vec3::One();
+    Vec3 ps = parent_ ? parent_->worldScale() : Vec3::One();
     auto div = [](float a, float b) { return b != 0 ? a / b : a; };
     SetLocalScale({div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)});
   }

@@ -17,17 +17,17 @@ class Transform final : public Component {
   void SetLocalPosition(Vec3 p);
   void SetLocalRotation(Quat r);
   void SetLocalScale(Vec3 s);
-  Vec3 localEulerAngles() const { return localRotation_.EulerDegrees(); }
-  void SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(Quat::FromEulerDegrees(degrees)); }
+  Vec3 localAngles() const { return localRotation_.EulerDegrees(); }
+  void SetLocalAngles(Vec3 degrees) { SetLocalRotation(Quat::FromEulerDegrees(degrees)); }
 
   // World values.
   Vec3 position() const;
   Quat rotation() const;
   void SetPosition(Vec3 p);
   void SetRotation(Quat r);
-  Vec3 eulerAngles() const { return rotation().EulerDegrees(); }
-  void SetEulerAngles(Vec3 degrees) { SetRotation(Quat::FromEulerDegrees(degrees)); }
-  Vec3 lossyScale() const;
+  Vec3 angles() const { return rotation().EulerDegrees(); }
+  void SetAngles(Vec3 degrees) { SetRotation(Quat::FromEulerDegrees(degrees)); }
+  Vec3 worldScale() const;
 
   // The object's own axes in world space.
   Vec3 right() const { return rotation().Rotate({1, 0, 0}); }
@@ -38,12 +38,12 @@ class Transform final : public Component {
 
   Mat4 localToWorldMatrix() const;
   Mat4 worldToLocalMatrix() const { return localToWorldMatrix().Inverse(); }
-  Vec3 TransformPoint(Vec3 local) const { return localToWorldMatrix().MultiplyPoint(local); }
-  Vec3 InverseTransformPoint(Vec3 world) const { return worldToLocalMatrix().MultiplyPoint(world); }
-  Vec3 TransformDirection(Vec3 local) const { return rotation().Rotate(local); }
-  Vec3 InverseTransformDirection(Vec3 world) const { return rotation().Inverse().Rotate(world); }
-  Vec3 TransformVector(Vec3 local) const { return localToWorldMatrix().MultiplyVector(local); }
-  Vec3 InverseTransformVector(Vec3 world) const { return worldToLocalMatrix().MultiplyVector(world); }
+  Vec3 PointToWorld(Vec3 local) const { return localToWorldMatrix().MultiplyPoint(local); }
+  Vec3 PointToLocal(Vec3 world) const { return worldToLocalMatrix().MultiplyPoint(world); }
+  Vec3 DirectionToWorld(Vec3 local) const { return rotation().Rotate(local); }
+  Vec3 DirectionToLocal(Vec3 world) const { return rotation().Inverse().Rotate(world); }
+  Vec3 VectorToWorld(Vec3 local) const { return localToWorldMatrix().MultiplyVector(local); }
+  Vec3 VectorToLocal(Vec3 world) const { return worldToLocalMatrix().MultiplyVector(world); }
 
   void Translate(Vec3 delta) { SetPosition(position() + delta); }
   // Turns about the world z axis.

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <unordered_map>
 
+#include "engine/core/JsonData.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/data/SceneLoader.h"
@@ -85,7 +86,7 @@ std::shared_ptr<Object> Assets::Load(const std::string& rawPath, const TypeInfo*
   } else if (wanted && wanted->IsA(Component::StaticType())) {
     Ref<SceneObject> tpl = LoadTemplate(path);
     if (tpl.get()) {
-      Component* c = tpl->GetComponent(*wanted);
+      Component* c = tpl->Get(*wanted);
       if (c) result = c->shared_from_this();
       else Log::Error("{}: the template has no {}", path, wanted->name);
     }

@@ -4,7 +4,9 @@
 #include <sstream>
 
 #include "engine/core/Engine.h"
+#include "engine/core/JsonData.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneCatalog.h"
 #include "engine/data/Assets.h"
 
 namespace engine {
@@ -89,36 +91,39 @@ class Builder {
       ctx_.fieldName = key;
       return &j[key];
     };
-    if (auto* v = field("tag")) FieldCodec<std::string>::Read(*v, obj.tag, ctx_);
+    if (auto* v = field("tag")) {
+      FieldCodec<std::string>::Read(ReadJson(*v), obj.tag, ctx_);
+      if (!Tags::IsKnown(obj.tag)) ctx_.Error("unknown tag \"" + obj.tag + "\"");
+    }
     if (auto* v = field("layer")) {
       if (v->is_string()) {
         int l = Layers::Find(v->get<std::string>());
         if (l < 0) ctx_.Error("unknown layer \"" + v->get<std::string>() + "\"");
         else obj.layer = l;
       } else {
-        FieldCodec<int>::Read(*v, obj.layer, ctx_);
+        FieldCodec<int>::Read(ReadJson(*v), obj.layer, ctx_);
       }
     }
     if (auto* v = field("active")) {
       bool a = true;
-      FieldCodec<bool>::Read(*v, a, ctx_);
+      FieldCodec<bool>::Read(ReadJson(*v), a, ctx_);
       obj.SetActive(a);
     }
     Transform& t = obj.transform();
     if (auto* v = field("position")) {
       Vec3 p = t.localPosition();
-      FieldCodec<Vec3>::Read(*v, p, ctx_);
+      FieldCodec<Vec3>::Read(ReadJson(*v), p, ctx_);
       t.SetLocalPosition(p);
     }
     if (auto* v = field("rotation")) {
       Quat q = t.localRotation();
-      FieldCodec<Quat>::Read(*v, q, ctx_);
+      FieldCodec<Quat>::Read(ReadJson(*v), q, ctx_);
       t.SetLocalRotation(q);
     }
     if (auto* v = field("scale")) {
       Vec3 s = t.localScale();
       if (v->is_number()) s = Vec3::One() * v->get<float>();
-      else FieldCodec<Vec3>::Read(*v, s, ctx_);
+      else FieldCodec<Vec3>::Read(ReadJson(*v), s, ctx_);
       t.SetLocalScale(s);
     }
     ctx_.fieldName.clear();
@@ -151,7 +156,7 @@ class Builder {
           fromTemplate.erase(it);
           break;
         }
-      if (!comp) comp = obj.AddComponent(*type);
+      if (!comp) comp = obj.Add(*type);
     }
     if (!comp) return;
     if (c.contains("id")) Register(c["id"], comp->shared_from_this());
@@ -265,5 +270,20 @@ int BuildList::IndexOf(const std::string& nameOrIndex) {
     if (s[i] == nameOrIndex || Assets::NameOf(s[i]) == nameOrIndex) return static_cast<int>(i);
   return -1;
 }
+
+namespace {
+// The engine's view of the build list: scenes by index, loaded from their files.
+class BuildListCatalog final : public SceneCatalog {
+ public:
+  int IndexOf(const std::string& nameOrIndex) const override { return BuildList::IndexOf(nameOrIndex); }
+  std::string NameOf(int index) const override { return BuildList::NameOf(index); }
+  bool LoadInto(Scene& scene, int index) const override {
+    std::string path = BuildList::PathOf(index);
+    return !path.empty() && SceneLoader::LoadInto(scene, path);
+  }
+};
+}  // namespace
+
+void BuildList::Install() { SceneCatalog::Install(std::make_shared<BuildListCatalog>()); }
 
 }  // namespace engine

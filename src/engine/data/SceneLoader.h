@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/JsonFwd.h"
 #include "engine/core/Scene.h"
 
 namespace engine {
@@ -28,6 +29,8 @@ bool ReadFile(const std::string& fullPath, std::string& out);
 
 // assets/build.json: {"scenes": ["scenes/MainMenu.json", ...]} by build index.
 namespace BuildList {
+// Makes the build list the engine's scene catalogue (scene loads by index or name).
+void Install();
 void Reload();
 int Count();
 std::string PathOf(int index);   // empty when out of range

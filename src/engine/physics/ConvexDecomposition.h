@@ -2,7 +2,7 @@
 // Convex pieces of a polygon with holes: ear-clipped triangles merged by Hertel-Mehlhorn.
 #include <vector>
 
-#include "engine/physics/EarClipTriangulator.h"
+#include "engine/shape/EarClipTriangulator.h"
 
 namespace engine {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/physics/Affine2D.h"
-#include "engine/physics/PathGeometry.h"
+#include "engine/shape/PathGeometry.h"
 
 class b2Body;
 

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "engine/physics/PathGeometry.h"
+#include "engine/shape/PathGeometry.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Cleaning closed paths before they become physics shapes.
-#include "engine/physics/PathGeometry.h"
+#include "engine/shape/PathGeometry.h"
 
 namespace engine {
 

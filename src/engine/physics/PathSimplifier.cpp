@@ -1,6 +1,6 @@
 #include "engine/physics/PathSimplifier.h"
 
-#include "engine/physics/PathGeometry.h"
+#include "engine/shape/PathGeometry.h"
 
 #include <utility>
 #include <vector>

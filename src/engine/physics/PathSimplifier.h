@@ -1,6 +1,6 @@
 #pragma once
 // Douglas-Peucker simplification of closed paths.
-#include "engine/physics/PathGeometry.h"
+#include "engine/shape/PathGeometry.h"
 
 namespace engine {
 

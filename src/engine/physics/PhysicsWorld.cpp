@@ -120,7 +120,7 @@ void PhysicsWorld::AddBody(Body2D& body) {
   bodies_.push_back(&body);
   body.CreateBody(*world_);
   // Colliders on this object and below it that now belong to this body move onto it.
-  for (Collider* c : body.object().GetComponentsInChildren<Collider>())
+  for (Collider* c : body.object().GetAllInChildren<Collider>())
     if (c->world_ == this && c->attachedBody_ != &body && FindBodyFor(*c) == &body) MoveToBody(*c, body);
 }
 

@@ -5,7 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/FixtureBuilder.h"
-#include "engine/physics/PathGeometry.h"
+#include "engine/shape/PathGeometry.h"
 
 namespace engine {
 namespace {
@@ -43,22 +43,22 @@ PolygonCollider::OutlineProvider PolygonCollider::SetOutlineProvider(OutlineProv
 
 void PolygonCollider::OnCreate() {
   if (!paths_.empty()) return;  // given by data or by a copy
+  paths_ = TracedPaths();
+}
+
+void PolygonCollider::Retrace() { SetPaths(TracedPaths()); }
+
+std::vector<std::vector<Vec2>> PolygonCollider::TracedPaths() const {
   std::vector<std::vector<Vec2>> traced;
   float halfWidth = 0;
-  if (Provider() && Provider()(object(), traced, halfWidth)) {
-    if (!traced.empty()) {
-      paths_ = std::move(traced);
-      return;
-    }
-    if (!(std::isfinite(halfWidth) && halfWidth > 0)) {
-      Log::Warning("Physics: {}: the outline provider reported a half width of {}; the unit pentagon is used",
-                   Describe(), halfWidth);
-      halfWidth = 1;
-    }
-    paths_ = {FallbackPentagon(halfWidth)};
-    return;
+  if (!HasOwner() || !Provider() || !Provider()(object(), traced, halfWidth)) return {FallbackPentagon(1)};
+  if (!traced.empty()) return traced;
+  if (!(std::isfinite(halfWidth) && halfWidth > 0)) {
+    Log::Warning("Physics: {}: the outline provider reported a half width of {}; the unit pentagon is used",
+                 Describe(), halfWidth);
+    halfWidth = 1;
   }
-  paths_ = {FallbackPentagon(1)};
+  return {FallbackPentagon(halfWidth)};
 }
 
 void PolygonCollider::SetPathCount(int count) {
@@ -101,7 +101,7 @@ int PolygonCollider::totalPointCount() const {
 
 bool PolygonCollider::OverlapPoint(Vec2 worldPoint) const {
   if (fixtures().empty() || !HasOwner()) return false;
-  const Vec3 local3 = transform().InverseTransformPoint({worldPoint.x, worldPoint.y, transform().position().z});
+  const Vec3 local3 = transform().PointToLocal({worldPoint.x, worldPoint.y, transform().position().z});
   const Vec2 local = local3.xy() - offset;
   bool inside = false;
   for (const auto& path : paths_)

@@ -47,6 +47,11 @@ class PolygonCollider final : public Collider {
   // Installs the provider asked for outlines at creation; returns the previous one.
   static OutlineProvider SetOutlineProvider(OutlineProvider provider);
 
+  // Replaces every path by the outline a new collider would get now (traced from the
+  // object's current picture, or the fallback), with one rebuild. The collider stays the
+  // same object, so references to it hold.
+  void Retrace();
+
   void OnCreate() override;
 
  protected:
@@ -56,6 +61,7 @@ class PolygonCollider final : public Collider {
   bool DependsOnBodyType() const override { return true; }
 
  private:
+  std::vector<std::vector<Vec2>> TracedPaths() const;
   std::vector<std::vector<Vec2>> paths_;
   std::vector<std::vector<Vec2>> builtPaths_;
 };

@@ -11,7 +11,7 @@
 // or no area are skipped with a logged warning. Nothing here makes Box2D assert.
 #include <vector>
 
-#include "engine/physics/OutlineShape.h"
+#include "engine/shape/OutlineShape.h"
 
 class b2Body;
 struct b2FixtureDef;

@@ -1,6 +1,6 @@
 #include "engine/physics/SelfIntersection.h"
 
-#include "engine/physics/PathGeometry.h"
+#include "engine/shape/PathGeometry.h"
 
 #include <algorithm>
 #include <cmath>

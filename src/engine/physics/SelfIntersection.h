@@ -2,7 +2,7 @@
 // Finding and undoing edges of closed paths that cross each other.
 #include <vector>
 
-#include "engine/physics/OutlineShape.h"
+#include "engine/shape/OutlineShape.h"
 
 namespace engine {
 

@@ -59,7 +59,7 @@ class MaskCoverage {
     static constexpr uint32_t kQuad[6] = {0, 1, 2, 0, 2, 3};
     for (const auto& o : scene.objects()) {
       if (!o->alive() || !o->activeInTree() || !LayerVisible(camera, o->layer)) continue;
-      for (SpriteMask* mask : o->GetComponents<SpriteMask>()) {
+      for (SpriteMask* mask : o->GetAll<SpriteMask>()) {
         if (!mask->enabled() || !mask->HasBounds() || !IsVisible(camera, o->layer, mask->bounds())) continue;
         WorldVertex quad[4];
         mask->GetWorldQuad(quad);
@@ -129,7 +129,7 @@ std::vector<Renderer*> VisibleRenderers(const Camera& camera, const Scene& scene
   const Mat4 view = camera.worldToCameraMatrix();
   for (const auto& o : scene.objects()) {
     if (!o->alive() || !o->activeInTree() || !LayerVisible(camera, o->layer)) continue;
-    for (Renderer* r : o->GetComponents<Renderer>()) {
+    for (Renderer* r : o->GetAll<Renderer>()) {
       if (!r->alive() || !r->enabled() || !r->HasBounds()) continue;
       Bounds b = r->bounds();
       if (!IsVisible(camera, o->layer, b)) continue;

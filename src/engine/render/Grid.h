@@ -18,7 +18,7 @@ class Grid : public Component {
 
   Vec3 CellToLocal(CellPos cell) const { return {cell.x * cellSize.x, cell.y * cellSize.y, 0}; }
   // The cell's lower-left corner in world space.
-  Vec3 CellToWorld(CellPos cell) const { return transform().TransformPoint(CellToLocal(cell)); }
+  Vec3 CellToWorld(CellPos cell) const { return transform().PointToWorld(CellToLocal(cell)); }
   // The cell that holds a world point.
   CellPos WorldToCell(Vec3 world) const;
 };

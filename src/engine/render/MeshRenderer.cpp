@@ -23,7 +23,7 @@ void MeshToWorld(const Mesh& mesh, const Mat4& m, std::vector<WorldVertex>& vert
 }
 
 const Mesh* MeshRenderer::CurrentMesh() const {
-  auto* filter = GetComponent<MeshFilter>();
+  auto* filter = Get<MeshFilter>();
   return filter && filter->mesh.get() ? filter->mesh.get() : nullptr;
 }
 

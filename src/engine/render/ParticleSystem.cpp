@@ -99,8 +99,8 @@ void ParticleSystem::SpawnOne() {
   Vec3 offset{rx * emitRadius, ry * emitRadius, 0};
   if (worldSpace) {
     const Transform& t = transform();
-    p.position = t.TransformPoint(offset);
-    p.velocity = t.TransformDirection({dir.x, dir.y, 0}).xy() * speed;
+    p.position = t.PointToWorld(offset);
+    p.velocity = t.DirectionToWorld({dir.x, dir.y, 0}).xy() * speed;
   } else {
     p.position = offset;
     p.velocity = dir * speed;

@@ -1,6 +1,7 @@
 #include "engine/render/RenderModule.h"
 
 #include <SDL.h>
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -22,6 +23,7 @@ RenderSettings FromEngine() {
     s.width = o.width;
     s.height = o.height;
     s.headless = o.headless;
+    if (!o.title.empty()) s.title = o.title;
   }
   return s;
 }
@@ -81,16 +83,24 @@ void RenderModule::RunOverlay(Event<Texture&>& pass) {
 }
 
 namespace {
-void RenderCameras(Scene& scene, bool screenCameras) {
+// Renders the enabled cameras of one group, by depth.
+void RenderCameraGroup(Scene& scene, bool textureCameras) {
   std::vector<Camera*> cameras;
   for (Camera* c : scene.FindAll<Camera>())
-    if (c->enabled() && (screenCameras || c->targetTexture.get())) cameras.push_back(c);
+    if (c->enabled() && (c->targetTexture.get() != nullptr) == textureCameras) cameras.push_back(c);
   std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
   for (Camera* c : cameras) {
     // A camera switched off by an earlier camera's after-render step no longer renders.
     if (!c->alive() || !c->IsLive()) continue;
     c->Render();
   }
+}
+
+// Cameras drawing into render textures go first, so whatever they produce in a frame (an
+// erased picture read back into a sprite) is what the screen cameras show in that frame.
+void RenderCameras(Scene& scene, bool screenCameras) {
+  RenderCameraGroup(scene, true);
+  if (screenCameras) RenderCameraGroup(scene, false);
 }
 }  // namespace
 

@@ -1,7 +1,8 @@
 #pragma once
-// The rendering stage of the frame. OnRender draws every enabled camera, in increasing
-// depth, into its target (the screen texture when it has none); then the overlay passes
-// (`onDrawCanvases` for UI canvases, `onDrawLabels` for immediate-mode debug labels), each
+// The rendering stage of the frame. OnRender draws every enabled camera that has a target
+// texture, then every one that draws the screen, each group in increasing depth (so what a
+// render-texture camera makes in a frame is what the screen shows in that frame); then the
+// overlay passes (`onDrawCanvases` for UI canvases, `onDrawLabels` for debug labels), each
 // handed the screen texture with immediate drawing set up in screen pixels; then presents the
 // screen in the window. Headless runs (or when no window can open) skip only the window.
 //
@@ -28,7 +29,7 @@ struct RenderSettings {
   int width = 1280;
   int height = 720;
   bool headless = true;
-  std::string title = "Cratered";
+  std::string title = "Game";  // the window's title
 };
 
 class RenderModule : public EngineModule {

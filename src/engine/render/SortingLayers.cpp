@@ -1,11 +1,29 @@
 #include "engine/render/SortingLayers.h"
 
+#include <algorithm>
+
 namespace engine::SortingLayers {
 
-const std::vector<Layer>& All() {
-  static const std::vector<Layer> layers = {
-      {"Background", 1}, {"Default", 0}, {"Ground", 2}, {"Foreground", 3}, {"UI", 4}};
+namespace {
+std::vector<Layer>& Layers() {
+  static std::vector<Layer> layers = {{"Default", 0}};
   return layers;
+}
+}  // namespace
+
+const std::vector<Layer>& All() { return Layers(); }
+
+void SetOrder(const std::vector<std::string>& names) {
+  std::vector<Layer> order;
+  int nextId = 1;
+  bool hasDefault = false;
+  for (const std::string& n : names) hasDefault = hasDefault || n == "Default";
+  if (!hasDefault) order.push_back({"Default", 0});
+  for (const std::string& n : names) {
+    if (n.empty() || std::any_of(order.begin(), order.end(), [&](const Layer& l) { return l.name == n; })) continue;
+    order.push_back({n, n == "Default" ? 0 : nextId++});
+  }
+  Layers() = std::move(order);
 }
 
 int NameToID(const std::string& name) {

@@ -2,8 +2,8 @@
 
 #include <cmath>
 #include <filesystem>
-#include <nlohmann/json.hpp>
 
+#include "engine/core/JsonData.h"
 #include "engine/core/Log.h"
 #include "engine/data/Assets.h"
 #include "engine/data/SceneLoader.h"
@@ -149,5 +149,7 @@ void RegisterLoaders() {
 namespace {
 [[maybe_unused]] const bool kLoadersRegistered = (RegisterLoaders(), true);
 }
+// Nothing else refers to the loaders: the link list keeps this file in every program.
+ENGINE_KEEP(SpriteImportLoaders)
 
 }  // namespace engine::SpriteImport

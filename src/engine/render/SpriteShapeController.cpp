@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/physics/EarClipTriangulator.h"
+#include "engine/shape/EarClipTriangulator.h"
 
 namespace engine {
 

@@ -1,15 +1,13 @@
 #pragma once
 // Draws the SpriteShapeController on the same object: the tiled fill, then the edge strip,
 // tinted by `color`.
-#include <vector>
-
-#include "engine/render/Renderer.h"
+#include "engine/render/LocalMeshRenderer.h"
 #include "engine/render/SpriteShapeController.h"
 
 namespace engine {
 
-class SpriteShapeRenderer : public Renderer {
-  ENGINE_TYPE(SpriteShapeRenderer, Renderer)
+class SpriteShapeRenderer : public LocalMeshRenderer {
+  ENGINE_TYPE(SpriteShapeRenderer, LocalMeshRenderer)
 
  public:
   Color color = Color::White();
@@ -18,9 +16,6 @@ class SpriteShapeRenderer : public Renderer {
   bool HasBounds() const override;
   Bounds bounds() const override;
   void Render(RenderContext& context) override;
-
- private:
-  std::vector<WorldVertex> vertices_;
 };
 
 }  // namespace engine

@@ -59,7 +59,7 @@ CellBounds Tilemap::cellBounds() const {
 }
 
 Vec3 Tilemap::cellSize() const {
-  const Grid* grid = HasOwner() ? object().GetComponentInParent<Grid>() : nullptr;
+  const Grid* grid = HasOwner() ? object().GetInParents<Grid>() : nullptr;
   return grid ? grid->cellSize : Vec3{1, 1, 0};
 }
 
@@ -71,7 +71,7 @@ Vec3 Tilemap::CellToLocal(CellPos cell) const {
 Vec3 Tilemap::GetCellCenterWorld(CellPos cell) const {
   Vec3 s = cellSize();
   Vec3 local = CellToLocal(cell) + Vec3{tileAnchor.x * s.x, tileAnchor.y * s.y, 0};
-  return transform().TransformPoint(local);
+  return transform().PointToWorld(local);
 }
 
 }  // namespace engine

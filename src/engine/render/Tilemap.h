@@ -43,7 +43,7 @@ class Tilemap : public Component {
   Vec3 cellSize() const;
   Vec3 CellToLocal(CellPos cell) const;
   // The cell's lower-left corner in world space, through this object's transform.
-  Vec3 CellToWorld(CellPos cell) const { return transform().TransformPoint(CellToLocal(cell)); }
+  Vec3 CellToWorld(CellPos cell) const { return transform().PointToWorld(CellToLocal(cell)); }
   // Where a tile's pivot lands in world space.
   Vec3 GetCellCenterWorld(CellPos cell) const;
 };

@@ -16,7 +16,7 @@ bool Drawable(const TileEntry& t) { return t.sprite.get() && t.sprite->texture.g
 }  // namespace
 
 bool TilemapRenderer::HasBounds() const {
-  auto* map = GetComponent<Tilemap>();
+  auto* map = Get<Tilemap>();
   if (!map) return false;
   for (const TileEntry& t : map->tiles)
     if (Drawable(t)) return true;
@@ -24,7 +24,7 @@ bool TilemapRenderer::HasBounds() const {
 }
 
 Bounds TilemapRenderer::bounds() const {
-  auto* map = GetComponent<Tilemap>();
+  auto* map = Get<Tilemap>();
   bool any = false;
   Bounds local;
   if (map) {
@@ -45,7 +45,7 @@ Bounds TilemapRenderer::bounds() const {
 }
 
 void TilemapRenderer::Render(RenderContext& context) {
-  auto* map = GetComponent<Tilemap>();
+  auto* map = Get<Tilemap>();
   if (!map) return;
   const Mat4 m = transform().localToWorldMatrix();
   static constexpr uint32_t kQuad[6] = {0, 1, 2, 0, 2, 3};
@@ -53,10 +53,7 @@ void TilemapRenderer::Render(RenderContext& context) {
     if (!Drawable(t)) continue;
     Vec2 pos[4], uv[4];
     t.sprite->GetQuad(pos, uv);
-    Vec3 anchor = AnchorLocal(*map, t);
-    vertices_.resize(4);
-    for (int i = 0; i < 4; ++i) vertices_[size_t(i)] = {m.MultiplyPoint(anchor + Vec3{pos[i], 0}), uv[i], map->color};
-    context.Draw(vertices_, kQuad, materialOrDefault(), t.sprite->texture.get());
+    DrawLocal(context, m, AnchorLocal(*map, t), pos, uv, kQuad, map->color, t.sprite->texture.get());
   }
 }
 

@@ -88,7 +88,7 @@ VirtualCamera* CameraRig::ChooseLive() const {
 void CameraRig::UpdateRig(float dt) {
   Scene* scene = HasOwner() ? object().scene() : nullptr;
   if (!scene) return;
-  Camera* camera = GetComponent<Camera>();
+  Camera* camera = Get<Camera>();
   float aspect = camera ? camera->aspect()
                         : static_cast<float>(Screen::width()) / static_cast<float>(std::max(1, Screen::height()));
 
@@ -134,7 +134,7 @@ void CameraRig::Write() {
   if (t.position() != output_.position) t.SetPosition(output_.position);
   if (std::fabs(math::DeltaAngle(t.rotation().ZDegrees(), output_.rotationZ)) > 1e-4f)
     t.SetRotation(Quat::FromZDegrees(output_.rotationZ));
-  if (Camera* camera = GetComponent<Camera>()) camera->orthographicSize = output_.orthographicSize;
+  if (Camera* camera = Get<Camera>()) camera->orthographicSize = output_.orthographicSize;
 }
 
 void CameraRig::OnLateFrame() { UpdateRig(ignoreTimeScale ? Time::realFrameSeconds() : Time::frameSeconds()); }

@@ -33,12 +33,12 @@ float DampFraction(float time, float dt) {
 
 const TargetGroup* GroupOf(const Ref<Transform>& t) {
   if (!t) return nullptr;
-  const TargetGroup* g = t->object().GetComponent<TargetGroup>();
+  const TargetGroup* g = t->object().Get<TargetGroup>();
   return g && g->enabled() && !g->IsEmpty() ? g : nullptr;
 }
 }  // namespace
 
-CameraNoise* VirtualCamera::noise() const { return HasOwner() ? GetComponent<CameraNoise>() : nullptr; }
+CameraNoise* VirtualCamera::noise() const { return HasOwner() ? Get<CameraNoise>() : nullptr; }
 
 float VirtualCamera::FramingSize(float aspect) const {
   const TargetGroup* group = frameGroup ? GroupOf(follow) : nullptr;

@@ -12,7 +12,10 @@
 namespace engine {
 namespace {
 
-constexpr const char* kAppFolder = "cratered";
+std::string& AppFolder() {
+  static std::string folder = "game";
+  return folder;
+}
 
 // An environment variable's value when it is an absolute path, else empty.
 std::filesystem::path AbsoluteFromEnvironment(const char* name) {
@@ -39,10 +42,19 @@ std::filesystem::path HomeDirectory() {
 }  // namespace
 
 std::filesystem::path DefaultDataDirectory() {
-  if (auto dataHome = AbsoluteFromEnvironment("XDG_DATA_HOME"); !dataHome.empty()) return dataHome / kAppFolder;
-  if (auto home = HomeDirectory(); !home.empty()) return home / ".local" / "share" / kAppFolder;
-  Log::Warning("store: no home directory found; saved data goes to '{}' in the working directory", kAppFolder);
-  return kAppFolder;
+  const std::string& folder = AppFolder();
+  if (auto dataHome = AbsoluteFromEnvironment("XDG_DATA_HOME"); !dataHome.empty()) return dataHome / folder;
+  if (auto home = HomeDirectory(); !home.empty()) return home / ".local" / "share" / folder;
+  Log::Warning("store: no home directory found; saved data goes to '{}' in the working directory", folder);
+  return folder;
+}
+
+void SetDataFolderName(const std::string& name) {
+  if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") {
+    Log::Error("store: data folder name \"{}\" is not a plain folder name; keeping \"{}\"", name, AppFolder());
+    return;
+  }
+  AppFolder() = name;
 }
 
 std::filesystem::path StoreFileIn(const std::filesystem::path& dataDirectory) { return dataDirectory / "store.db"; }

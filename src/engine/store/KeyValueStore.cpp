@@ -48,25 +48,47 @@ void KeyValueStore::SetInt(std::string_view key, std::int32_t value) { Set(key, 
 
 void KeyValueStore::SetString(std::string_view key, std::string_view value) { Set(key, std::string(value)); }
 
-void KeyValueStore::Set(std::string_view key, StoreValue value) {
+bool KeyValueStore::Put(std::string_view key, StoreValue value, const std::string*& storedKey) {
   auto it = entries_.find(key);
-  if (it == entries_.end() || it->second != value) {
-    if (it == entries_.end()) it = entries_.emplace(std::string(key), std::move(value)).first;
-    else it->second = std::move(value);
-    if (database_) {
-      // A key written again moves to the back: the file receives writes in the order they were made.
-      unsaved_.erase(std::remove(unsaved_.begin(), unsaved_.end(), it->first), unsaved_.end());
-      unsaved_.push_back(it->first);
-    }
+  if (it != entries_.end() && it->second == value) return false;
+  if (it == entries_.end()) it = entries_.emplace(std::string(key), std::move(value)).first;
+  else it->second = std::move(value);
+  storedKey = &it->first;
+  return true;
+}
+
+void KeyValueStore::Set(std::string_view key, StoreValue value) {
+  const std::string* stored = nullptr;
+  if (Put(key, std::move(value), stored) && database_) {
+    // A key written again moves to the back when it is pending on its own: the file
+    // receives writes in the order they were made.
+    unsaved_.erase(std::remove_if(unsaved_.begin(), unsaved_.end(),
+                                  [&](const std::vector<std::string>& g) { return g.size() == 1 && g[0] == *stored; }),
+                   unsaved_.end());
+    unsaved_.push_back({*stored});
   }
+  SaveUnsaved();
+}
+
+void KeyValueStore::SetTogether(std::vector<Write> writes) {
+  std::vector<std::string> group;
+  for (auto& [key, value] : writes) {
+    const std::string* stored = nullptr;
+    if (Put(key, std::move(value), stored)) group.push_back(*stored);
+  }
+  if (database_ && !group.empty()) unsaved_.push_back(std::move(group));
   SaveUnsaved();
 }
 
 void KeyValueStore::SaveUnsaved() {
   while (database_ && !unsaved_.empty()) {
-    const std::string& key = unsaved_.front();
-    if (auto failure = database_->Write(key, entries_.at(key))) {
-      Log::Error("store: cannot save '{}' to '{}': {}", key, path_.string(), failure->reason);
+    const std::vector<std::string>& group = unsaved_.front();
+    std::vector<std::pair<std::string_view, const StoreValue*>> rows;
+    for (const std::string& key : group) rows.emplace_back(key, &entries_.at(key));
+    if (auto failure = database_->WriteAll(rows)) {
+      Log::Error("store: cannot save '{}'{} to '{}': {}", group.front(),
+                 group.size() > 1 ? fmt::format(" and {} more", group.size() - 1) : std::string(), path_.string(),
+                 failure->reason);
       if (failure->fileBroken) FallBackToMemory(failure->reason);
       return;  // kept for the next write or flush, so later writes do not overtake it
     }

@@ -14,6 +14,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/store/StoreValue.h"
 
@@ -45,6 +47,10 @@ class KeyValueStore {
   // Replaces whatever the key held (of either kind).
   void SetInt(std::string_view key, std::int32_t value);
   void SetString(std::string_view key, std::string_view value);
+  // Several writes committed as one: after a kill at any moment the file holds all of them
+  // or none (a purchase: the coins spent and the thing bought). Visible at once, like Set.
+  using Write = std::pair<std::string, StoreValue>;
+  void SetTogether(std::vector<Write> writes);
 
   // Puts every write so far on permanent storage (proof against power loss, not only against
   // the process dying). False when the store is in memory or a commit or the sync failed.
@@ -60,14 +66,19 @@ class KeyValueStore {
  private:
   KeyValueStore() = default;
   void Set(std::string_view key, StoreValue value);
-  // Commits the keys whose last write has not reached the file yet, oldest first.
+  // Puts a value into the in-memory copy; true when it changed.
+  bool Put(std::string_view key, StoreValue value, const std::string*& storedKey);
+  // Commits the groups of keys whose last write has not reached the file yet, oldest first;
+  // each group is one transaction.
   void SaveUnsaved();
   void FallBackToMemory(const std::string& reason);
 
   std::filesystem::path path_;
   std::unique_ptr<StoreDatabase> database_;
   StoreEntries entries_;
-  std::deque<std::string> unsaved_;  // keys written but not yet committed (a failed commit stays here)
+  // Groups of keys written but not yet committed, each committed as one transaction; a failed
+  // commit stays here and is retried first.
+  std::deque<std::vector<std::string>> unsaved_;
   std::string openError_;
 };
 

@@ -188,7 +188,7 @@ StoreDatabase::~StoreDatabase() {
   sqlite3_close(db_);
 }
 
-std::optional<StoreFailure> StoreDatabase::Write(std::string_view key, const StoreValue& value) {
+std::optional<StoreFailure> StoreDatabase::Upsert(std::string_view key, const StoreValue& value) {
   // A null pointer would bind SQL NULL; an empty key or text must bind as an empty text.
   auto bindText = [this](int index, std::string_view text) {
     return sqlite3_bind_text64(upsert_, index, text.data() ? text.data() : "", text.size(), SQLITE_STATIC, SQLITE_UTF8);
@@ -204,6 +204,30 @@ std::optional<StoreFailure> StoreDatabase::Write(std::string_view key, const Sto
   sqlite3_reset(upsert_);
   sqlite3_clear_bindings(upsert_);
   return failure;
+}
+
+std::optional<StoreFailure> StoreDatabase::Write(std::string_view key, const StoreValue& value) {
+  return Upsert(key, value);  // outside a transaction each statement commits by itself
+}
+
+std::optional<StoreFailure> StoreDatabase::WriteAll(
+    const std::vector<std::pair<std::string_view, const StoreValue*>>& rows) {
+  if (rows.size() == 1) return Upsert(rows[0].first, *rows[0].second);
+  int rc = Query(db_, "BEGIN IMMEDIATE");
+  if (rc != SQLITE_OK) return StoreFailure{Describe(db_, rc), IsBrokenFile(rc)};
+  for (const auto& [key, value] : rows) {
+    if (auto failure = Upsert(key, *value)) {
+      Query(db_, "ROLLBACK");
+      return failure;
+    }
+  }
+  rc = Query(db_, "COMMIT");
+  if (rc != SQLITE_OK) {
+    StoreFailure failure{Describe(db_, rc), IsBrokenFile(rc)};
+    Query(db_, "ROLLBACK");
+    return failure;
+  }
+  return std::nullopt;
 }
 
 std::optional<StoreFailure> StoreDatabase::Sync() {

@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/store/StoreValue.h"
 
@@ -42,6 +44,8 @@ class StoreDatabase {
 
   // Commits one entry, replacing whatever the key held. Empty on success.
   std::optional<StoreFailure> Write(std::string_view key, const StoreValue& value);
+  // Commits several entries in one transaction: all of them reach the file or none does.
+  std::optional<StoreFailure> WriteAll(const std::vector<std::pair<std::string_view, const StoreValue*>>& rows);
   // Moves every committed entry into the main file and syncs it. Empty on success.
   std::optional<StoreFailure> Sync();
 
@@ -49,6 +53,7 @@ class StoreDatabase {
 
  private:
   StoreDatabase(std::filesystem::path path, sqlite3* db) : path_(std::move(path)), db_(db) {}
+  std::optional<StoreFailure> Upsert(std::string_view key, const StoreValue& value);
 
   std::filesystem::path path_;
   sqlite3* db_ = nullptr;

@@ -92,7 +92,7 @@ void Button::ApplyState() {
 }
 
 void Button::OnCreate() {
-  if (!targetGraphic.get()) targetGraphic = Ref<Graphic>(GetComponent<Graphic>());
+  if (!targetGraphic.get()) targetGraphic = Ref<Graphic>(Get<Graphic>());
   ApplyState();
 }
 

@@ -12,19 +12,19 @@ ENGINE_REGISTER_STRUCT(CallBinding) {
   r.Field("argument", &CallBinding::argument);
 }
 
-void FieldCodec<CallArgument>::Read(const Json& j, CallArgument& v, LoadContext& c) {
-  if (j.is_null()) v.value = std::monostate{};
-  else if (j.is_boolean()) v.value = j.get<bool>();
-  else if (j.is_number_integer()) v.value = j.get<int>();
-  else if (j.is_number()) v.value = j.get<float>();
-  else if (j.is_string()) v.value = j.get<std::string>();
-  else if (j.is_object() && j.contains("ref") && j["ref"].is_number_integer()) {
-    int64_t id = j["ref"].get<int64_t>();
+void FieldCodec<CallArgument>::Read(const DataReader& d, CallArgument& v, LoadContext& c) {
+  if (d.IsNull()) v.value = std::monostate{};
+  else if (d.IsBool()) v.value = d.AsBool();
+  else if (d.IsInteger()) v.value = static_cast<int>(d.AsInteger());
+  else if (d.IsNumber()) v.value = static_cast<float>(d.AsNumber());
+  else if (d.IsString()) v.value = d.AsString();
+  else if (d.Member("ref").IsInteger()) {
+    int64_t id = d.Member("ref").AsInteger();
     std::shared_ptr<Object> found = c.Resolve(id);
     if (!found) c.Error("dangling reference to id " + std::to_string(id));
     else v.value = Ref<Object>(found);
-  } else if (j.is_object() && j.contains("asset") && j["asset"].is_string()) {
-    std::string path = j["asset"].get<std::string>();
+  } else if (d.Member("asset").IsString()) {
+    std::string path = d.Member("asset").AsString();
     std::shared_ptr<Object> found = LoadAssetForField(path, nullptr, typeid(Object));
     if (!found) c.Error("cannot load asset \"" + path + "\"");
     else v.value = Ref<Object>(found);
@@ -33,13 +33,16 @@ void FieldCodec<CallArgument>::Read(const Json& j, CallArgument& v, LoadContext&
   }
 }
 
-Json FieldCodec<CallArgument>::Write(const CallArgument& v) {
-  return std::visit(
-      [](const auto& x) -> Json {
+void FieldCodec<CallArgument>::Write(const CallArgument& v, DataWriter w) {
+  std::visit(
+      [&w](const auto& x) {
         using X = std::decay_t<decltype(x)>;
-        if constexpr (std::is_same_v<X, std::monostate>) return nullptr;
-        else if constexpr (std::is_same_v<X, Ref<Object>>) return x.get() ? Json(x->name) : Json();
-        else return x;
+        if constexpr (std::is_same_v<X, std::monostate>) w.Null();
+        else if constexpr (std::is_same_v<X, Ref<Object>>) WriteReference(x.get(), w);
+        else if constexpr (std::is_same_v<X, bool>) w.Bool(x);
+        else if constexpr (std::is_same_v<X, int>) w.Integer(x);
+        else if constexpr (std::is_same_v<X, float>) w.Number(x);
+        else w.String(x);
       },
       v.value);
 }

@@ -27,8 +27,8 @@ template <>
 struct FieldCodec<CallArgument> {
   static constexpr const char* kName = "argument";
   static constexpr bool kRefs = true;
-  static void Read(const Json& j, CallArgument& v, LoadContext& c);
-  static Json Write(const CallArgument& v);
+  static void Read(const DataReader& d, CallArgument& v, LoadContext& c);
+  static void Write(const CallArgument& v, DataWriter w);
   static void Remap(CallArgument& v, const RemapFn& fn);
   static void Clear(CallArgument& v);
 };

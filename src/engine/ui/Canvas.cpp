@@ -39,15 +39,15 @@ Vec2 Canvas::size() const {
 bool Canvas::isRootCanvas() const {
   if (!HasOwner()) return true;
   for (const Transform* t = transform().parent(); t; t = t->parent())
-    if (t->object().GetComponent<Canvas>()) return false;
+    if (t->object().Get<Canvas>()) return false;
   return true;
 }
 
 namespace {
 void LayOut(Transform& t) {
   for (Transform* child : t.children()) {
-    if (RectPlacement* p = child->object().GetComponent<RectPlacement>()) p->ApplyToTransform();
-    if (LayoutGroup* g = child->object().GetComponent<LayoutGroup>(); g && g->enabled()) g->Arrange();
+    if (RectPlacement* p = child->object().Get<RectPlacement>()) p->ApplyToTransform();
+    if (LayoutGroup* g = child->object().Get<LayoutGroup>(); g && g->enabled()) g->Arrange();
     LayOut(*child);
   }
 }
@@ -64,15 +64,15 @@ void Canvas::UpdateLayout() {
     if (t.rotation() != Quat::Identity()) t.SetRotation(Quat::Identity());
     if (t.localScale() != Vec3{s, s, 1}) t.SetLocalScale({s, s, 1});
   }
-  if (LayoutGroup* g = GetComponent<LayoutGroup>(); g && g->enabled()) g->Arrange();
+  if (LayoutGroup* g = Get<LayoutGroup>(); g && g->enabled()) g->Arrange();
   LayOut(t);
 }
 
 void Canvas::OnCreate() {
-  if (RectPlacement* p = GetComponent<RectPlacement>()) {
+  if (RectPlacement* p = Get<RectPlacement>()) {
     p->pivot = {0.5f, 0.5f};
   } else {
-    object().AddComponent<RectPlacement>();
+    object().Add<RectPlacement>();
   }
   UpdateLayout();
 }

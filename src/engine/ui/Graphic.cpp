@@ -7,7 +7,7 @@ ENGINE_REGISTER(Graphic) {
   r.Field("receivesPointer", &Graphic::receivesPointer);
 }
 
-RectPlacement* Graphic::placement() const { return HasOwner() ? GetComponent<RectPlacement>() : nullptr; }
+RectPlacement* Graphic::placement() const { return HasOwner() ? Get<RectPlacement>() : nullptr; }
 
 bool Graphic::HitTest(Vec2 screenPoint) const {
   RectPlacement* p = placement();
@@ -17,7 +17,7 @@ bool Graphic::HitTest(Vec2 screenPoint) const {
 void Graphic::Draw(UiDrawContext&) const {}
 
 void Graphic::OnCreate() {
-  if (!GetComponent<RectPlacement>()) object().AddComponent<RectPlacement>();
+  if (!Get<RectPlacement>()) object().Add<RectPlacement>();
 }
 
 }  // namespace engine

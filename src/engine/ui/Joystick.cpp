@@ -21,7 +21,7 @@ namespace {
 RectPlacement* FirstChildPlacement(const RectPlacement* parent) {
   if (!parent) return nullptr;
   for (Transform* child : parent->transform().children())
-    if (auto* p = child->object().GetComponent<RectPlacement>()) return p;
+    if (auto* p = child->object().Get<RectPlacement>()) return p;
   return nullptr;
 }
 }  // namespace
@@ -97,8 +97,8 @@ void Joystick::OnLift() {
 }
 
 void Joystick::OnCreate() {
-  if (!background.get()) background = Ref<RectPlacement>(GetComponent<RectPlacement>());
-  if (!background.get()) background = Ref<RectPlacement>(object().AddComponent<RectPlacement>());
+  if (!background.get()) background = Ref<RectPlacement>(Get<RectPlacement>());
+  if (!background.get()) background = Ref<RectPlacement>(object().Add<RectPlacement>());
   if (!handle.get()) handle = Ref<RectPlacement>(FirstChildPlacement(background.get()));
 }
 
@@ -107,7 +107,7 @@ void Joystick::OnDisable() {
 }
 
 void FloatingJoystick::OnCreate() {
-  if (!background.get()) background = Ref<RectPlacement>(FirstChildPlacement(GetComponent<RectPlacement>()));
+  if (!background.get()) background = Ref<RectPlacement>(FirstChildPlacement(Get<RectPlacement>()));
   Joystick::OnCreate();
   if (background.get() && background.get()->HasOwner() && &background->object() != &object())
     background->object().SetActive(false);

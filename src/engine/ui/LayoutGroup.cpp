@@ -18,12 +18,12 @@ ENGINE_REGISTER(LayoutGroup) {
 
 void LayoutGroup::Arrange() {
   if (!HasOwner()) return;
-  RectPlacement* self = GetComponent<RectPlacement>();
+  RectPlacement* self = Get<RectPlacement>();
   if (!self) return;
   std::vector<RectPlacement*> items;
   for (Transform* child : transform().children())
     if (child->object().activeSelf())
-      if (auto* p = child->object().GetComponent<RectPlacement>()) items.push_back(p);
+      if (auto* p = child->object().Get<RectPlacement>()) items.push_back(p);
   if (items.empty()) return;
 
   const Rect area = self->rect();

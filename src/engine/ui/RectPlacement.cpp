@@ -14,7 +14,7 @@ ENGINE_REGISTER(RectPlacement) {
 
 namespace {
 Canvas* RootCanvasOn(const SceneObject& o) {
-  Canvas* c = o.GetComponent<Canvas>();
+  Canvas* c = o.Get<Canvas>();
   return c && c->isRootCanvas() ? c : nullptr;
 }
 }  // namespace
@@ -22,7 +22,7 @@ Canvas* RootCanvasOn(const SceneObject& o) {
 RectPlacement* RectPlacement::parentPlacement() const {
   if (!HasOwner()) return nullptr;
   Transform* p = transform().parent();
-  return p ? p->object().GetComponent<RectPlacement>() : nullptr;
+  return p ? p->object().Get<RectPlacement>() : nullptr;
 }
 
 Rect RectPlacement::parentRect() const {
@@ -53,7 +53,7 @@ Canvas* RectPlacement::canvas() const {
   if (!HasOwner()) return nullptr;
   Canvas* found = nullptr;
   for (const Transform* t = &transform(); t; t = t->parent())
-    if (Canvas* c = t->object().GetComponent<Canvas>()) found = c;
+    if (Canvas* c = t->object().Get<Canvas>()) found = c;
   return found;
 }
 
@@ -147,17 +147,17 @@ void RectPlacement::ApplyToTransform() {
 void RectPlacement::OnCreate() { ApplyToTransform(); }
 
 Vec2 ScreenToLocal(const RectPlacement& element, Vec2 screenPoint) {
-  return element.transform().InverseTransformPoint({screenPoint, 0}).xy();
+  return element.transform().PointToLocal({screenPoint, 0}).xy();
 }
 
 Vec2 ScreenToOffset(const RectPlacement& element, Vec2 screenPoint) {
   Vec2 inParent = screenPoint;
-  if (Transform* parent = element.transform().parent()) inParent = parent->InverseTransformPoint({screenPoint, 0}).xy();
+  if (Transform* parent = element.transform().parent()) inParent = parent->PointToLocal({screenPoint, 0}).xy();
   return inParent - element.anchorReference();
 }
 
 Vec2 LocalToScreen(const RectPlacement& element, Vec2 localPoint) {
-  return element.transform().TransformPoint({localPoint, 0}).xy();
+  return element.transform().PointToWorld({localPoint, 0}).xy();
 }
 
 }  // namespace engine

@@ -14,6 +14,7 @@ ENGINE_REGISTER(Text) {
   r.Field("text", &Text::text);
   r.Field("font", &Text::font);
   r.Field("fontSize", &Text::fontSize);
+  r.Field("fontSizeInPixels", &Text::fontSizeInPixels);
   r.Field("bold", &Text::bold);
   r.Field("alignment", &Text::alignment);
   r.Field("wrap", &Text::wrap);
@@ -56,12 +57,18 @@ const Text::Cache& Text::Rendered(int pixelSize, float wrapWidth) const {
   return c;
 }
 
+float Text::canvasFontSize() const {
+  if (!fontSizeInPixels) return float(fontSize);
+  float scale = std::fabs(transform().worldScale().y);
+  return scale > 0 && std::isfinite(scale) ? float(fontSize) / scale : float(fontSize);
+}
+
 Vec2 Text::preferredSize() const {
   if (fontSize <= 0) return {};
   std::shared_ptr<Font> f = FontFor(font, std::min(fontSize, kMaxPixelSize), bold);
   if (!f) return {};
   TextSize s = f->Measure(text);
-  float k = float(fontSize) / float(f->pixelSize() > 0 ? f->pixelSize() : fontSize);
+  float k = canvasFontSize() / float(f->pixelSize() > 0 ? f->pixelSize() : fontSize);
   return {s.width * k, s.height * k};
 }
 
@@ -71,10 +78,11 @@ void Text::Draw(UiDrawContext& context) const {
   Rect r = p->rect();
   const Mat4 m = transform().localToWorldMatrix();
   // Screen pixels per canvas unit along the element's y axis.
-  float scale = std::fabs(transform().lossyScale().y);
+  float scale = std::fabs(transform().worldScale().y);
   if (!(scale > 0) || !std::isfinite(scale)) return;
-  int pixelSize = std::clamp(int(std::lround(fontSize * scale)), 1, kMaxPixelSize);
-  float k = float(fontSize) / float(pixelSize);  // canvas units per glyph pixel
+  const float size = fontSizeInPixels ? float(fontSize) / scale : float(fontSize);
+  int pixelSize = std::clamp(int(std::lround(size * scale)), 1, kMaxPixelSize);
+  float k = size / float(pixelSize);  // canvas units per glyph pixel
   const Cache& c = Rendered(pixelSize, wrap ? r.width / k : 0.0f);
   if (c.lines.empty()) return;
 

@@ -4,7 +4,9 @@
 // Text running past the rectangle is still drawn. `fontSize` is in canvas units; the glyphs
 // are rendered at the size they take on screen, so scaled text stays sharp. `font` is a
 // font file (an asset path or an absolute path); empty: the default sans-serif font, in its
-// bold cut when `bold` is set. An optional drop shadow is drawn under the text.
+// bold cut when `bold` is set. With `fontSizeInPixels` the size counts screen pixels instead,
+// whatever the canvas scale (text sized from the screen height). An optional drop shadow is
+// drawn under the text.
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +27,7 @@ class Text : public Graphic {
   std::string text;
   std::string font;
   int fontSize = 24;
+  bool fontSizeInPixels = false;
   bool bold = false;
   TextAnchor alignment = TextAnchor::MiddleCenter;
   bool wrap = true;
@@ -35,6 +38,8 @@ class Text : public Graphic {
   void SetText(std::string value) { text = std::move(value); }
   // The size the text takes unwrapped at `fontSize`, in canvas units.
   Vec2 preferredSize() const;
+  // The font size in canvas units (fontSize, or fontSize screen pixels at the current scale).
+  float canvasFontSize() const;
 
   void Draw(UiDrawContext& context) const override;
 

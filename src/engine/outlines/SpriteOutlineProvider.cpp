@@ -1,0 +1,47 @@
+// Registers the outline provider of polygon colliders: a collider added to an object with a
+// sprite renderer takes the outline of the sprite's opaque texels.
+#include <bit>
+
+#include "engine/core/SceneObject.h"
+#include "engine/physics/OutlineTracer.h"
+#include "engine/physics/PolygonCollider.h"
+#include "engine/render/SpriteRenderer.h"
+
+namespace engine {
+namespace {
+
+bool TraceSpriteOutline(SceneObject& object, std::vector<std::vector<Vec2>>& paths, float& halfWidthLocal) {
+  const SpriteRenderer* renderer = object.Get<SpriteRenderer>();
+  if (!renderer || !renderer->sprite.get() || !renderer->sprite->texture.get()) return false;
+  const Sprite& sprite = *renderer->sprite;
+  const Texture& texture = *sprite.texture;
+  if (texture.Empty()) return false;
+  const float pixelsPerUnit = sprite.pixelsPerUnit > 0 ? sprite.pixelsPerUnit : 100.0f;
+  halfWidthLocal = texture.width() / (2.0f * pixelsPerUnit);
+
+  OutlineTraceSettings settings;
+  settings.rect = sprite.rect;
+  settings.pivot = sprite.pivotPixels();
+  settings.pixelsPerUnit = pixelsPerUnit;
+  static OutlineTracer tracer;  // keeps its scratch buffers between traces
+  const std::span<const uint32_t> pixels = texture.Packed();
+  if constexpr (std::endian::native == std::endian::little) {
+    // Packed texels lie in memory as r, g, b, a: every fourth byte from the fourth is alpha.
+    const AlphaMaskView mask{reinterpret_cast<const uint8_t*>(pixels.data()) + 3, texture.width(), texture.height(), 4};
+    paths = tracer.Trace(mask, settings);
+  } else {
+    const int width = texture.width();
+    paths = tracer.Trace(
+        width, texture.height(),
+        [&](int x, int y) { return static_cast<uint8_t>(pixels[size_t(y) * size_t(width) + size_t(x)] >> 24); },
+        settings);
+  }
+  return true;
+}
+
+[[maybe_unused]] const bool kProviderRegistered = (PolygonCollider::SetOutlineProvider(TraceSpriteOutline), true);
+
+}  // namespace
+// Nothing else refers to the provider: the link list keeps this file in every program.
+ENGINE_KEEP(SpriteOutlineProvider)
+}  // namespace engine

@@ -1,0 +1,222 @@
+// Redraws by the erase buffers: holes land where they were requested whatever the object's
+// place, turn and scale; stamps lie under later holes; requests share one redraw per object
+// and frame; pooled buffers are reused, freed and destroyed when idle.
+#include <algorithm>
+
+#include "DestructionFixture.h"
+#include "destruction/BufferBase.h"
+#include "destruction/FractaBuffer.h"
+#include "destruction/FractaManager.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kSide = 10;
+constexpr Color32 kClear{0, 0, 0, 0};
+
+// Texel (i, j) centre of a kSide x kSide picture at 10 texels per unit, in the local frame.
+Vec2 TexelCentre(int i, int j) { return {(i + 0.5f) / 10 - 0.5f, (j + 0.5f) / 10 - 0.5f}; }
+bool Inside(Vec2 p, Rect r) { return p.x > r.x && p.x < r.x + r.width && p.y > r.y && p.y < r.y + r.height; }
+
+}  // namespace
+
+TEST_F(DestructionTest, AHoleLandsWhereRequestedOnMovedTurnedAndScaledObjects) {
+  struct Case {
+    const char* name;
+    Vec3 position;
+    float degrees;
+    Vec3 scale;
+  };
+  const Case cases[] = {{"moved", {5, 3, 0}, 0, {1, 1, 1}},
+                        {"turned 90", {0, 0, 0}, 90, {1, 1, 1}},
+                        {"scaled 2 x 1", {0, 0, 0}, 0, {2, 1, 1}},
+                        {"all three", {-4, 2, 0}, 90, {2, 1, 1}}};
+  // On texel edges, so that every texel centre is clearly in or out.
+  const Rect hole{-0.2f, 0.1f, 0.5f, 0.6f};
+  for (const Case& c : cases) {
+    SetUp();
+    SceneObject* o = MakeDestructible("Target", SolidSprite(kSide, kSide));
+    o->transform().SetPosition(c.position);
+    o->transform().SetRotation(Quat::FromZDegrees(c.degrees));
+    o->transform().SetLocalScale(c.scale);
+    Frame();
+    auto* f = o->Get<Fracta>();
+    f->DestroyByPolygon(LocalRectToWorld(*o, hole));
+    Frame();
+    ASSERT_EQ(f->eraseMeshes.size(), 1u) << c.name;
+    for (int j = 0; j < kSide; ++j)
+      for (int i = 0; i < kSide; ++i)
+        EXPECT_EQ(Shown(*f, i, j), Inside(TexelCentre(i, j), hole) ? kClear : kOpaque)
+            << c.name << " texel " << i << ", " << j;
+  }
+}
+
+TEST_F(DestructionTest, TheFirstRedrawShowsTheSamePictureWithPointFiltering) {
+  auto sprite = SolidSprite(kSide, kSide);
+  sprite->texture->SetPixel32(3, 4, Color32{10, 20, 30, 128});
+  sprite->texture->filterMode = FilterMode::Bilinear;
+  SceneObject* o = MakeDestructible("Target", sprite);
+  Frame();
+  const auto* f = o->Get<Fracta>();
+  ASSERT_TRUE(f->initialized);
+  const Sprite& shown = *f->spriteRenderer->sprite;
+  EXPECT_NE(&shown, sprite.get()) << "a new sprite";
+  EXPECT_EQ(shown.texture->filterMode, FilterMode::Point);
+  EXPECT_EQ(shown.texture->GetPixels32(), sprite->texture->GetPixels32());
+}
+
+TEST_F(DestructionTest, AStampLiesUnderLaterAndEarlierHoles) {
+  auto red = std::make_shared<Texture>(4, 4, Color32{255, 0, 0, 255});
+  red->filterMode = FilterMode::Point;
+  SceneObject* o = MakeDestructible("Target", SolidSprite(kSide, kSide));
+  Frame();
+  auto* f = o->Get<Fracta>();
+  // A hole in the left half, then a stamp over the whole picture, then a hole at the top
+  // right.
+  f->DestroyByPolygon(WorldRect({-1, -0.3f, 0.8f, 0.6f}));
+  Frame();
+  f->AddModifier(Ref<Texture>(red), {0, 0}, {0.5f, 0.5f}, 0);
+  Frame();
+  f->DestroyByPolygon(WorldRect({0.2f, 0.2f, 1, 1}));
+  Frame();
+  const Rect first{-1, -0.3f, 0.8f, 0.6f}, second{0.2f, 0.2f, 1, 1};
+  for (int j = 0; j < kSide; ++j)
+    for (int i = 0; i < kSide; ++i) {
+      const Vec2 p = TexelCentre(i, j);
+      const Color32 got = Shown(*f, i, j);
+      if (Inside(p, first) || Inside(p, second)) EXPECT_EQ(got, kClear) << i << ", " << j;
+      else EXPECT_EQ(got.a, 255) << i << ", " << j;
+    }
+  EXPECT_EQ(Shown(*f, 7, 2).r, 255) << "the stamp shows where nothing was cut";
+  EXPECT_EQ(Shown(*f, 7, 2).g, 0);
+}
+
+TEST_F(DestructionTest, TwoRequestsOnOneObjectInOneFrameShareOneRedraw) {
+  SceneObject* o = MakeDestructible("Target", SolidSprite(kSide, kSide));
+  Frame();
+  auto* f = o->Get<Fracta>();
+  const int before = FractaManager::DestructionDebug::bufferUpdates;
+  f->DestroyByPolygon(WorldRect({-1, -1, 0.7f, 2}));
+  f->DestroyByPolygon(WorldRect({0.3f, -1, 1, 2}));
+  EXPECT_EQ(FractaBuffer::GetList().size(), 1u);
+  Frame();
+  EXPECT_EQ(FractaManager::DestructionDebug::bufferUpdates, before + 1);
+  EXPECT_EQ(Shown(*f, 0, 5), kClear);
+  EXPECT_EQ(Shown(*f, 9, 5), kClear);
+  EXPECT_EQ(Shown(*f, 5, 5), kOpaque);
+}
+
+TEST_F(DestructionTest, ThreeObjectsInOneFrameUseThreeBuffersThatAreFreeInTheNext) {
+  std::vector<Fracta*> targets;
+  for (int i = 0; i < 3; ++i) {
+    SceneObject* o = MakeDestructible("Target", SolidSprite(kSide, kSide));
+    o->transform().SetPosition({float(i) * 3, 0, 0});
+    targets.push_back(o->Get<Fracta>());
+  }
+  Frame();
+  const int before = FractaManager::DestructionDebug::bufferUpdates;
+  for (Fracta* f : targets) f->DestroyByPolygon(LocalRectToWorld(f->object(), {-1, -1, 0.8f, 2}));
+  std::vector<FractaBuffer*> buffers = FractaBuffer::GetList();
+  ASSERT_EQ(buffers.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(buffers[i]->destructible.get(), targets[i]);
+  Frame();
+  EXPECT_EQ(FractaManager::DestructionDebug::bufferUpdates, before + 3);
+  for (FractaBuffer* b : FractaBuffer::GetList()) {
+    EXPECT_TRUE(b->IsFree());
+    EXPECT_FALSE(b->renderCamera->enabled());
+    EXPECT_EQ(b->renderCamera->targetTexture.get(), nullptr);
+  }
+  for (Fracta* f : targets) EXPECT_EQ(Shown(*f, 0, 5), kClear);
+}
+
+TEST_F(DestructionTest, AnIdleBufferGoesAndTheNextOneTakesTheNextNumber) {
+  SceneObject* o = MakeDestructible("Target", SolidSprite(kSide, kSide));
+  Frame();
+  ASSERT_EQ(FractaBuffer::GetList().size(), 1u);
+  EXPECT_EQ(FractaBuffer::GetList()[0]->object().name, "Buffer (1)");
+  EXPECT_EQ(FractaBuffer::GetList()[0]->transform().position(), Vec3(0, 0, -1000));
+  RunFor(0.5f);
+  EXPECT_EQ(FractaBuffer::GetList().size(), 1u) << "idle for less than bufferMaxIdle";
+  RunFor(0.6f);
+  EXPECT_TRUE(FractaBuffer::GetList().empty());
+  o->Get<Fracta>()->DestroyByPolygon(WorldRect({-1, -1, 0.8f, 2}));
+  ASSERT_EQ(FractaBuffer::GetList().size(), 1u);
+  EXPECT_EQ(FractaBuffer::GetList()[0]->object().name, "Buffer (2)");
+  EXPECT_EQ(FractaBuffer::GetList()[0]->transform().position(), Vec3(200, 0, -1000));
+}
+
+TEST_F(DestructionTest, AMeshKindObjectLosesItsSpriteRendererAndShowsItsQuad) {
+  SceneObject* o = MakeDestructible("Target", SolidSprite(20, kSide), false, Fracta::TextureType::Mesh);
+  Frame();
+  EXPECT_EQ(o->Get<SpriteRenderer>(), nullptr);
+  const auto* filter = o->Get<MeshFilter>();
+  const auto* renderer = o->Get<MeshRenderer>();
+  ASSERT_TRUE(filter && renderer && filter->mesh);
+  ASSERT_EQ(filter->mesh->vertices.size(), 4u);
+  EXPECT_EQ(filter->mesh->vertices[0], Vec3(-1, -0.5f, 0)) << "the picture's local size";
+  EXPECT_EQ(filter->mesh->vertices[2], Vec3(1, 0.5f, 0));
+  auto* f = o->Get<Fracta>();
+  EXPECT_EQ(renderer->material.get(), f->outputMaterial.get());
+  f->DestroyByPolygon(WorldRect({-2, -1, 1.5f, 2}));
+  Frame();
+  EXPECT_EQ(f->outputTexture->GetPixel32(1, 5), kClear);
+  EXPECT_EQ(f->outputTexture->GetPixel32(18, 5), kOpaque);
+}
+
+TEST_F(DestructionTest, ChunkingATwoByTwoSpriteGivesFourNamedCellsColumnFirst) {
+  Ref<SceneObject> o(MakeDestructible("Rock", SolidSprite(kSide, kSide)));
+  o->transform().SetPosition({3, 1, 0});
+  o->Get<Fracta>()->chunks.enabled = true;
+  Frame();
+  Frame();
+  SceneObject* root = engine_->scene().Find("Rock");
+  ASSERT_NE(root, nullptr);
+  EXPECT_NE(root, o.get());
+  EXPECT_EQ(root->transform().position(), Vec3(3, 1, 0));
+  ASSERT_EQ(root->transform().childCount(), 4);
+  const char* names[] = {"Chunk (0, 0)", "Chunk (0, 1)", "Chunk (1, 0)", "Chunk (1, 1)"};
+  const Vec3 places[] = {{-0.25f, -0.25f, 0}, {-0.25f, 0.25f, 0}, {0.25f, -0.25f, 0}, {0.25f, 0.25f, 0}};
+  for (int i = 0; i < 4; ++i) {
+    SceneObject& cell = root->transform().GetChild(i)->object();
+    EXPECT_EQ(cell.name, names[i]);
+    EXPECT_EQ(cell.transform().localPosition(), places[i]) << names[i];
+    ASSERT_NE(cell.Get<Fracta>(), nullptr);
+    EXPECT_EQ(cell.Get<SpriteRenderer>()->sprite->rect.width, 5);
+  }
+  EXPECT_FALSE(o);
+}
+
+TEST_F(DestructionTest, LaterRedrawsThatKeepTheLastPictureMatchFullRedrawsTexelForTexel) {
+  auto red = Ref<Texture>(std::make_shared<Texture>(4, 4, Color32{255, 0, 0, 160}));
+  auto picture = SolidSprite(30, 20);
+  for (int i = 0; i < 30; ++i) picture->texture->SetPixel32(i, i % 20, Color32{uint8_t(i * 8), 30, 200, 255});
+  Fracta* objects[2];
+  for (int k = 0; k < 2; ++k) {
+    SceneObject* o = MakeDestructible("Target", picture);
+    o->transform().SetPosition({0, float(k) * 5, 0});
+    o->transform().SetRotation(Quat::FromZDegrees(20));
+    o->transform().SetLocalScale({1.5f, 1, 1});
+    objects[k] = o->Get<Fracta>();
+  }
+  Frame();
+  // Holes and stamps in turn, some in the same frame, on both objects alike; the second
+  // object replays its whole history at every redraw.
+  const Vec3 steps[] = {{-0.8f, 0.3f, 0}, {0.2f, -0.4f, 1}, {0.9f, 0.1f, 0}, {-0.1f, 0.2f, 1}, {0.4f, 0.6f, 0}};
+  for (const Vec3& s : steps) {
+    for (int k = 0; k < 2; ++k) {
+      BufferBase::incrementalRedraw = k == 0;
+      Fracta& f = *objects[k];
+      const Vec2 at = f.transform().PointToWorld({s.x, s.y, 0}).xy();
+      if (s.z > 0) f.AddModifier(red, at, {0.6f, 0.4f}, 15);
+      else f.DestroyByPolygon(WorldRect({at.x - 0.3f, at.y - 0.25f, 0.6f, 0.5f}));
+      Frame();
+    }
+  }
+  EXPECT_EQ(objects[0]->outputTexture->GetPixels32(), objects[1]->outputTexture->GetPixels32());
+  int erased = 0;
+  for (const Color32& c : objects[0]->outputTexture->GetPixels32()) erased += c.a == 0;
+  EXPECT_GT(erased, 20) << "the history did cut holes";
+}

@@ -1,0 +1,135 @@
+// Which requests reach an object: degenerate or missing outlines are ignored, a request that
+// swallows the object destroys it, layer filters pick the objects of all-object requests,
+// and a triangulation that fails leaves the picture as it was.
+#include "DestructionFixture.h"
+#include "destruction/FractaBuffer.h"
+#include "destruction/FractaManager.h"
+#include "engine/core/Log.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/ui/DebugLabel.h"
+
+using namespace engine;
+
+TEST_F(DestructionTest, DegenerateAndMissingRequestsChangeNothing) {
+  SceneObject* o = MakeDestructible("Target", SolidSprite(10, 10));
+  Frame();
+  auto* f = o->Get<Fracta>();
+  const double nan = std::nan("");
+  auto two = Polygon2D::New();
+  two->AddPoint(-1, -1);
+  two->AddPoint(1, 1);
+  auto flat = Polygon2D::New();
+  for (double x : {-1.0, 0.0, 1.0}) flat->AddPoint(x, 0);
+  auto notANumber = WorldRect({-1, -1, 2, 2});
+  notANumber->pointsList->at(1)->x = nan;
+  for (const Polygon2DPtr& p : {two, flat, notANumber, WorldRect({5, 5, 1, 1}), Polygon2DPtr()}) f->DestroyByPolygon(p);
+  f->DestroyByCollider(nullptr);
+  EXPECT_TRUE(f->eraseEvents.empty());
+  EXPECT_TRUE(FractaBuffer::GetList().at(0)->IsFree()) << "no redraw was started";
+}
+
+TEST_F(DestructionTest, ARequestThatSwallowsTheObjectDestroysItWithoutARedraw) {
+  Ref<SceneObject> o(MakeDestructible("Target", SolidSprite(10, 10)));
+  Frame();
+  const int before = FractaManager::DestructionDebug::bufferUpdates;
+  o->Get<Fracta>()->DestroyByPolygon(WorldRect({-2, -2, 4, 4}));
+  Frame();
+  EXPECT_FALSE(o);
+  EXPECT_EQ(FractaManager::DestructionDebug::bufferUpdates, before);
+}
+
+TEST_F(DestructionTest, AnObjectWithoutCollidersIsTestedAgainstItsPictureRectangle) {
+  SceneObject* o = MakeDestructible("Target", SolidSprite(20, 10), false);
+  Frame();
+  auto* f = o->Get<Fracta>();
+  f->DestroyByPolygon(WorldRect({1.1f, -1, 1, 2}));
+  EXPECT_TRUE(f->eraseEvents.empty()) << "beside the picture";
+  f->DestroyByPolygon(WorldRect({0.9f, -1, 1, 2}));
+  EXPECT_EQ(f->eraseEvents.size(), 1u);
+}
+
+TEST_F(DestructionTest, LayerFiltersPickTheObjectsOfAllObjectRequests) {
+  SceneObject* a = MakeDestructible("A", SolidSprite(10, 10));
+  SceneObject* b = MakeDestructible("B", SolidSprite(10, 10));
+  b->Get<Fracta>()->destructionLayer = DestructionLayer::Layer3;
+  Frame();
+  auto selected = FractaLayer::Create();
+  selected->SetLayerType(FractaLayerType::Selected);
+  Fracta::DestroyByPolygonAll(WorldRect({-1, -1, 0.8f, 2}), selected);
+  EXPECT_TRUE(a->Get<Fracta>()->eraseEvents.empty());
+  EXPECT_TRUE(b->Get<Fracta>()->eraseEvents.empty());
+  selected->SetLayer(2, true);
+  Fracta::DestroyByPolygonAll(WorldRect({-1, -1, 0.8f, 2}), selected);
+  EXPECT_TRUE(a->Get<Fracta>()->eraseEvents.empty());
+  EXPECT_EQ(b->Get<Fracta>()->eraseEvents.size(), 1u);
+  Fracta::DestroyByPolygonAll(WorldRect({-1, -1, 0.8f, 2}));
+  EXPECT_EQ(a->Get<Fracta>()->eraseEvents.size(), 1u);
+  EXPECT_EQ(b->Get<Fracta>()->eraseEvents.size(), 2u);
+  EXPECT_FALSE(selected->GetLayerState(10)) << "ten slots";
+}
+
+TEST_F(DestructionTest, AStampOnATurnedObjectKeepsItsRequestedTurnInTheObjectFrame) {
+  SceneObject* o = MakeDestructible("Target", SolidSprite(10, 10));
+  o->transform().SetRotation(Quat::FromZDegrees(30));
+  Frame();
+  auto* f = o->Get<Fracta>();
+  auto tex = Ref<Texture>(std::make_shared<Texture>(2, 2, Color32{255, 0, 0, 255}));
+  f->AddModifier(tex, {5, 5}, {0.1f, 0.1f}, 10);
+  EXPECT_TRUE(f->modifiers.empty()) << "a stamp that misses the object is not stored";
+  f->AddModifier(tex, {0, 0}, {0.2f, 0.1f}, 10);
+  ASSERT_EQ(f->modifiers.size(), 1u);
+  EXPECT_FLOAT_EQ(f->modifiers[0].rotation, 10);
+  EXPECT_EQ(f->modifiers[0].material->shader, "Shardline/ModifierShader");
+  EXPECT_TRUE(f->modifiersAdded);
+}
+
+TEST_F(DestructionTest, ARequestTheTriangulatorRefusesKeepsThePicture) {
+  SceneObject* o = MakeDestructible("Target", SolidSprite(10, 10));
+  Frame();
+  auto* f = o->Get<Fracta>();
+  const auto before = f->spriteRenderer->sprite->texture->GetPixels32();
+  // Overlaps the object but is too small to triangulate.
+  f->DestroyByPolygon(WorldRect({0.1f, 0.1f, 0.01f, 0.01f}));
+  ASSERT_EQ(f->eraseEvents.size(), 1u);
+  Frame();
+  EXPECT_TRUE(f->eraseMeshes.empty());
+  EXPECT_TRUE(f->eraseEvents.empty());
+  EXPECT_EQ(f->spriteRenderer->sprite->texture->GetPixels32(), before);
+  EXPECT_TRUE(o->alive());
+}
+
+TEST_F(DestructionTest, ARequestOnADestroyedObjectIsIgnored) {
+  SceneObject* o = MakeDestructible("Target", SolidSprite(10, 10));
+  Frame();
+  Ref<Fracta> f(o->Get<Fracta>());
+  Destroy(o);
+  Frame();
+  f->DestroyByPolygon(WorldRect({-1, -1, 0.8f, 2}));
+  EXPECT_TRUE(f->eraseEvents.empty());
+}
+
+TEST_F(DestructionTest, SetUpFailuresAreReportedWithTheirMessages) {
+  LogCapture log;
+  SceneObject* bare = CreateObject("Bare");
+  bare->Add<Fracta>();
+  SceneObject* own = CreateObject("Own Manager");
+  own->Add<FractaManager>();
+  Frame();
+  EXPECT_EQ(log.Count(LogLevel::Error), 2);
+  EXPECT_TRUE(log.Contains("Fracta: Game object is missing SpriteRenderer Component"));
+  EXPECT_TRUE(log.Contains("Fracta: Multiple Managers Detected!"));
+  EXPECT_EQ(FractaManager::instance->object().name, "Fracta Manager");
+}
+
+TEST_F(DestructionTest, TheDebugLabelCountsEveryBufferRender) {
+  MakeDestructible("Target", SolidSprite(10, 10));
+  Frame();
+  FractaManager::instance->OnLateFrame();
+  EXPECT_TRUE(DebugLabel::Queued().empty()) << "off by default";
+  FractaManager::instance->debug = true;
+  FractaManager::instance->OnLateFrame();  // the step that asks for the label each frame
+  const auto labels = DebugLabel::Queued();
+  ASSERT_EQ(labels.size(), 1u);
+  EXPECT_EQ(labels[0].text, "Buffer Updates: 1") << "the first redraw";
+  EXPECT_EQ(labels[0].pixelRect, (Rect{10, 10, 500, 20}));
+}

@@ -1,0 +1,105 @@
+// The library graph runs one way: each folder under src/ (each engine part on its own) may
+// include only itself and the folders below it. A new include that reaches upward fails
+// here, naming the file and the header.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What each folder may use directly; what those use is allowed too.
+const std::map<std::string, std::vector<std::string>>& DirectUses() {
+  static const std::map<std::string, std::vector<std::string>> uses = {
+      {"engine/core", {}},
+      {"engine/data", {"engine/core"}},
+      {"engine/store", {"engine/core"}},
+      {"engine/shape", {"engine/core"}},
+      {"engine/render", {"engine/data", "engine/shape"}},
+      {"engine/physics", {"engine/data", "engine/shape"}},
+      {"engine/outlines", {"engine/physics", "engine/render"}},
+      {"engine/input", {"engine/render"}},
+      {"engine/ui", {"engine/input", "engine/render"}},
+      {"engine/anim", {"engine/render"}},
+      {"engine/audio", {"engine/data"}},
+      {"engine/rig", {"engine/anim"}},
+      {"engine/ads", {"engine/ui"}},
+      {"engine/project",
+       {"engine/ads", "engine/anim", "engine/audio", "engine/outlines", "engine/physics", "engine/rig", "engine/store",
+        "engine/ui"}},
+      {"geometry", {"engine/project"}},
+      {"destruction", {"geometry"}},
+      {"progression", {"destruction"}},
+      {"battle", {"progression"}},
+      {"scenery", {"battle"}},
+      {"app", {"scenery"}},
+      // The browser's entry point runs the app's game session.
+      {"platform-web", {"app"}},
+  };
+  return uses;
+}
+
+std::set<std::string> Reachable(const std::string& module) {
+  std::set<std::string> seen{module};
+  std::vector<std::string> todo{module};
+  while (!todo.empty()) {
+    std::string m = todo.back();
+    todo.pop_back();
+    auto it = DirectUses().find(m);
+    if (it == DirectUses().end()) continue;
+    for (const std::string& next : it->second)
+      if (seen.insert(next).second) todo.push_back(next);
+  }
+  return seen;
+}
+
+// "engine/render/Sprite.h" -> "engine/render"; "battle/Rocket.h" -> "battle".
+std::string ModuleOf(const std::string& path) {
+  auto slash = path.find('/');
+  if (slash == std::string::npos) return {};
+  std::string top = path.substr(0, slash);
+  if (top != "engine") return top;
+  auto second = path.find('/', slash + 1);
+  return second == std::string::npos ? std::string() : path.substr(0, second);
+}
+
+TEST(IncludeGraph, EveryFolderIncludesOnlyItselfAndTheFoldersBelowIt) {
+  const fs::path src = fs::path(CRATERED_SOURCE_DIR) / "src";
+  const std::regex include(R"(^\s*#\s*include\s*"([^"]+)\")");
+  int filesChecked = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(src)) {
+    if (!entry.is_regular_file()) continue;
+    const std::string ext = entry.path().extension().string();
+    if (ext != ".h" && ext != ".cpp") continue;
+    const std::string relative = fs::relative(entry.path(), src).generic_string();
+    const std::string module = ModuleOf(relative);
+    ASSERT_TRUE(DirectUses().count(module)) << relative << " lies in a folder the graph does not know: " << module;
+    const std::set<std::string> allowed = Reachable(module);
+    std::ifstream in(entry.path());
+    std::string line;
+    while (std::getline(in, line)) {
+      std::smatch m;
+      if (!std::regex_search(line, m, include)) continue;
+      const std::string target = ModuleOf(m[1].str());
+      if (target.empty() || !DirectUses().count(target)) continue;  // not one of ours
+      EXPECT_TRUE(allowed.count(target)) << relative << " (" << module << ") includes " << m[1].str()
+                                         << ", which lies above it in the library graph";
+    }
+    ++filesChecked;
+  }
+  EXPECT_GT(filesChecked, 100);
+}
+
+TEST(IncludeGraph, TheGraphItselfHasNoCycle) {
+  for (const auto& [module, uses] : DirectUses())
+    for (const std::string& next : uses) EXPECT_FALSE(Reachable(next).count(module)) << module << " <-> " << next;
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+// The level selector: the remembered level, the lock and play button, the wins shown, the
+// arrows, and the unlock chain.
+#include "MenuFixture.h"
+#include "engine/store/Store.h"
+#include "progression/SavedProgress.h"
+#include "progression/UILevelHolder.h"
+
+using namespace engine;
+
+namespace {
+class LevelSelectorTest : public MenuTest {
+ protected:
+  void SetUp() override {
+    MenuTest::SetUp();
+    loader_ = CreateObject("Loader")->Add<LevelLoader>();
+  }
+  // Training (always open), Desert "Sand Dunes" (always open, 10 wins unlock the next),
+  // Canyon "Red Canyon" (unlocked by Desert).
+  UILevelHolder* MakeSelector() {
+    SceneObject* o = CreateObject("Selector");
+    o->SetActive(false);
+    auto* s = o->Add<UILevelHolder>();
+    for (const char* level : {"Training", "Desert", "Canyon"})
+      s->levelInfoList.push_back(Assets::Load<LevelInfo>(std::string("records/levels/") + level + ".json"));
+    s->icon = Ref<Image>(CreateObject("Icon")->Add<Image>());
+    s->progressBar = Ref<Image>(CreateObject("Bar")->Add<Image>());
+    s->progressText = Ref<Text>(MakeText("Progress"));
+    s->lockObject = Ref<SceneObject>(CreateObject("Lock"));
+    s->playButton = Ref<SceneObject>(CreateObject("Play"));
+    o->SetActive(true);
+    return s;
+  }
+  LevelLoader* loader_ = nullptr;
+};
+}  // namespace
+
+TEST_F(LevelSelectorTest, AFreshInstallOpensOnDesertAndSelectsIt) {
+  UILevelHolder* s = MakeSelector();
+  EXPECT_EQ(s->currentIndex, 1);
+  EXPECT_EQ(loader_->selectedLevelID, 2);
+  EXPECT_EQ(s->progressText->text, "0/10");
+  EXPECT_FALSE(s->lockObject->activeSelf());
+  EXPECT_TRUE(s->playButton->activeSelf());
+}
+
+TEST_F(LevelSelectorTest, ALockedLevelShowsItsLockAndKeepsTheSelection) {
+  UILevelHolder* s = MakeSelector();
+  s->GoRight();
+  EXPECT_EQ(s->currentIndex, 2);
+  EXPECT_TRUE(s->lockObject->activeSelf());
+  EXPECT_FALSE(s->playButton->activeSelf());
+  EXPECT_EQ(loader_->selectedLevelID, 2) << "Desert stays selected";
+  EXPECT_EQ(store().GetString(SavedProgress::kLastLevel), "Desert");
+  s->GoRight();
+  EXPECT_EQ(s->currentIndex, 2) << "no wrap at the end";
+  s->GoLeft();
+  s->GoLeft();
+  s->GoLeft();
+  EXPECT_EQ(s->currentIndex, 0) << "no wrap at the start";
+  EXPECT_EQ(loader_->selectedLevelID, 1);
+  EXPECT_EQ(store().GetString(SavedProgress::kLastLevel), "Training");
+}
+
+TEST_F(LevelSelectorTest, TheNextLevelUnlocksAtTheStatedWinsAndProgressKeepsCounting) {
+  struct Case {
+    int wins;
+    bool canyonOpen;
+    float fill;
+    const char* text;
+  };
+  for (Case c : {Case{9, false, 0.9f, "9/10"}, Case{10, true, 1, "10/10"}, Case{12, true, 1, "12/10"}}) {
+    store().SetInt("Sand Dunes progress", c.wins);  // wins are kept under the levelName
+    UILevelHolder* s = MakeSelector();
+    EXPECT_EQ(s->progressText->text, c.text);
+    EXPECT_NEAR(s->progressBar->fillAmount(), c.fill, 1e-5);
+    s->GoRight();
+    EXPECT_EQ(s->lockObject->activeSelf(), !c.canyonOpen) << c.wins;
+    EXPECT_EQ(loader_->selectedLevelID, c.canyonOpen ? 3 : 2) << c.wins;
+    store().SetString(SavedProgress::kLastLevel, "Desert");
+  }
+}
+
+TEST_F(LevelSelectorTest, AnUnknownRememberedLevelShowsNothingUntilAnArrowIsPressed) {
+  store().SetString(SavedProgress::kLastLevel, "Atlantis");
+  LogCapture log;
+  UILevelHolder* s = MakeSelector();
+  EXPECT_TRUE(log.Contains("Atlantis"));
+  EXPECT_EQ(loader_->selectedLevelID, 0);
+  EXPECT_EQ(s->progressText->text, "");
+  s->GoRight();
+  EXPECT_EQ(s->currentIndex, 1);
+  EXPECT_EQ(loader_->selectedLevelID, 2);
+}
+
+TEST_F(LevelSelectorTest, WithoutALoaderYetTheSelectorLooksAgainAMomentLater) {
+  Destroy(loader_);
+  engine_->Frame(0.02f);
+  LevelLoader::instance = nullptr;
+  UILevelHolder* s = MakeSelector();
+  EXPECT_EQ(s->progressText->text, "");
+  LevelLoader* late = CreateObject("Late Loader")->Add<LevelLoader>();
+  RunFor(0.12f);
+  EXPECT_EQ(late->selectedLevelID, 2);
+  EXPECT_EQ(s->progressText->text, "0/10");
+}

@@ -1,0 +1,395 @@
+#!/usr/bin/env python3
+"""Writes the interface and the standing tanks of the main menu (scene 0) and of the reward
+screen (scene 1) into assets/scenes/MainMenu.json and Victory.json.
+
+The world of each scene (camera, backdrop, ground, sound, event system, level loader) is
+kept as it is in the file; the objects this script owns are replaced. The canvases are laid
+out for 1280 x 720 and stay inside the screen down to 4:3 (800 x 600 gives a canvas of about
+1109 x 831 units). Run from the repository root: python3 tools/menuscenes/make_menu_scenes.py
+"""
+import json
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from ui import (big_button, button, call, fill_parent, image, label, new_id, obj, panel_box, place,  # noqa: E402
+                text)
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+SCENES = os.path.join(ROOT, "assets", "scenes")
+LOADER, SOUND = 1, 3  # ids of the level loader and the sound manager in both scenes
+TANKS = [("t34", "T-34", 1), ("desertcat", "Desert Cat", 2), ("steelcrumbler", "Steel Crumbler", 3),
+         ("assasin", "Assasin", 4), ("scavanger", "Scavanger", 5)]
+WEAPONS = ["rocket", "homing", "cluster", "driller"]
+LEVELS = ["Desert", "Hills", "Snow"]
+DARK = [0.16, 0.13, 0.22, 0.94]
+CARD = "#3C3350"
+GOLD = "#FFD23F"
+PALE = "#C9BEDF"
+# The whole parent, as a rectangle in percent of it.
+SCREEN_PERCENT = {"type": "UICanvasScale", "rect": [0, 0, 100, 100]}
+CARD_IMAGES = []  # the card pictures of the tank choice and the shop, painted as one group
+
+
+def load(name):
+    with open(os.path.join(SCENES, name)) as f:
+        return json.load(f)
+
+
+def save(name, scene):
+    with open(os.path.join(SCENES, name), "w") as f:
+        json.dump(scene, f, indent=1)
+        f.write("\n")
+
+
+def standing_tanks(position, rotation, tappable):
+    """The five tanks of the game standing where the menu shows the tank in use; the
+    "Tank Index" of the list's animation shows one of them."""
+    children = []
+    for index, (art, _, cat) in enumerate(TANKS):
+        fire_point = new_id()
+        components = [{"type": "Animator", "controller": "anim/Tank.json"}]
+        if tappable:
+            components.append({"type": "MenuTank", "rocket": "templates/menu/MenuRocket.json",
+                               "shootPoint": {"ref": fire_point}, "shootSound": "sounds/launch.wav"})
+        sprite = lambda part, order: {"type": "SpriteRenderer", "sprite": f"art/tanks/{art}/{part}.svg",
+                                      "sortingLayer": "Foreground", "sortingOrder": order}
+        body = obj("Body", [], [
+            obj("Treads", [sprite("treads", 3)]),
+            obj("Hull", [sprite("hull", 2)], [
+                obj("Crew", [{"type": "SpriteRenderer", "sprite": f"art/crew/cat_{cat}.svg",
+                              "sortingLayer": "Foreground", "sortingOrder": 1}], position=[0, 0.44])],
+                position=[0, 0.28])])
+        gun = obj("Gun", [], [obj("Barrel", [sprite("gun", 0)], [obj("Fire Point", [], oid=fire_point, position=[0.88, 0])])],
+                  position=[0.3, 0.67], rotation=22)
+        children.append(obj(f"Tank {index}", components, [body, gun], active=index == 0))
+    anim = new_id()
+    return obj("Tank List", [{"type": "Animator", "id": anim, "controller": "anim/TankList.json"}], children,
+               position=list(position), rotation=rotation, scale=[1.9, 1.9, 1]), anim
+
+
+def coin_box(coins_text):
+    return panel_box("Coins", place((1, 1), (1, 1), (-24, -20), (230, 68)), [
+        obj("Coin Icon", [place((0, 0.5), (0, 0.5), (12, 0), (50, 50)), image("art/ui/hud/coin.svg")]),
+        obj("Coins Text", [place((1, 0.5), (1, 0.5), (-18, 0), (150, 50)),
+                           text("0", 34, color="#FFE14D", align="MiddleRight", cid=coins_text)]),
+    ], color=[0.16, 0.13, 0.22, 0.9])
+
+
+def level_card(holder, loader_play):
+    """The level selector: picture, name, arrows, lock, wins, and the play button."""
+    icon, bar, progress, lock, name, play = (new_id() for _ in range(6))
+    arrow = lambda n, x, flip, method: obj(n, [place((0.5, 0.5), (0.5, 0.5), (x, 0), (72, 72)),
+                                             image("art/ui/menu/arrow.svg", pointer=True),
+                                             button([call(holder, method, component="UILevelHolder"),
+                                                     call(SOUND, "ButtonSound")])],
+                                         scale=[-1 if flip else 1, 1, 1])
+    card = panel_box("Level Card", place((1, 1), (1, 1), (-30, -100), (470, 384)), [
+        label("Title", "CHOOSE A BATTLEFIELD", 22, place((0.5, 1), (0.5, 1), (0, -16), (440, 30)), color=PALE),
+        obj("Level Name", [place((0.5, 1), (0.5, 1), (0, -48), (440, 44)), text("Desert", 36, color=GOLD, cid=name)]),
+        obj("Picture Frame", [place((0.5, 1), (0.5, 1), (0, -96), (364, 205)), image(None, "#2B2233")], [
+            obj("Picture", [fill_parent(inset=(6, 6)), image("art/levels/desert.svg", cid=icon)]),
+            obj("Lock", [fill_parent(), image(None, [0.08, 0.06, 0.12, 0.62])], [
+                obj("Lock Icon", [place((0.5, 0.5), (0.5, 0.5), (0, 14), (96, 96)), image("art/ui/hud/lock.svg")]),
+                label("Locked", "WIN THE LEVEL BEFORE TO UNLOCK", 18, place((0.5, 0.5), (0.5, 0.5), (0, -62), (400, 28))),
+            ], oid=lock, active=False),
+        ]),
+        arrow("Left Arrow", -194, True, "GoLeft"),
+        arrow("Right Arrow", 194, False, "GoRight"),
+        obj("Progress Track", [place((0.5, 0), (0.5, 0), (-30, 34), (330, 34)),
+                               image("art/ui/hud/health_bar_frame.svg", "#FFFFFF")], [
+            obj("Progress Fill", [fill_parent(inset=(7, 7)),
+                                  image("art/ui/hud/health_bar_fill.svg", "#FFC83D", imageType="Filled",
+                                        fillMethod="Horizontal", cid=bar)]),
+        ]),
+        obj("Progress Text", [place((1, 0), (1, 0), (-24, 34), (100, 34)),
+                              text("0/3", 26, align="MiddleRight", cid=progress)]),
+        label("Wins Label", "WINS", 16, place((0.5, 0), (0.5, 0), (-30, 62), (330, 22)), color=PALE, align="MiddleLeft"),
+    ])
+    holder_component = {"type": "UILevelHolder", "id": holder,
+                        "levelInfoList": [f"records/levels/{l}.json" for l in LEVELS],
+                        "icon": {"ref": icon}, "progressBar": {"ref": bar}, "progressText": {"ref": progress},
+                        "lockObject": {"ref": lock}, "playButton": {"ref": play}, "levelNameText": {"ref": name}}
+    card["components"].append(holder_component)
+    play_button = big_button("Play Button", "PLAY", place((1, 1), (1, 1), (-30, -494), (470, 96)),
+                             [call(SOUND, "StartSound"), call(loader_play, "PlayVersusComputer")], size=58, oid=play)
+    return card, play_button
+
+
+def gift_corner(gift, popup):
+    """The gift button with its countdown; pressed when due, it opens the gift popup."""
+    button_id, timer, coin_text, unavailable, wobble = (new_id() for _ in range(5))
+    gift_button = obj("Gift Button", [place((0.5, 0.5), (0.5, 0.5), (0, 10), (130, 130)),
+                                      image("art/ui/menu/gift.svg", pointer=True),
+                                      button([call(gift, "Click", component="Gift"), call(popup, "SetActive", True)],
+                                             cid=button_id),
+                                      {"type": "Animator", "id": wobble, "controller": "anim/GiftAttention.json"}])
+    box = panel_box("Gift", place((0, 1), (0, 1), (30, -170), (250, 230)), [
+        label("Gift Title", "FREE GIFT", 22, place((0.5, 1), (0.5, 1), (0, -12), (230, 28)), color=PALE),
+        gift_button,
+        obj("Gift Coins", [place((0.5, 0), (0.5, 0), (0, 28), (220, 34)), text("+ 200", 28, color="#FFE14D", cid=coin_text)]),
+        obj("Unavailable", [fill_parent(), image("art/ui/hud/panel.svg", [0.12, 0.1, 0.17, 1], sliced=64, ppu=2.5)], [
+            obj("Clock", [place((0.5, 1), (0.5, 1), (-84, -14), (30, 30)), image("art/ui/menu/clock.svg")]),
+            label("Next Label", "NEXT GIFT IN", 20, place((0.5, 1), (0.5, 1), (16, -14), (180, 30)), color=PALE),
+            obj("Timer", [place((0.5, 0.5), (0.5, 0.5), (0, 14), (236, 50)), text("", 34, color="#FFFFFF", cid=timer)]),
+            big_button("Video Button", "FREE NOW", place((0.5, 0), (0.5, 0), (0, 22), (214, 70)),
+                       [call(gift, "WatchAd", component="Gift"), call(SOUND, "ButtonSound")], color="#FF9F1C",
+                       shade="#7A3E00CC", size=24, icon="art/ui/menu/video.svg"),
+        ], oid=unavailable),
+    ], extra=[{"type": "Gift", "id": gift, "coinAmount": 200, "timeToWaitMilSeconds": 14400000,
+               "unavaiable": {"ref": unavailable}, "attentionAnim": {"ref": wobble},
+               "giftButton": {"ref": button_id}, "timerGift": {"ref": timer}, "coinText": {"ref": coin_text}}])
+    return box
+
+
+def gift_popup(popup):
+    closed, opened, back = new_id(), new_id(), new_id()
+    system = new_id()
+    return obj("Gift Popup", [place((0, 0), (0.5, 0.5), (0, 0), (0, 0), (1, 1)), SCREEN_PERCENT,
+                              image(None, [0.05, 0.03, 0.08, 0.7], pointer=True)], [
+        panel_box("Gift Box", place((0.5, 0.5), (0.5, 0.5), (0, 0), (440, 440)), [
+            label("Popup Title", "YOUR GIFT", 40, place((0.5, 1), (0.5, 1), (0, -20), (400, 50)), color=GOLD),
+            obj("Closed Box", [place((0.5, 0.5), (0.5, 0.5), (0, 0), (200, 200)),
+                               image("art/ui/menu/gift.svg", pointer=True),
+                               button([call(system, "CLickGift"), call(SOUND, "ButtonSound")]),
+                               {"type": "GiftSystem", "id": system, "emptyGift": {"ref": opened},
+                                "BackButton": {"ref": back}}], oid=closed),
+            obj("Opened Box", [place((0.5, 0.5), (0.5, 0.5), (0, 36), (170, 170)), image("art/ui/menu/gift_open.svg")], [
+                label("Coins Label", "+ 200 COINS", 34, place((0.5, 0), (0.5, 1), (0, -6), (300, 44)), color="#FFE14D"),
+            ], oid=opened, active=False),
+            big_button("Back Button", "BACK", place((0.5, 0), (0.5, 0), (0, 30), (240, 76)),
+                       [call(popup, "SetActive", False), call(closed, "SetActive", True), call(opened, "SetActive", False),
+                        call(back, "SetActive", False), call(SOUND, "ButtonSound")], size=36, oid=back, active=False),
+        ]),
+    ], oid=popup, active=False)
+
+
+def sound_switches():
+    out = []
+    for i, (name, icon) in enumerate((("Music", "icon_music"), ("Sound", "icon_sound"))):
+        picture = new_id()
+        out.append(obj(f"{name} Switch", [place((1, 1), (1, 1), (-330 - i * 68, -26), (60, 60)),
+                                          image("art/ui/hud/button.svg", "#3C3350", pointer=True, sliced=40, ppu=3),
+                                          button([call(SOUND, "ButtonSound")]),
+                                          {"type": "UISettings", "targetImage": {"ref": picture}, "settingName": name,
+                                           "activeColor": [1, 1, 1, 1], "inactiveColor": [0.45, 0.42, 0.5, 0.8]}], [
+            obj("Icon", [place((0.5, 0.5), (0.5, 0.5), (0, 3), (42, 42)), image(f"art/ui/menu/{icon}.svg", cid=picture)]),
+        ]))
+        # The switch flips when pressed.
+        out[-1]["components"][2]["onClick"].insert(0, {"target": {"ref": out[-1]["components"][3].setdefault("id", new_id())},
+                                                       "method": "SetSettings"})
+    return out
+
+
+def tank_card(index, art, name, menu, selector_parent_x, selector_parent_y):
+    holder, icon, cost, lock = (new_id() for _ in range(4))
+    CARD_IMAGES.append(new_id())
+    return obj(f"Tank Card {index}", [place((0.5, 0.5), (0.5, 0.5), (selector_parent_x, selector_parent_y), (196, 236)),
+                                      image("art/ui/hud/button.svg", CARD, pointer=True, sliced=40, ppu=2,
+                                            cid=CARD_IMAGES[-1]),
+                                      button([call(holder, "SetPlayerTank")]),
+                                      {"type": "UITankHolder", "id": holder, "info": f"records/tanks/{art}.json",
+                                       "icon": {"ref": icon}, "cost": {"ref": cost}, "locked": {"ref": lock},
+                                       "isPreUnlocked": art == "t34"}], [
+        label("Name", name, 20, place((0.5, 1), (0.5, 1), (0, -14), (190, 30)), wrap=False),
+        obj("Icon", [place((0.5, 1), (0.5, 1), (0, -50), (176, 110)), image(f"art/tanks/{art}/icon.svg", cid=icon, aspect=True)]),
+        obj("Price", [place((0.5, 0), (0.5, 0), (0, 40), (170, 40))], [
+            obj("Coin", [place((0, 0.5), (0, 0.5), (14, 0), (34, 34)), image("art/ui/hud/coin.svg")]),
+            obj("Cost", [place((1, 0.5), (1, 0.5), (-14, 0), (110, 40)), text("0", 28, color="#FFE14D", align="MiddleRight", cid=cost)]),
+        ]),
+        obj("Lock", [fill_parent(inset=(8, 8)), image(None, [0.08, 0.06, 0.12, 0.55])], [
+            obj("Lock Icon", [place((0.5, 1), (0.5, 1), (0, -60), (72, 72)), image("art/ui/hud/lock.svg")]),
+        ], oid=lock),
+    ])
+
+
+def tank_panel(menu, selector):
+    cards = []
+    positions = [(-210, 125), (0, 125), (210, 125), (-105, -125), (105, -125)]
+    for i, (art, name, _) in enumerate(TANKS):
+        cards.append(tank_card(i, art, name, menu, *positions[i]))
+    cards.append(obj("Selector", [place((0.5, 0.5), (0.5, 0.5), (-210, 125), (214, 254)),
+                                  image("art/ui/menu/selector.svg", GOLD, sliced=48, ppu=1.2, cid=selector)]))
+    grid = obj("Tank Grid", [place((1, 0.5), (1, 0.5), (-40, -20), (640, 500))], cards)
+    return grid
+
+
+def shop_panel(menu):
+    packs = []
+    for i, (coins, price) in enumerate(((1000, 2), (5000, 8), (12000, 15))):
+        price_text, amount_text, pack = new_id(), new_id(), new_id()
+        CARD_IMAGES.append(new_id())
+        packs.append(obj(f"Coin Pack {i}", [place((0.5, 1), (0.5, 1), (0, -62 - i * 134), (280, 122)),
+                                            image("art/ui/hud/button.svg", CARD, pointer=True, sliced=40, ppu=2,
+                                                  cid=CARD_IMAGES[-1]),
+                                            button([call(pack, "Buy")]),
+                                            {"type": "UIBuyCoins", "id": pack, "price": price, "coinAmount": coins,
+                                             "priceText": {"ref": price_text}, "coinAmountText": {"ref": amount_text}}], [
+            obj("Coins", [place((0, 0.5), (0, 0.5), (18, 8), (64, 64)), image("art/ui/hud/coin.svg")]),
+            obj("Amount", [place((1, 1), (1, 1), (-18, -16), (180, 44)), text(str(coins), 34, color="#FFE14D", align="MiddleRight", cid=amount_text)]),
+            obj("Price Tag", [place((1, 0), (1, 0), (-16, 20), (120, 46)), image("art/ui/hud/button.svg", "#5BD15B", sliced=40, ppu=3)], [
+                obj("Price", [fill_parent((0, 3)), text("2$", 26, shadow="#1F5E1ACC", cid=price_text)])]),
+        ]))
+    coins_column = obj("Coin Packs", [place((0, 0.5), (0, 0.5), (24, 0), (300, 500))], [
+        label("Packs Title", "COINS", 28, place((0.5, 1), (0.5, 1), (0, -16), (280, 36)), color=PALE), *packs])
+
+    upgrade, up_icon, up_name, up_cost = new_id(), new_id(), new_id(), new_id()
+    entries = []
+    first = None
+    for i, weapon in enumerate(WEAPONS):
+        eid = new_id()
+        first = first or eid
+        entries.append({"name": f"Weapon {weapon}", "id": eid, "template": "templates/ui/WeaponEntry.json",
+                        "components": [place((0, 1), (0.5, 0.5), (96 + (i % 2) * 184, -168 - (i // 2) * 222), (170, 214)),
+                                       {"type": "UIWeaponHolder", "weapon": f"records/weapons/{weapon}.json"},
+                                       {"type": "Button", "onClick": [call(eid, "SetWeaponToUpgrade", component="UIWeaponHolder"),
+                                                                       call(SOUND, "ConfirmSound")]}]})
+    detail = panel_box("Selected Weapon", place((1, 0.5), (1, 0.5), (-20, -26), (250, 420)), [
+        obj("Frame", [place((0.5, 1), (0.5, 1), (0, -16), (124, 124)), image("art/ui/hud/weapon_frame.svg")], [
+            obj("Icon", [place((0.5, 0.5), (0.5, 0.5), (0, 3), (92, 92)), image("art/weapons/rocket/icon.svg", cid=up_icon, aspect=True)])]),
+        obj("Name", [place((0.5, 1), (0.5, 1), (0, -146), (230, 40)), text("Rocket", 32, cid=up_name)]),
+        label("Next Label", "NEXT STAR", 18, place((0.5, 1), (0.5, 1), (0, -192), (230, 26)), color=PALE),
+        obj("Cost Row", [place((0.5, 1), (0.5, 1), (0, -222), (200, 48))], [
+            obj("Coin", [place((0, 0.5), (0, 0.5), (10, 0), (40, 40)), image("art/ui/hud/coin.svg")]),
+            obj("Cost", [place((1, 0.5), (1, 0.5), (-10, 0), (140, 48)), text("100", 34, color="#FFE14D", align="MiddleRight", cid=up_cost)])]),
+        big_button("Upgrade Button", "UPGRADE", place((0.5, 0), (0.5, 0), (0, 64), (220, 80)),
+                   [call(upgrade, "Upgrade")], color="#FF9F1C", shade="#7A3E00CC", size=32),
+    ], color=[0.1, 0.08, 0.15, 0.9], extra=[{"type": "UpgradeManager", "id": upgrade, "startHolder": {"ref": first},
+                                            "icon": {"ref": up_icon}, "weaponName": {"ref": up_name},
+                                            "upgradeCost": {"ref": up_cost}}])
+    close = obj("Close", [place((1, 1), (0.5, 0.5), (-14, -14), (76, 76)), image("art/ui/hud/close_button.svg", pointer=True),
+                          button([call(menu, "MenuOptions"), call(SOUND, "ButtonSound")])])
+    upgrades = obj("Upgrades", [place((1, 0.5), (1, 0.5), (-20, 0), (640, 520))], [
+        label("Upgrades Title", "WEAPON UPGRADES", 28, place((0, 1), (0, 1), (30, -16), (380, 36)), color=PALE, align="MiddleLeft"),
+        *entries, detail])
+    return panel_box("Shop Box", place((0.5, 0.5), (0.5, 0.5), (0, -62), (1000, 520)), [coins_column, upgrades, close])
+
+
+def back_button(menu):
+    return big_button("Back Button", "BACK", place((0, 0), (0, 0), (30, 30), (200, 80)),
+                      [call(menu, "MenuOptions"), call(SOUND, "ButtonSound")], color="#8C7FA8", shade="#2B2233CC", size=34)
+
+
+def tutorial():
+    t = new_id()
+    lines = ("Drag the aim stick to set the angle and the power: the dots show where your rocket flies.\n\n"
+             "Press FIRE to shoot. Drive with the move stick while your fuel lasts.\n\n"
+             "Win battles to earn coins, then buy tanks and upgrade your weapons.")
+    return obj("Tutorial", [place((0, 0), (0.5, 0.5), (0, 0), (0, 0), (1, 1)), SCREEN_PERCENT,
+                            image(None, [0.05, 0.03, 0.08, 0.72], pointer=True), {"type": "Tutorial", "id": t}], [
+        panel_box("Tutorial Box", place((0.5, 0.5), (0.5, 0.5), (0, 0), (720, 470)), [
+            label("Tutorial Title", "HOW TO PLAY", 44, place((0.5, 1), (0.5, 1), (0, -24), (660, 56)), color=GOLD),
+            label("Tutorial Text", lines, 24, place((0.5, 0.5), (0.5, 0.5), (0, 16), (640, 250)), color="#FFFFFF"),
+            big_button("Got It", "GOT IT", place((0.5, 0), (0.5, 0), (0, 34), (260, 80)),
+                       [call(t, "Disable"), call(SOUND, "ButtonSound")], size=38),
+        ]),
+    ])
+
+
+def main_menu():
+    scene = load("MainMenu.json")
+    owned = {"Menu", "Parked Tank", "Tank List"}
+    objects = [o for o in scene["objects"] if o["name"] not in owned]
+    tanks, tank_anim = standing_tanks((-9.6, -1.858, 0), 0.876, tappable=True)
+
+    menu, coins_text, tank_name, info_anim, logo_anim, selector = (new_id() for _ in range(6))
+    options, tank_panel_id, shop_id, start, holder, gift, popup, showcase = (new_id() for _ in range(8))
+
+    logo = obj("Logo", [place((0, 1), (0, 1), (36, -30), (540, 120)), {"type": "Animator", "id": logo_anim,
+                                                                      "controller": "anim/MenuLogo.json"}], [
+        label("Title", "CRATERED", 90, fill_parent(), color=GOLD, shadow="#3A2410DD", align="MiddleLeft"),
+    ])
+    tank_info = obj("Tank Info", [place((0, 1), (0, 1), (40, -30), (380, 120)),
+                                  {"type": "Animator", "id": info_anim, "controller": "anim/TankInfo.json"}], [
+        panel_box("Box", place((0.5, 0.5), (0.5, 0.5), (0, 0), (380, 120)), [
+            label("Label", "TANK IN USE", 20, place((0.5, 1), (0.5, 1), (0, -14), (340, 26)), color=PALE),
+            obj("Name", [place((0.5, 0), (0.5, 0), (0, 24), (360, 56)), text("T-34", 38, color=GOLD, cid=tank_name, wrap=False)]),
+        ], active=False),
+    ])
+    card, play = level_card(holder, start)
+    row = [("TANKS", "TankChoose", menu, "#4DA3FF", "#123E73CC", None),
+           ("SHOP", "Shop", menu, "#FF9F1C", "#7A3E00CC", None),
+           ("2 PLAYERS", "PlayTwoPlayers", start, "#B779E8", "#4A2370CC", None)]
+    buttons = []
+    for i, (caption, method, target, color, shade, _) in enumerate(row):
+        calls = [call(SOUND, "StartSound" if target == start else "ButtonSound"), call(target, method)]
+        buttons.append(big_button(f"{caption.title()} Button", caption, place((1, 1), (1, 1), (-30 - i * 160, -600), (150, 70)),
+                                  calls, color=color, shade=shade, size=21))
+    showcase_button = big_button("Showcase Button", "SHOWCASE", place((0, 0), (0, 0), (30, 30), (220, 70)),
+                                 [call(SOUND, "ButtonSound"), call(start, "OpenShowcase")], color="#4FC1B0",
+                                 shade="#135048CC", size=26, oid=showcase)
+    options_panel = obj("Menu Options", [place((0, 0), (0.5, 0.5), (0, 0), (0, 0), (1, 1)),
+                                         {"type": "MatchStart", "id": start, "showcaseButton": {"ref": showcase}}],
+                        [gift_corner(gift, popup), card, play, *buttons, showcase_button], oid=options)
+    choose_panel = obj("Tank Choose", [place((0, 0), (0.5, 0.5), (0, 0), (0, 0), (1, 1))], [
+        tank_panel(menu, selector), back_button(menu)], oid=tank_panel_id, active=False)
+    shop = obj("Shop", [place((0, 0), (0.5, 0.5), (0, 0), (0, 0), (1, 1))], [
+        label("Shop Title", "SHOP", 56, place((0.5, 1), (0.5, 1), (0, -22), (400, 70)), color=GOLD, shadow="#3A2410DD"),
+        shop_panel(menu)], oid=shop_id, active=False)
+    shop_plus = obj("Shop Shortcut", [place((1, 1), (1, 1), (-262, -26), (56, 56)),
+                                      image("art/ui/hud/button.svg", "#5BD15B", pointer=True, sliced=40, ppu=3),
+                                      button([call(menu, "Shop"), call(SOUND, "ButtonSound")])], [
+        label("Plus", "+", 40, fill_parent((0, 3)), shadow="#1F5E1ACC")])
+
+    canvas = obj("Menu", [{"type": "Canvas"},
+                          {"type": "UIMenu", "id": menu, "menuOptionsPanel": {"ref": options},
+                           "tankChoosePanel": {"ref": tank_panel_id}, "shopPanel": {"ref": shop_id},
+                           "tankInUseName": {"ref": tank_name}, "coinsText": {"ref": coins_text},
+                           "tankInfoAnim": {"ref": info_anim}, "tankListAnim": {"ref": tank_anim},
+                           "logoAnim": {"ref": logo_anim}, "tankSelector": {"ref": selector}}],
+                 [logo, tank_info, coin_box(coins_text), shop_plus, *sound_switches(), choose_panel, shop,
+                  options_panel, gift_popup(popup), tutorial()])
+    # Design-time colour groups (tools/paint_ui_groups.py applies them to the file).
+    canvas["components"].append({"type": "UIEditor", "UIGroups": [
+        {"name": "Cards", "color": CARD, "images": [{"ref": i} for i in CARD_IMAGES]}]})
+    # The menu registers before the holders that it serves: it comes first in the scene.
+    canvas_components = canvas["components"]
+    ordered = [o for o in objects if o["name"] not in ("Level Loader",)]
+    loader = [o for o in objects if o["name"] == "Level Loader"]
+    scene["objects"] = ordered[:]  # world, sound and event system
+    scene["objects"] += loader + [tanks, canvas]
+    del canvas_components
+    save("MainMenu.json", scene)
+
+
+def victory():
+    scene = load("Victory.json")
+    owned = {"Victory", "Parked Tank", "Tank List"}
+    objects = [o for o in scene["objects"] if o["name"] not in owned]
+    tanks, tank_anim = standing_tanks((-6.2, -1.984, 0), 3.316, tappable=False)
+    reward, earned, total, choice, cont = (new_id() for _ in range(5))
+    panel = panel_box("Reward", place((0.5, 1), (0.5, 1), (0, -190), (520, 250)), [
+        label("Reward Label", "COINS EARNED", 26, place((0.5, 1), (0.5, 1), (0, -16), (480, 34)), color=PALE),
+        obj("Earned", [place((0.5, 1), (0.5, 1), (0, -58), (480, 70)), text("+ 0", 60, color="#FFE14D", cid=earned)]),
+        label("Total Label", "YOUR COINS", 20, place((0.5, 0), (0.5, 0), (0, 84), (480, 28)), color=PALE),
+        obj("Total Row", [place((0.5, 0), (0.5, 0), (0, 38), (260, 50))], [
+            obj("Coin", [place((0, 0.5), (0, 0.5), (8, 0), (46, 46)), image("art/ui/hud/coin.svg")]),
+            obj("Total", [place((1, 0.5), (1, 0.5), (-8, 0), (190, 50)), text("0", 40, align="MiddleRight", cid=total)])]),
+    ])
+    choices = obj("Choices", [place((0.5, 0), (0.5, 0), (70, 104), (700, 120))], [
+        big_button("Collect Button", "COLLECT", place((0, 0.5), (0, 0.5), (0, 0), (330, 110)),
+                   [call(reward, "GetReward"), call(SOUND, "BuySound"), call(choice, "SetActive", False),
+                    call(cont, "SetActive", True)], size=44),
+        big_button("Double Button", "x2 VIDEO", place((1, 0.5), (1, 0.5), (0, 0), (330, 110)),
+                   [call(SOUND, "ButtonSound"), call(reward, "WatchAds")], color="#FF9F1C", shade="#7A3E00CC",
+                   size=40, icon="art/ui/menu/video.svg"),
+    ], oid=choice)
+    continue_button = big_button("Continue Button", "MENU", place((0.5, 0), (0.5, 0), (70, 104), (360, 110)),
+                                 [call(SOUND, "ButtonSound"), call(LOADER, "LoadLevel", 0)], color="#4DA3FF",
+                                 shade="#123E73CC", size=46, oid=cont, active=False)
+    canvas = obj("Victory", [{"type": "Canvas"},
+                             {"type": "UIReward", "id": reward, "coinsEarnedText": {"ref": earned},
+                              "totalCoinsText": {"ref": total}, "tankListAnim": {"ref": tank_anim}}], [
+        # Sized by the screen height: 15 percent of it, in the top fifth of the screen.
+        obj("Title", [place((0, 0), (0.5, 0.5), (0, 0), (0, 0), (1, 1)),
+                      text("VICTORY!", 112, color=GOLD, shadow="#3A2410DD", wrap=False),
+                      {"type": "UITextScale", "ratio": 15, "rect": [5, 76, 90, 20]}]),
+        panel, choices, continue_button])
+    canvas["children"][0]["components"].append({"type": "Animator", "controller": "anim/TitleBob.json"})
+    scene["objects"] = objects + [tanks, canvas]
+    save("Victory.json", scene)
+
+
+if __name__ == "__main__":
+    main_menu()
+    victory()
