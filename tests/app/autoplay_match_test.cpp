@@ -61,9 +61,17 @@ TEST(AutoplayMatch, PlaysASeededMatchToItsEndAndReportsIt) {
     EXPECT_GE(coins, 100);
     EXPECT_LE(coins, 399);
     EXPECT_GT(r["damageDealt"]["player"].get<int>(), 0);
+    // The report tells the coins left stored, and the next run on the same data finds them.
+    EXPECT_EQ(r["coinsEarned"], coins) << r.dump(2);
+    auto next = dir / "next.json";
+    ASSERT_EQ(RunProgram("--headless --frames 5 --data-dir " + (dir / "data").string() + " --report " + next.string()), 0);
+    nlohmann::json n = ReadJson(next);
+    EXPECT_EQ(n["coinsEarned"], coins);
+    EXPECT_EQ(n["coins"], r["coins"]);
   } else {
     EXPECT_TRUE(r["storeWritten"].empty()) << r.dump(2);
     EXPECT_GT(r["damageDealt"]["enemy"].get<int>(), 0);
+    EXPECT_EQ(r["coinsEarned"], 0);
   }
   // The shots cratered the ground, and the tanks ended on what was left of it.
   EXPECT_GT(r["destruction"]["holesCut"].get<int>(), 0) << r.dump(2);

@@ -40,6 +40,8 @@ const std::map<std::string, std::vector<std::string>>& DirectUses() {
       {"battle", {"progression"}},
       {"scenery", {"battle"}},
       {"app", {"scenery"}},
+      // The browser's entry point runs the app's game session.
+      {"platform-web", {"app"}},
   };
   return uses;
 }

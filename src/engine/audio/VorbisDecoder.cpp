@@ -25,6 +25,14 @@ struct VorbisFileApi {
 const VorbisFileApi& Api() {
   static const VorbisFileApi api = [] {
     VorbisFileApi a;
+#ifdef __EMSCRIPTEN__
+    // A web page cannot load libraries at run time: the browser build links libvorbisfile.
+    a.openCallbacks = &ov_open_callbacks;
+    a.info = &ov_info;
+    a.readFloat = &ov_read_float;
+    a.clear = &ov_clear;
+    a.loaded = true;
+#else
     void* lib = nullptr;
     for (const char* name : {"libvorbisfile.so.3", "libvorbisfile.so", "libvorbisfile.dylib", "vorbisfile.dll"}) {
       lib = SDL_LoadObject(name);
@@ -41,6 +49,7 @@ const VorbisFileApi& Api() {
     a.clear = reinterpret_cast<decltype(a.clear)>(SDL_LoadFunction(lib, "ov_clear"));
     a.loaded = a.openCallbacks && a.info && a.readFloat && a.clear;
     if (!a.loaded) a.error = "libvorbisfile lacks an expected function";
+#endif
     return a;
   }();
   return api;

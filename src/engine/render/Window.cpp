@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -26,13 +27,24 @@ bool Window::Open(const std::string& title, int width, int height) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
-  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+#ifdef __EMSCRIPTEN__
+  // In a web page the canvas keeps the frame's size in pixels; the page scales it to the
+  // screen, so frames are shown without a scaling pass of our own.
+  const Uint32 flags = 0;
+#else
+  const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
+  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (window_) {
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+#ifdef __EMSCRIPTEN__
+    presentsToSurface_ = SDL_GetWindowSurface(window_) != nullptr;
+#endif
+    if (!presentsToSurface_) {
+      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+      if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
   }
-  if (!window_ || !renderer_) {
+  if (!window_ || (!renderer_ && !presentsToSurface_)) {
     Log::Warning("Window: cannot open a {}x{} window ({}); running headless", width, height, SDL_GetError());
     Close();
     return false;
@@ -48,6 +60,7 @@ void Window::Close() {
   texture_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;
+  presentsToSurface_ = false;
   textureWidth_ = textureHeight_ = 0;
   if (hadVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -59,8 +72,32 @@ Rect Window::Letterbox(int areaW, int areaH, int frameW, int frameH) {
   return {std::floor((areaW - w) * 0.5f), std::floor((areaH - h) * 0.5f), w, h};
 }
 
+void Window::PresentToSurface(const Texture& frame) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface) return;
+  const int w = std::min(frame.width(), surface->w), h = std::min(frame.height(), surface->h);
+  const Uint32 format = surface->format->format;
+  const bool sameBytes = format == SDL_PIXELFORMAT_ABGR8888 || format == SDL_PIXELFORMAT_XBGR8888;
+  SDL_LockSurface(surface);
+  auto* pixels = static_cast<uint8_t*>(surface->pixels);
+  // Top row first; our rows are stored bottom-up.
+  for (int y = 0; y < h; ++y) {
+    const uint32_t* row = frame.Row(frame.height() - 1 - y);
+    uint8_t* dst = pixels + size_t(y) * size_t(surface->pitch);
+    if (sameBytes) std::memcpy(dst, row, size_t(w) * 4);
+    else SDL_ConvertPixels(w, 1, SDL_PIXELFORMAT_ABGR8888, row, w * 4, format, dst, surface->pitch);
+  }
+  SDL_UnlockSurface(surface);
+  SDL_UpdateWindowSurface(window_);
+}
+
 void Window::Present(const Texture& frame) {
-  if (!renderer_ || frame.Empty()) return;
+  if (frame.Empty()) return;
+  if (presentsToSurface_) {
+    PresentToSurface(frame);
+    return;
+  }
+  if (!renderer_) return;
   if (!texture_ || textureWidth_ != frame.width() || textureHeight_ != frame.height()) {
     if (texture_) SDL_DestroyTexture(texture_);
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, frame.width(),

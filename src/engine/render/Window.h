@@ -1,6 +1,6 @@
 #pragma once
 // The SDL2 window that shows finished frames: resizable, the frame scaled to fit and
-// letterboxed to keep its aspect.
+// letterboxed to keep its aspect. In a web page the window is the canvas, at the frame's size.
 #include <functional>
 #include <string>
 #include <vector>
@@ -38,6 +38,10 @@ class Window {
  private:
   // The frame's place in an area of the given size.
   static Rect Letterbox(int areaWidth, int areaHeight, int frameWidth, int frameHeight);
+  // Copies the frame straight into the window's own pixels (the browser build, where they
+  // have the frame's byte order and the page does the scaling).
+  void PresentToSurface(const Texture& frame);
+  bool presentsToSurface_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;

@@ -1,0 +1,161 @@
+#include "app/GameSession.h"
+
+#include <algorithm>
+
+#include "app/AutoplayBot.h"
+#include "app/MatchRecorder.h"
+#include "app/ShowcaseTour.h"
+
+#include "engine/ads/AdModule.h"
+#include "engine/ads/AdService.h"
+#include "engine/audio/AudioModule.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/RunReport.h"
+#include "engine/core/Time.h"
+#include "engine/data/Assets.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/project/ProjectSettings.h"
+#include "engine/input/InputModule.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/RenderModule.h"
+#include "engine/store/DataDirectory.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/store/Store.h"
+#include "engine/ui/UiModule.h"
+#include "progression/MatchMode.h"
+#include "progression/SavedProgress.h"
+
+using namespace engine;
+
+namespace {
+// An autoplay run ends when its match has ended and the result was shown.
+constexpr int kAutoplayFrameCap = 60 * 60 * 20;
+
+EngineOptions EngineOptionsFrom(const CommandLine& options) {
+  EngineOptions eo;
+  eo.headless = options.headless;
+  eo.width = options.width;
+  eo.height = options.height;
+  eo.seed = options.seed;
+  eo.dataDir = options.dataDir;
+  return eo;
+}
+}  // namespace
+
+GameSession::GameSession(const CommandLine& options) : options_(options) {}
+
+GameSession::~GameSession() = default;
+
+std::optional<int> GameSession::Start() {
+  // The game's layers, tags, sorting layers, names and scene list.
+  const ProjectSettings project = InstallProject();
+  EngineOptions eo = EngineOptionsFrom(options_);
+  eo.title = project.title;
+  if (options_.twoPlayers) MatchModes::Set(MatchMode::TwoPlayers);
+  if (eo.headless) Time::SetClock(std::make_unique<ManualClock>(SystemWallTicks()));
+
+  // Progress lives in the key-value store; a file that cannot be used is left alone and
+  // the store logs that it runs in memory.
+  Store::SetCurrent(KeyValueStore::Open(StoreFileIn(eo.dataDir.empty() ? DefaultDataDirectory() : std::filesystem::path(eo.dataDir))));
+
+  engine_ = std::make_unique<Engine>(eo);
+  Engine& engine = *engine_;
+  // The render module pumps window events, so it goes before input.
+  render_ = engine.AddModule(std::make_unique<RenderModule>());
+  engine.AddModule(std::make_unique<InputModule>());
+  engine.AddModule(std::make_unique<PhysicsWorld>());
+  engine.AddModule(std::make_unique<UiModule>());
+  engine.AddModule(std::make_unique<AudioModule>(eo.headless || !render_->hasWindow()));
+  engine.AddModule(std::make_unique<AdModule>());
+  // The stand-in ad service shows its own panel; test mode, as no real network exists.
+  AdService::Initialize("cratered", true);
+  recorder_ = engine.AddModule(std::make_unique<MatchRecorder>());
+  std::string start = options_.scene.empty() ? "0" : options_.scene;
+  // Autoplay from the main menu (or with rounds asked for) plays the menus too.
+  menuRounds_ = !options_.autoplay ? 0 : options_.rounds > 0 ? options_.rounds : BuildList::IndexOf(start) == 0 ? 1 : 0;
+  if (options_.autoplay) bot_ = engine.AddModule(std::make_unique<AutoplayBot>(menuRounds_));
+  // On the showcase a visitor's tour plays instead of a match; its pictures go next to the
+  // screenshot file, or to the data directory's screenshots folder.
+  if (options_.autoplay) {
+    std::filesystem::path shots = !options_.screenshot.empty()
+                                      ? std::filesystem::path(options_.screenshot)
+                                      : (eo.dataDir.empty() ? DefaultDataDirectory() : std::filesystem::path(eo.dataDir)) /
+                                            "screenshots" / "showcase.png";
+    tour_ = engine.AddModule(std::make_unique<ShowcaseTour>(shots));
+  }
+  // Headless frames are only drawn when a picture of them is wanted.
+  if (!render_->hasWindow()) render_->SetScreenDrawing(false);
+  if (options_.screenshotEvery > 0 && !options_.screenshot.empty())
+    render_->SetScreenshotEvery(options_.screenshotEvery, RenderModule::NumberedPattern(options_.screenshot));
+  if (BuildList::IndexOf(start) < 0) {
+    Log::Error("no scene \"{}\" in the build list ({} scenes)", start, BuildList::Count());
+    engine_.reset();
+    return 2;
+  }
+  engine.LoadScene(start);
+  windowed_ = render_->hasWindow();
+  if (!windowed_ && !eo.headless) Log::Info("no window could open: running headless");
+  frameLimit_ = options_.frames.value_or(options_.autoplay ? kAutoplayFrameCap * std::max(1, menuRounds_)
+                                                          : windowed_ ? -1 : 600);
+  return std::nullopt;
+}
+
+float GameSession::frameSeconds() const { return engine_ ? engine_->options().frameTime : 1.0f / 60.0f; }
+
+bool GameSession::Running() const {
+  if (!engine_ || finished_ || failedExit_ != 0 || engine_->QuitRequested()) return false;
+  if (tour_ && tour_->Finished()) return false;
+  if (frameLimit_ >= 0 && engine_->framesRun() >= frameLimit_) return false;
+  return !(menuRounds_ > 0 ? bot_->MenusFinished() : options_.autoplay && recorder_->Finished());
+}
+
+void GameSession::Step(float realSeconds) {
+  float dt = engine_->options().frameTime;
+  if (windowed_) {
+    dt = realSeconds;
+  } else if (auto* clock = dynamic_cast<ManualClock*>(&Time::CurrentClock())) {
+    clock->Advance(dt);
+  }
+  engine_->Frame(dt);
+  if (engine_->framesRun() == 1 && engine_->LastLoadFailed()) {
+    // Nothing to play: the loader has said why.
+    Log::Error("the start scene \"{}\" cannot be loaded", options_.scene.empty() ? "0" : options_.scene);
+    failedExit_ = 1;
+  }
+}
+
+int GameSession::framesRun() const { return engine_ ? engine_->framesRun() : 0; }
+
+int GameSession::Finish() {
+  if (finished_ || !engine_) return 2;
+  finished_ = true;
+  int exitCode = failedExit_;
+  if (!options_.screenshot.empty()) {
+    if (!render_->lastFrameDrawn()) render_->DrawScreen(engine_->scene());
+    if (!render_->SaveScreenshot(options_.screenshot)) exitCode = 1;
+  }
+  recorder_->WriteReport();
+  if (tour_ && tour_->shotsTaken() > 0) RunReport::Set("tourShots", tour_->shotsTaken());
+  if (bot_) bot_->WriteReport();
+  RunReport::Set("frames", engine_->framesRun());
+  RunReport::Set("scene", engine_->scene().name());
+  RunReport::Set("sceneIndex", engine_->scene().buildIndex());
+  engine_.reset();
+  render_ = nullptr;
+  recorder_ = nullptr;
+  bot_ = nullptr;
+  tour_ = nullptr;
+  Assets::Clear();
+  RunReport::Set("seed", options_.seed);
+  RunReport::Set("warnings", Log::WarningCount());
+  RunReport::Set("errors", Log::ErrorCount());
+  RunReport::Set("persistentStore", Store::Current().IsPersistent());
+  // The coins the run leaves stored (the next run starts from them): the balance, and what
+  // the last won battle earned.
+  RunReport::Set("coins", Store::Current().GetInt(SavedProgress::kCoins, SavedProgress::kCoinsDefault));
+  RunReport::Set("coinsEarned", Store::Current().GetInt(SavedProgress::kCoinsEarned, SavedProgress::kCoinsEarnedDefault));
+  Store::SetCurrent(nullptr);
+  if (!options_.report.empty() && !RunReport::WriteTo(options_.report)) exitCode = 1;
+  return exitCode;
+}

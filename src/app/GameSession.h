@@ -1,0 +1,55 @@
+#pragma once
+// One run of the game, a frame at a time: Start sets up the engine and its modules and loads
+// the first scene, Step runs one frame, Finish writes what was asked for (screenshot, report)
+// and closes the engine. The desktop drives it from a loop; the browser from its animation
+// frames.
+#include <memory>
+#include <optional>
+
+#include "app/CommandLine.h"
+
+namespace engine {
+class Engine;
+class RenderModule;
+}  // namespace engine
+class AutoplayBot;
+class MatchRecorder;
+class ShowcaseTour;
+
+class GameSession {
+ public:
+  explicit GameSession(const CommandLine& options);
+  ~GameSession();
+  GameSession(const GameSession&) = delete;
+  GameSession& operator=(const GameSession&) = delete;
+
+  // Opens the store and the engine and loads the first scene; the exit code when the run
+  // cannot start (an unknown scene), else nullopt.
+  std::optional<int> Start();
+  // True while a window shows the game: frames then run in real time.
+  bool windowed() const { return windowed_; }
+  // The length of a frame of a run without a window, and the most a windowed frame waits.
+  float frameSeconds() const;
+  // Whether another frame is due (no quit request, frame limit, finished autoplay match,
+  // menu rounds or showcase tour, a start scene that loaded).
+  bool Running() const;
+  // Runs one frame; `realSeconds` is how long it lasted on a window (headless runs use the
+  // fixed frame time and advance the manual clock instead).
+  void Step(float realSeconds);
+  int framesRun() const;
+  // Writes the screenshot and the report, closes the engine and the store; the exit code.
+  int Finish();
+
+ private:
+  CommandLine options_;
+  std::unique_ptr<engine::Engine> engine_;
+  engine::RenderModule* render_ = nullptr;
+  MatchRecorder* recorder_ = nullptr;
+  AutoplayBot* bot_ = nullptr;
+  ShowcaseTour* tour_ = nullptr;  // the showcase's autoplay tour
+  int menuRounds_ = 0;  // autoplay rounds of menu, battle and reward screen
+  bool windowed_ = false;
+  int frameLimit_ = -1;
+  bool finished_ = false;
+  int failedExit_ = 0;  // the exit code of a run that stopped early (a start scene that cannot load)
+};

@@ -1,0 +1,75 @@
+// The browser's entry point. The page turns its parameters into command-line options
+// (web/page.js), so the game parses them as on the desktop; then one frame runs per
+// animation frame of the page, in real time. When the run ends the report goes to the
+// page (Module.crateredRunEnded), which puts it on `window` and in the console.
+#include <emscripten.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "app/CommandLine.h"
+#include "app/GameSession.h"
+#include "engine/core/RunReport.h"
+#include "engine/store/Store.h"
+#include "platform-web/BrowserStorage.h"
+
+namespace {
+
+std::unique_ptr<GameSession> gSession;
+std::unique_ptr<BrowserStorage> gStorage;
+double gLastFrameMs = 0;
+
+void HandReportToPage(int exitCode) {
+  std::string json = engine::RunReport::Data().dump();
+  EM_ASM(
+      {
+        if (Module.crateredRunEnded) Module.crateredRunEnded(UTF8ToString($0), $1);
+      },
+      json.c_str(), exitCode);
+}
+
+void RunFrame() {
+  double now = emscripten_get_now();
+  // A stall (a hidden tab, say) counts as at most a tenth of a second of game time.
+  float dt = std::clamp(float((now - gLastFrameMs) / 1000.0), 0.0f, 0.1f);
+  gLastFrameMs = now;
+  if (gSession->Running()) {
+    gSession->Step(dt);
+    gStorage->SaveIfChanged();
+    // How far the game is and how long its frame took (the rest of the frame's time is the
+    // browser's), for the page and its tests.
+    EM_ASM({ Module.crateredFrameDone($0, $1); }, gSession->framesRun(), emscripten_get_now() - now);
+    return;
+  }
+  emscripten_cancel_main_loop();
+  // The window closes with the engine; the page keeps the last frame on screen.
+  EM_ASM({ Module.crateredKeepLastFrame(); });
+  int exitCode = gSession->Finish();
+  gSession.reset();
+  gStorage->SaveIfChanged();
+  HandReportToPage(exitCode);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CommandLine options;
+  if (auto code = ParseCommandLine(argc, argv, options)) {
+    engine::RunReport::Set("error", "bad page parameters");
+    HandReportToPage(*code);
+    return *code;
+  }
+  gSession = std::make_unique<GameSession>(options);
+  if (auto failure = gSession->Start()) {
+    gSession.reset();
+    HandReportToPage(*failure);
+    return *failure;
+  }
+  gStorage = std::make_unique<BrowserStorage>(engine::Store::Current().Path());
+  gLastFrameMs = emscripten_get_now();
+  // 0 frames a second: the browser's animation frames pace the loop. main returns at once;
+  // the page keeps running the loop.
+  emscripten_set_main_loop(RunFrame, 0, false);
+  return 0;
+}

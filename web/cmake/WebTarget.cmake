@@ -1,0 +1,57 @@
+# The browser build of the game: `cratered` becomes cratered.js + cratered.wasm + cratered.data
+# (the assets and the two fonts, packed once by Emscripten's file packager) next to the page
+# (web/index.html, web/page.js, web/page.css), all in CRATERED_WEB_OUTPUT_DIR.
+set(CRATERED_WEB_OUTPUT_DIR "${CMAKE_BINARY_DIR}/site" CACHE PATH "Where the page and the game are written")
+
+# The browser has its own entry point: frames come from requestAnimationFrame.
+file(GLOB_RECURSE web_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform-web/*.cpp)
+target_sources(cratered PRIVATE ${web_sources})
+get_target_property(cratered_sources cratered SOURCES)
+list(REMOVE_ITEM cratered_sources ${CMAKE_SOURCE_DIR}/src/app/main.cpp)
+set_target_properties(cratered PROPERTIES SOURCES "${cratered_sources}")
+
+# Relinking repacks the data file whenever an asset changes.
+file(GLOB_RECURSE packed_assets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
+# Every library whole: this emscripten's linker does not pull in the files that the forced
+# link-list symbols name, so the types they register would be missing.
+set_target_properties(cratered PROPERTIES LINK_LIBRARIES "")
+target_link_libraries(cratered PRIVATE
+  -Wl,--whole-archive cratered_scenery cratered_battle cratered_progression cratered_destruction
+  cratered_geometry cratered_engine -Wl,--no-whole-archive
+  SDL2::SDL2 PkgConfig::SDL2X box2d::box2d SQLite::SQLite3 GEOS::geos_c fmt::fmt Threads::Threads)
+
+set(font_dir /usr/share/fonts/truetype/dejavu)
+set(packed_files
+  "${CMAKE_SOURCE_DIR}/assets@/assets"
+  "${font_dir}/DejaVuSans.ttf@${font_dir}/DejaVuSans.ttf"
+  "${font_dir}/DejaVuSans-Bold.ttf@${font_dir}/DejaVuSans-Bold.ttf")
+set(pack_options)
+foreach(f ${packed_files})
+  list(APPEND pack_options "SHELL:--preload-file ${f}")
+endforeach()
+
+target_link_options(cratered PRIVATE
+  ${pack_options}
+  "SHELL:--exclude-file *.md"
+  -sENVIRONMENT=web
+  -sALLOW_MEMORY_GROWTH=1
+  -sINITIAL_MEMORY=67108864
+  -sFORCE_FILESYSTEM=1
+  -lidbfs.js
+  # JavaScript helpers SDL2's browser code calls (sound callbacks, resuming sound on a touch).
+  # (Listed in a file: their names begin with "$".)
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_LIST_DIR}/sdl-library-functions.txt
+  "SHELL:-s EXPORTED_RUNTIME_METHODS=['FS','ENV','addRunDependency','removeRunDependency']"
+  -O3)
+set_target_properties(cratered PROPERTIES
+  SUFFIX ".js"
+  RUNTIME_OUTPUT_DIRECTORY "${CRATERED_WEB_OUTPUT_DIR}"
+  LINK_DEPENDS "${packed_assets}")
+
+# The page itself.
+foreach(page_file index.html page.js page.css)
+  configure_file(${CMAKE_SOURCE_DIR}/web/${page_file} ${CRATERED_WEB_OUTPUT_DIR}/${page_file} COPYONLY)
+endforeach()
+
+# EM_ASM blocks name their arguments $0, $1...
+set_source_files_properties(${web_sources} PROPERTIES COMPILE_OPTIONS -Wno-dollar-in-identifier-extension)
