@@ -328,7 +328,10 @@ TEST_P(BattleHudPause, ThePauseButtonStaysClearOfTheTopPanelsAndATapPauses) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, BattleHudPause,
                          ::testing::Combine(::testing::Values("Desert", "Hills", "Snow"),
-                                            ::testing::Values(MatchMode::VersusComputer, MatchMode::TwoPlayers)));
+                                            ::testing::Values(MatchMode::VersusComputer, MatchMode::TwoPlayers)),
+                         [](const ::testing::TestParamInfo<BattleHudPause::ParamType>& info) {
+                           return std::string(std::get<0>(info.param)) + MatchModes::Name(std::get<1>(info.param));
+                         });
 
 TEST(HillsLevel, AFloatingRockCutFromItsHookFallsOutOfTheBattlefield) {
   GameRun run;
@@ -350,5 +353,7 @@ TEST(HillsLevel, AFloatingRockCutFromItsHookFallsOutOfTheBattlefield) {
   EXPECT_GE(falling, 1) << "the part below the cut has come loose";
   run.Frames(400);
   for (SceneObject* o : run.scene().FindAllWithTag("Ground"))
-    if (o->Get<Body2D>()) EXPECT_GT(o->transform().position().y, -25) << o->name << " is still falling";
+    if (o->Get<Body2D>()) {
+      EXPECT_GT(o->transform().position().y, -25) << o->name << " is still falling";
+    }
 }
