@@ -41,7 +41,10 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiModule.h"
+#include "battle/PausePanel.h"
+#include "engine/ui/RectPlacement.h"
 #include "progression/LevelInfo.h"
+#include "progression/MatchMode.h"
 #include "progression/TanksManager.h"
 #include "progression/WeaponManager.h"
 
@@ -275,6 +278,61 @@ TEST_P(BattleLevel, TheGroundIsBakedAndTracedBeforeTheFirstPhysicsStep) {
   EXPECT_EQ(hit.collider, outline);
 }
 
+// A battle in either match mode; the mode is put back to the default afterwards.
+class BattleHudPause : public ::testing::TestWithParam<std::tuple<const char*, MatchMode>> {
+ protected:
+  void SetUp() override { MatchModes::Set(std::get<1>(GetParam())); }
+  void TearDown() override { MatchModes::Set(MatchMode::VersusComputer); }
+};
+
+// Phones have no Escape key: the HUD's own pause button, clear of the health panels and the
+// level's title on every screen shape, opens the pause panel with a tap.
+TEST_P(BattleHudPause, ThePauseButtonStaysClearOfTheTopPanelsAndATapPauses) {
+  GameRun run;
+  LogCapture log;
+  ASSERT_TRUE(run.engine().LoadScene(std::get<0>(GetParam())));
+  run.Frames(static_cast<int>((GameManager::kStartDelay + 0.25f) * 60));
+  SceneObject* button = run.scene().Find("Pause Button");
+  ASSERT_NE(button, nullptr);
+  auto rectOf = [&](const char* name) {
+    SceneObject* o = run.scene().Find(name);
+    EXPECT_NE(o, nullptr) << name;
+    return o ? o->Get<RectPlacement>()->screenRect() : Rect{};
+  };
+  const int sizes[][2] = {{800, 600}, {1280, 720}, {1920, 1080}, {2340, 1080}};
+  for (const auto& size : sizes) {
+    run.engine().GetModule<RenderModule>()->SetSize(size[0], size[1]);
+    run.Frames(2);
+    const Rect r = rectOf("Pause Button");
+    const std::string at = std::to_string(size[0]) + "x" + std::to_string(size[1]);
+    EXPECT_TRUE(button->activeInTree()) << at;
+    EXPECT_GE(r.x, 0) << at;
+    EXPECT_GE(r.y, 0) << at;
+    EXPECT_LE(r.xMax(), size[0]) << at;
+    EXPECT_LE(r.yMax(), size[1]) << at;
+    for (const char* other : {"Player Health", "Enemy Health", "Level Name", "Turn Banner"})
+      EXPECT_FALSE(r.Overlaps(rectOf(other))) << other << " at " << at;
+  }
+  PausePanel* pause = run.scene().FindFirst<PausePanel>();
+  ASSERT_NE(pause, nullptr);
+  const Rect r = rectOf("Pause Button");
+  InputInjector::Press(0, {r.x + r.width / 2, r.y + r.height / 2});
+  run.Frames(1);
+  InputInjector::Release(0);
+  run.Frames(2);
+  EXPECT_TRUE(pause->IsPaused());
+  EXPECT_TRUE(pause->panel->activeSelf());
+  pause->Resume();
+  EXPECT_EQ(log.Count(LogLevel::Error) + log.Count(LogLevel::Warning), 0) << Problems(log);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, BattleHudPause,
+                         ::testing::Combine(::testing::Values("Desert", "Hills", "Snow"),
+                                            ::testing::Values(MatchMode::VersusComputer, MatchMode::TwoPlayers)),
+                         [](const ::testing::TestParamInfo<BattleHudPause::ParamType>& info) {
+                           return std::string(std::get<0>(info.param)) + MatchModes::Name(std::get<1>(info.param));
+                         });
+
 TEST(HillsLevel, AFloatingRockCutFromItsHookFallsOutOfTheBattlefield) {
   GameRun run;
   ASSERT_TRUE(run.engine().LoadScene("Hills"));
@@ -295,5 +353,7 @@ TEST(HillsLevel, AFloatingRockCutFromItsHookFallsOutOfTheBattlefield) {
   EXPECT_GE(falling, 1) << "the part below the cut has come loose";
   run.Frames(400);
   for (SceneObject* o : run.scene().FindAllWithTag("Ground"))
-    if (o->Get<Body2D>()) EXPECT_GT(o->transform().position().y, -25) << o->name << " is still falling";
+    if (o->Get<Body2D>()) {
+      EXPECT_GT(o->transform().position().y, -25) << o->name << " is still falling";
+    }
 }

@@ -204,6 +204,27 @@ TEST_F(SpriteAssetTest, MissingOrBrokenPictureGivesAPlaceholderAndAnError) {
   EXPECT_TRUE(log.Contains("bad.png.json"));
 }
 
+TEST_F(SpriteAssetTest, ImportSettingsOutOfAFloatsRangeAreRefusedNamingTheFile) {
+  struct Case {
+    const char* settings;
+    float pixelsPerUnit;
+    Vec2 pivot;
+  };
+  const Case cases[] = {{R"({"pixelsPerUnit": 1e300, "pivot": [0, 1]})", 100, {0, 1}},
+                        {R"({"pixelsPerUnit": 50, "pivot": [0.5, -1e300]})", 50, {0.5f, 0.5f}},
+                        {R"({"pixelsPerUnit": 50, "svgUnitsPerUnit": 1e300, "pivot": [1e300, 0]})", 50, {0.5f, 0.5f}}};
+  for (const Case& c : cases) {
+    Write("art/huge.png.json", c.settings);
+    LogCapture log;
+    const PictureImportSettings s = SpriteImport::ReadSettings("art/huge.png");
+    EXPECT_EQ(s.pixelsPerUnit, c.pixelsPerUnit) << c.settings;
+    EXPECT_EQ(s.pivot, c.pivot) << c.settings;
+    EXPECT_EQ(s.svgUnitsPerUnit, PictureImportSettings{}.svgUnitsPerUnit) << c.settings;
+    EXPECT_GE(log.Count(LogLevel::Error), 1) << c.settings;
+    EXPECT_TRUE(log.Contains("huge.png.json")) << c.settings;
+  }
+}
+
 TEST_F(SpriteAssetTest, SpriteRecordCutsARectangleOfATexture) {
   Write("art/sheet.svg", kSvg);
   Write("art/top.json",

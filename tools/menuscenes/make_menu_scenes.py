@@ -42,6 +42,17 @@ def save(name, scene):
         f.write("\n")
 
 
+def kept_objects(scene, owned):
+    """The scene's objects that this script does not write, as two lists: those before its
+    own objects and those after them (added to the file later, such as the quit prompt),
+    so that a re-run keeps them where they were."""
+    names = [o["name"] for o in scene["objects"]]
+    last_owned = max((i for i, n in enumerate(names) if n in owned), default=len(names))
+    before = [o for o in scene["objects"][:last_owned] if o["name"] not in owned]
+    after = [o for o in scene["objects"][last_owned:] if o["name"] not in owned]
+    return before, after
+
+
 def standing_tanks(position, rotation, tappable):
     """The five tanks of the game standing where the menu shows the tank in use; the
     "Tank Index" of the list's animation shows one of them."""
@@ -119,12 +130,13 @@ def level_card(holder, loader_play):
 def gift_corner(gift, popup):
     """The gift button with its countdown; pressed when due, it opens the gift popup."""
     button_id, timer, coin_text, unavailable, wobble = (new_id() for _ in range(5))
-    gift_button = obj("Gift Button", [place((0.5, 0.5), (0.5, 0.5), (0, 10), (130, 130)),
+    gift_button = obj("Gift Button", [place((0.5, 0.5), (0.5, 0.5), (0, 8), (120, 120)),
                                       image("art/ui/menu/gift.svg", pointer=True),
                                       button([call(gift, "Click", component="Gift"), call(popup, "SetActive", True)],
                                              cid=button_id),
                                       {"type": "Animator", "id": wobble, "controller": "anim/GiftAttention.json"}])
-    box = panel_box("Gift", place((0, 1), (0, 1), (30, -170), (250, 230)), [
+    # Low enough to clear the title, short enough to clear the menu tank's crew.
+    box = panel_box("Gift", place((0, 1), (0, 1), (30, -154), (250, 214)), [
         label("Gift Title", "FREE GIFT", 22, place((0.5, 1), (0.5, 1), (0, -12), (230, 28)), color=PALE),
         gift_button,
         obj("Gift Coins", [place((0.5, 0), (0.5, 0), (0, 28), (220, 34)), text("+ 200", 28, color="#FFE14D", cid=coin_text)]),
@@ -289,7 +301,7 @@ def tutorial():
 def main_menu():
     scene = load("MainMenu.json")
     owned = {"Menu", "Parked Tank", "Tank List"}
-    objects = [o for o in scene["objects"] if o["name"] not in owned]
+    objects, after = kept_objects(scene, owned)
     tanks, tank_anim = standing_tanks((-9.6, -1.858, 0), 0.876, tappable=True)
 
     menu, coins_text, tank_name, info_anim, logo_anim, selector = (new_id() for _ in range(6))
@@ -347,7 +359,7 @@ def main_menu():
     ordered = [o for o in objects if o["name"] not in ("Level Loader",)]
     loader = [o for o in objects if o["name"] == "Level Loader"]
     scene["objects"] = ordered[:]  # world, sound and event system
-    scene["objects"] += loader + [tanks, canvas]
+    scene["objects"] += loader + [tanks, canvas] + after
     del canvas_components
     save("MainMenu.json", scene)
 
@@ -355,10 +367,12 @@ def main_menu():
 def victory():
     scene = load("Victory.json")
     owned = {"Victory", "Parked Tank", "Tank List"}
-    objects = [o for o in scene["objects"] if o["name"] not in owned]
-    tanks, tank_anim = standing_tanks((-6.2, -1.984, 0), 3.316, tappable=False)
+    objects, after = kept_objects(scene, owned)
+    # Far enough right that the whole tank stays in view on a 4:3 screen, resting on the slope.
+    tanks, tank_anim = standing_tanks((-5.1, -1.74, 0), 10.0, tappable=False)
     reward, earned, total, choice, cont = (new_id() for _ in range(5))
-    panel = panel_box("Reward", place((0.5, 1), (0.5, 1), (0, -190), (520, 250)), [
+    # The reward column (panel and buttons) stands right of centre, clear of the tank.
+    panel = panel_box("Reward", place((0.5, 1), (0.5, 1), (100, -190), (520, 250)), [
         label("Reward Label", "COINS EARNED", 26, place((0.5, 1), (0.5, 1), (0, -16), (480, 34)), color=PALE),
         obj("Earned", [place((0.5, 1), (0.5, 1), (0, -58), (480, 70)), text("+ 0", 60, color="#FFE14D", cid=earned)]),
         label("Total Label", "YOUR COINS", 20, place((0.5, 0), (0.5, 0), (0, 84), (480, 28)), color=PALE),
@@ -366,7 +380,7 @@ def victory():
             obj("Coin", [place((0, 0.5), (0, 0.5), (8, 0), (46, 46)), image("art/ui/hud/coin.svg")]),
             obj("Total", [place((1, 0.5), (1, 0.5), (-8, 0), (190, 50)), text("0", 40, align="MiddleRight", cid=total)])]),
     ])
-    choices = obj("Choices", [place((0.5, 0), (0.5, 0), (70, 104), (700, 120))], [
+    choices = obj("Choices", [place((0.5, 0), (0.5, 0), (100, 104), (700, 120))], [
         big_button("Collect Button", "COLLECT", place((0, 0.5), (0, 0.5), (0, 0), (330, 110)),
                    [call(reward, "GetReward"), call(SOUND, "BuySound"), call(choice, "SetActive", False),
                     call(cont, "SetActive", True)], size=44),
@@ -374,7 +388,7 @@ def victory():
                    [call(SOUND, "ButtonSound"), call(reward, "WatchAds")], color="#FF9F1C", shade="#7A3E00CC",
                    size=40, icon="art/ui/menu/video.svg"),
     ], oid=choice)
-    continue_button = big_button("Continue Button", "MENU", place((0.5, 0), (0.5, 0), (70, 104), (360, 110)),
+    continue_button = big_button("Continue Button", "MENU", place((0.5, 0), (0.5, 0), (100, 104), (360, 110)),
                                  [call(SOUND, "ButtonSound"), call(LOADER, "LoadLevel", 0)], color="#4DA3FF",
                                  shade="#123E73CC", size=46, oid=cont, active=False)
     canvas = obj("Victory", [{"type": "Canvas"},
@@ -386,7 +400,7 @@ def victory():
                       {"type": "UITextScale", "ratio": 15, "rect": [5, 76, 90, 20]}]),
         panel, choices, continue_button])
     canvas["children"][0]["components"].append({"type": "Animator", "controller": "anim/TitleBob.json"})
-    scene["objects"] = objects + [tanks, canvas]
+    scene["objects"] = objects + [tanks, canvas] + after
     save("Victory.json", scene)
 
 

@@ -152,7 +152,8 @@ bool MakeReflected(const std::string& name, AnimatedProperty& out) {
     Json j;
     field->write(p, WriteJson(j));
     const Json& x = channel >= 0 ? j[channel] : j;
-    v = x.is_boolean() ? (x.get<bool>() ? 1.0f : 0.0f) : x.get<float>();
+    if (x.is_boolean()) v = x.get<bool>() ? 1.0f : 0.0f;
+    else if (!JsonNumber(x, v)) return false;
     return true;
   };
   out.set = [locate, field, channel, kind](SceneObject& o, float v, const AnimationCurve&) {

@@ -26,25 +26,23 @@ bool ReadInterpolation(const Json& j, CurveInterpolation& out) {
   return true;
 }
 
+// A key as [time, value] or {"time": t, "value": v}; false when malformed or a number
+// does not fit a float.
 bool ReadKey(const Json& j, Keyframe& key) {
-  if (j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number()) {
-    key = {j[0].get<float>(), j[1].get<float>()};
-    return true;
-  }
-  if (j.is_object() && j.contains("time") && j.contains("value") && j["time"].is_number() &&
-      j["value"].is_number()) {
-    key = {j["time"].get<float>(), j["value"].get<float>()};
-    return true;
-  }
+  if (j.is_array() && j.size() == 2) return JsonNumber(j[0], key.time) && JsonNumber(j[1], key.value);
+  if (j.is_object() && j.contains("time") && j.contains("value"))
+    return JsonNumber(j["time"], key.time) && JsonNumber(j["value"], key.value);
   return false;
 }
 
-MethodArg ReadArgument(const Json& j) {
-  if (j.is_boolean()) return j.get<bool>();
-  if (j.is_number_integer()) return j.get<int>();
-  if (j.is_number()) return j.get<float>();
-  if (j.is_string()) return j.get<std::string>();
-  return {};
+// An event's argument; false for a kind an event cannot take or a number out of range.
+bool ReadArgument(const Json& j, MethodArg& out) {
+  if (j.is_boolean()) out = j.get<bool>();
+  else if (int whole; j.is_number_integer() && JsonNumber(j, whole)) out = whole;
+  else if (float real; j.is_number_float() && JsonNumber(j, real)) out = real;
+  else if (j.is_string()) out = j.get<std::string>();
+  else return false;
+  return true;
 }
 
 }  // namespace
@@ -101,7 +99,8 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const Json& json, const s
     AnimationEvent ev;
     ev.time = std::max(0.0f, JsonField(e, "time", 0.0f, problem));
     ev.function = e["function"].get<std::string>();
-    if (e.contains("argument")) ev.argument = ReadArgument(e["argument"]);
+    if (e.contains("argument") && !ReadArgument(e["argument"], ev.argument))
+      problem("event " + ev.function + ": the argument must be a boolean, a string or a number in range");
     lastTime = std::max(lastTime, ev.time);
     clip->events.push_back(std::move(ev));
   }
@@ -109,7 +108,7 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const Json& json, const s
                    [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
   clip->length = lastTime;
   if (json.contains("length")) {
-    if (json["length"].is_number() && json["length"].get<float>() >= 0) clip->length = json["length"].get<float>();
+    if (float length; JsonNumber(json["length"], length) && length >= 0) clip->length = length;
     else problem("\"length\" must be a number of seconds");
   }
   for (const auto& ev : clip->events)

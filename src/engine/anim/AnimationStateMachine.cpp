@@ -105,8 +105,8 @@ class ControllerReader {
     if (p.contains("default")) {
       const Json& d = p["default"];
       if (d.is_boolean()) def.defaultValue = d.get<bool>() ? 1.0f : 0.0f;
-      else if (d.is_number()) def.defaultValue = d.get<float>();
-      else Error("parameter \"" + def.name + "\": the default must be a number or a boolean");
+      else if (!JsonNumber(d, def.defaultValue))
+        Error("parameter \"" + def.name + "\": the default must be a number in range or a boolean");
     }
     c_.parameters.push_back(std::move(def));
   }

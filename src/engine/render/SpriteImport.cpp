@@ -22,10 +22,7 @@ bool IsSvg(const std::string& path) { return HasExtension(path, ".svg"); }
 
 float PositiveOr(const nlohmann::json& j, const char* key, float fallback, const std::string& file) {
   if (!j.contains(key)) return fallback;
-  if (j[key].is_number()) {
-    float v = j[key].get<float>();
-    if (v > 0 && std::isfinite(v)) return v;
-  }
+  if (float v; JsonNumber(j[key], v) && v > 0 && std::isfinite(v)) return v;
   Log::Error("Import settings {}: \"{}\" must be a positive number; using {}", file, key, fallback);
   return fallback;
 }
@@ -85,8 +82,9 @@ PictureImportSettings ReadSettings(const std::string& assetPath) {
   s.svgUnitsPerUnit = PositiveOr(j, "svgUnitsPerUnit", s.svgUnitsPerUnit, settingsPath);
   if (j.contains("pivot")) {
     const auto& p = j["pivot"];
-    if (p.is_array() && p.size() == 2 && p[0].is_number() && p[1].is_number())
-      s.pivot = {p[0].get<float>(), p[1].get<float>()};
+    Vec2 pivot;
+    if (p.is_array() && p.size() == 2 && JsonNumber(p[0], pivot.x) && JsonNumber(p[1], pivot.y))
+      s.pivot = pivot;
     else
       Log::Error("Import settings {}: \"pivot\" must be [x, y]", settingsPath);
   }
