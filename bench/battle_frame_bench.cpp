@@ -106,7 +106,7 @@ void BM_BattleFrameDuringExplosion(benchmark::State& state) {
       state.ResumeTiming();
       // Along the ground between the tanks, a new place each time.
       const float x = -6.0f + float(n++ % 24) * 0.5f;
-      const RayHit hit = Physics::Raycast({x, 20}, {0, -1}, 60, Layers::Mask({"Ground"}));
+      const RayHit hit = Physics::CastRay({x, 20}, {0, -1}, 60, Layers::Mask({"Ground"}));
       Spawn(*blast, Vec3(hit ? hit.point : Vec2{x, 0}, 0), Quat::Identity());
       engine.Frame();
       if (GameManager::instance) GameManager::instance->CancelCall("InternalNextState");

@@ -140,7 +140,7 @@ std::optional<AutoplayBot::Shot> AutoplayBot::ChooseShot(Player& player) {
       Vec2 p{start.x + v.x * t, start.y + v.y * t + 0.5f * g * t * t};
       if (Vec2::Distance(p, target) < 1.5f || p.y < target.y - 1.0f) break;
       Vec2 step = p - prev;
-      RayHit hit = Physics::Raycast(prev, step.Normalized(), step.Length(), groundMask);
+      RayHit hit = Physics::CastRay(prev, step.Normalized(), step.Length(), groundMask);
       if (hit.hit) {
         clear = false;
         break;

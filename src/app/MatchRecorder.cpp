@@ -66,7 +66,7 @@ void MatchRecorder::TrackFooting(const SceneObject* tank, Footing& footing) {
   const Vec2 centre = box.center.xy();
   const float bottom = box.min().y;
   // From inside the tank's box down: the first ground surface under it.
-  const RayHit hit = Physics::Raycast({centre.x, centre.y}, {0, -1}, 50, ground);
+  const RayHit hit = Physics::CastRay({centre.x, centre.y}, {0, -1}, 50, ground);
   footing.seen = true;
   footing.groundClearance = hit ? bottom - hit.point.y : 50;
   footing.insideGround = false;

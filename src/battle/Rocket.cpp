@@ -54,7 +54,7 @@ void Rocket::OnFrame() {
 
 void Rocket::SelfAim() {
   const Vec2 here = transform().position().xy();
-  const RayHit hit = Physics::Raycast(here, {0, -1}, kProbeLength, kProbeMask);
+  const RayHit hit = Physics::CastRay(here, {0, -1}, kProbeLength, kProbeMask);
   if (hit && hit.collider && hit.collider->object().tag == "Enemy") enemy = Ref<Transform>(&hit.collider->transform());
   // A destroyed enemy no longer counts as seen.
   if (!enemy) return;

@@ -45,7 +45,7 @@ RayHit TankAim_2::FirstHit(Vec2 from, Vec2 to) const {
   const float length = segment.Length();
   if (length <= 1e-6f || stopLayers == 0) return {};
   const Transform* own = target ? &target->transform() : nullptr;
-  for (const RayHit& hit : Physics::RaycastAll(from, segment / length, length, stopLayers)) {
+  for (const RayHit& hit : Physics::CastRayAll(from, segment / length, length, stopLayers)) {
     // The aiming tank's own hull does not stop its shot's preview.
     const Transform* t = hit.collider ? &hit.collider->transform() : nullptr;
     while (t && t != own) t = t->parent();

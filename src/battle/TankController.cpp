@@ -134,10 +134,10 @@ void TankController::PositionOnTerrain2() {
   const Vec2 right = t.right().xy();
 
   const RayHit a =
-      Physics::Raycast(OpenProbeOrigin(p + up - right * myStats.length, up, grounLayer), -up, kProbeLength, grounLayer);
+      Physics::CastRay(OpenProbeOrigin(p + up - right * myStats.length, up, grounLayer), -up, kProbeLength, grounLayer);
   if (!a || !a.collider || a.collider->object().tag != "Ground") return;
   RayHit b =
-      Physics::Raycast(OpenProbeOrigin(p + up + right * myStats.length, up, grounLayer), -up, kProbeLength, grounLayer);
+      Physics::CastRay(OpenProbeOrigin(p + up + right * myStats.length, up, grounLayer), -up, kProbeLength, grounLayer);
   if (!b) {
     // Nothing under the right probe (the ground ends there): follow the left contact alone,
     // as if the same ground went on flat under the right probe.

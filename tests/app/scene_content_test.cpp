@@ -198,7 +198,7 @@ TEST_P(BattleLevel, StartsWithBothTanksOnTheGroundAndTheHudWiredToThem) {
     EXPECT_GE(at.x, static_cast<float>(match->leftBound)) << tank->name;
     EXPECT_LE(at.x, static_cast<float>(match->rightBound)) << tank->name;
     // The tank's origin rides just above the drawn surface, which is also the collider.
-    const RayHit hit = Physics::Raycast(at + Vec2{0, 3}, {0, -1}, 10, ground);
+    const RayHit hit = Physics::CastRay(at + Vec2{0, 3}, {0, -1}, 10, ground);
     ASSERT_TRUE(hit) << tank->name << " has no ground under it";
     EXPECT_EQ(hit.collider->object().tag, "Ground");
     EXPECT_NEAR(at.y, hit.point.y, 0.15f) << tank->name;
@@ -273,7 +273,7 @@ TEST_P(BattleLevel, TheGroundIsBakedAndTracedBeforeTheFirstPhysicsStep) {
   const auto* outline = ground->Get<PolygonCollider>();
   ASSERT_NE(outline, nullptr);
   EXPECT_GT(outline->totalPointCount(), 20);
-  const RayHit hit = Physics::Raycast({0, 30}, {0, -1}, 60, Layers::Mask({"Ground"}));
+  const RayHit hit = Physics::CastRay({0, 30}, {0, -1}, 60, Layers::Mask({"Ground"}));
   ASSERT_TRUE(hit);
   EXPECT_EQ(hit.collider, outline);
 }

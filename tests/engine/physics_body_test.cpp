@@ -28,7 +28,7 @@ TEST_F(BodyTest, TransformMovedByCodeTeleportsTheBody) {
   EXPECT_NEAR(ball->position().x, 5, 1e-4f);
   EXPECT_NEAR(ball->position().y, 3, 1e-4f);
   EXPECT_NEAR(ball->rotation(), 45, 1e-3f);
-  const RayHit hit = Physics::Raycast({5, 10}, {0, -1}, 20);
+  const RayHit hit = Physics::CastRay({5, 10}, {0, -1}, 20);
   ASSERT_TRUE(hit);
   EXPECT_EQ(hit.body, ball);
   EXPECT_FALSE(Physics::OverlapPoint({0, 0}));
@@ -268,7 +268,7 @@ TEST_F(BodyTest, LoadingAnotherSceneClearsTheWorld) {
   EXPECT_EQ(BodyCount(), 0);
   EXPECT_TRUE(world_->colliders().empty());
   EXPECT_FALSE(kept);
-  EXPECT_FALSE(Physics::Raycast({0, 10}, {0, -1}, 20));
+  EXPECT_FALSE(Physics::CastRay({0, 10}, {0, -1}, 20));
   // The new scene works as the first did.
   StaticBox("Floor", {0, -0.5f}, {20, 1});
   Body2D* again = Ball("Ball", {0, 3});
@@ -283,7 +283,7 @@ TEST(PhysicsWithoutModule, CollidersAndBodiesStayInert) {
   o->Add<Body2D>();
   o->Add<CircleCollider>();
   engine.Frame();
-  EXPECT_FALSE(Physics::Raycast({0, 5}, {0, -1}, 10));
+  EXPECT_FALSE(Physics::CastRay({0, 5}, {0, -1}, 10));
   EXPECT_EQ(Physics::gravity(), PhysicsWorld::kDefaultGravity);
 }
 

@@ -122,7 +122,7 @@ void ExpectShape(const ShapeCase& c, const Collider& collider) {
         << "world query at (" << p.point.x << ", " << p.point.y << ")";
   }
   for (const Ray& r : c.rays) {
-    const RayHit hit = Physics::Raycast(r.origin, r.direction, 50);
+    const RayHit hit = Physics::CastRay(r.origin, r.direction, 50);
     ASSERT_TRUE(hit) << "ray from (" << r.origin.x << ", " << r.origin.y << ")";
     EXPECT_EQ(hit.collider, &collider);
     EXPECT_NEAR(hit.point.x, r.hitPoint.x, 0.02f);

@@ -109,7 +109,7 @@ TEST_F(PhysicsTest, DegeneratePathsAreSkippedWithAWarningAndTheRestBuilds) {
                      {{-10, -1}, {10, -1}, {nan, nan}, {10, 0}, {-10, 0}}});  // fine but for one corner
   EXPECT_GE(log.Count(LogLevel::Warning), 1);
   EXPECT_TRUE(log.Contains("skipped 4 of 5 paths"));
-  const RayHit hit = Physics::Raycast({0, 5}, {0, -1}, 10);
+  const RayHit hit = Physics::CastRay({0, 5}, {0, -1}, 10);
   ASSERT_TRUE(hit);
   EXPECT_NEAR(hit.point.y, 0, 1e-3f);
 
@@ -168,15 +168,15 @@ TEST_F(PhysicsTest, DestroyingAndAddingPolygonCollidersLeavesNothingBehind) {
     }
     Run(1);
     ASSERT_EQ(terrain->Get<PolygonCollider>(), nullptr);
-    EXPECT_FALSE(Physics::Raycast({0, 10}, {0, -1}, 20));
+    EXPECT_FALSE(Physics::CastRay({0, 10}, {0, -1}, 20));
     EXPECT_EQ(FixtureCount(), 0);
     for (SceneObject* o : {terrain, piece}) {
       auto* fresh = o->Add<PolygonCollider>();
       fresh->SetPaths(outline);
     }
     EXPECT_EQ(piece->Get<PolygonCollider>()->attachedBody(), piece->Get<Body2D>());
-    EXPECT_TRUE(Physics::Raycast({0, 10}, {0, -1}, 20));
-    EXPECT_TRUE(Physics::Raycast({20, 10}, {0, -1}, 20));
+    EXPECT_TRUE(Physics::CastRay({0, 10}, {0, -1}, 20));
+    EXPECT_TRUE(Physics::CastRay({20, 10}, {0, -1}, 20));
     Run(1);
     ASSERT_EQ(FixtureCount(), fixtures);
     ASSERT_EQ(BodyCount(), bodies);

@@ -22,7 +22,7 @@ class QueryTest : public PhysicsTest {
   BoxCollider *near_, *middle_, *far_, *area_;
 };
 
-TEST_F(QueryTest, RaycastReturnsTheNearestHitOnTheMaskedLayers) {
+TEST_F(QueryTest, CastRayReturnsTheNearestHitOnTheMaskedLayers) {
   struct Case {
     int mask;
     bool triggers;
@@ -37,7 +37,7 @@ TEST_F(QueryTest, RaycastReturnsTheNearestHitOnTheMaskedLayers) {
       {kAllLayers, true, "Area", 0.5f},  // triggers only when asked
   };
   for (const Case& c : cases) {
-    const RayHit hit = Physics::Raycast({0, 0}, {1, 0}, 20, c.mask, c.triggers);
+    const RayHit hit = Physics::CastRay({0, 0}, {1, 0}, 20, c.mask, c.triggers);
     if (!c.expected) {
       EXPECT_FALSE(hit) << "mask " << c.mask;
       EXPECT_EQ(hit.collider, nullptr);
@@ -52,42 +52,42 @@ TEST_F(QueryTest, RaycastReturnsTheNearestHitOnTheMaskedLayers) {
   }
 }
 
-TEST_F(QueryTest, RaycastStopsAtItsLengthAndNeedsADirection) {
-  EXPECT_FALSE(Physics::Raycast({0, 0}, {1, 0}, 2));
-  EXPECT_TRUE(Physics::Raycast({0, 0}, {5, 0}, 2.6f));  // the direction's length does not matter
-  EXPECT_FALSE(Physics::Raycast({0, 0}, {0, 0}, 10));
-  EXPECT_FALSE(Physics::Raycast({0, 0}, {1, 0}, 0));
-  EXPECT_FALSE(Physics::Raycast({std::nanf(""), 0}, {1, 0}, 10));
+TEST_F(QueryTest, CastRayStopsAtItsLengthAndNeedsADirection) {
+  EXPECT_FALSE(Physics::CastRay({0, 0}, {1, 0}, 2));
+  EXPECT_TRUE(Physics::CastRay({0, 0}, {5, 0}, 2.6f));  // the direction's length does not matter
+  EXPECT_FALSE(Physics::CastRay({0, 0}, {0, 0}, 10));
+  EXPECT_FALSE(Physics::CastRay({0, 0}, {1, 0}, 0));
+  EXPECT_FALSE(Physics::CastRay({std::nanf(""), 0}, {1, 0}, 10));
   // Unbounded: still the nearest hit, precisely placed even far away.
   far_->transform().SetPosition({5000, 0, 0});
   near_->SetEnabled(false);
   middle_->SetEnabled(false);
   Run(1);
-  const RayHit hit = Physics::Raycast({0, 0}, {1, 0});
+  const RayHit hit = Physics::CastRay({0, 0}, {1, 0});
   ASSERT_TRUE(hit);
   EXPECT_EQ(hit.collider, far_);
   EXPECT_NEAR(hit.point.x, 4999.5f, 0.01f);
 }
 
-TEST_F(QueryTest, RaycastAllListsEachColliderOnceNearestFirst) {
-  const std::vector<RayHit> hits = Physics::RaycastAll({0, 0}, {1, 0}, 20);
+TEST_F(QueryTest, CastRayAllListsEachColliderOnceNearestFirst) {
+  const std::vector<RayHit> hits = Physics::CastRayAll({0, 0}, {1, 0}, 20);
   ASSERT_EQ(hits.size(), 3u);
   EXPECT_EQ(hits[0].collider, near_);
   EXPECT_EQ(hits[1].collider, middle_);
   EXPECT_EQ(hits[2].collider, far_);
   EXPECT_NEAR(hits[2].point.x, 8.5f, 1e-3f);  // the entry, not the exit
-  EXPECT_EQ(Physics::RaycastAll({0, 0}, {1, 0}, 20, Layers::Mask({"Ground"})).size(), 2u);
+  EXPECT_EQ(Physics::CastRayAll({0, 0}, {1, 0}, 20, Layers::Mask({"Ground"})).size(), 2u);
 }
 
-TEST_F(QueryTest, RaycastReportsTheBodyOfTheHitCollider) {
+TEST_F(QueryTest, CastRayReportsTheBodyOfTheHitCollider) {
   Body2D* ball = Ball("Ball", {0, 5});
-  const RayHit hit = Physics::Raycast({0, 10}, {0, -1}, 10);
+  const RayHit hit = Physics::CastRay({0, 10}, {0, -1}, 10);
   ASSERT_TRUE(hit);
   EXPECT_EQ(hit.body, ball);
   EXPECT_EQ(hit.collider, ball->object().Get<CircleCollider>());
   // A body that is not simulated is not found.
   ball->SetSimulated(false);
-  EXPECT_FALSE(Physics::Raycast({0, 10}, {0, -1}, 10));
+  EXPECT_FALSE(Physics::CastRay({0, 10}, {0, -1}, 10));
 }
 
 TEST_F(QueryTest, OverlapQueriesFindShapesTheyTouch) {

@@ -167,7 +167,7 @@ void Physics::SetGravity(Vec2 gravity) {
   if (PhysicsWorld* world = PhysicsWorld::CurrentOrWarn()) world->SetGravity(gravity);
 }
 
-RayHit Physics::Raycast(Vec2 origin, Vec2 direction, float distance, int layerMask, bool hitTriggers) {
+RayHit Physics::CastRay(Vec2 origin, Vec2 direction, float distance, int layerMask, bool hitTriggers) {
   Vec2 unit;
   float length = 0;
   PhysicsWorld* world = World();
@@ -183,7 +183,7 @@ RayHit Physics::Raycast(Vec2 origin, Vec2 direction, float distance, int layerMa
   return hits.front();
 }
 
-std::vector<RayHit> Physics::RaycastAll(Vec2 origin, Vec2 direction, float distance, int layerMask,
+std::vector<RayHit> Physics::CastRayAll(Vec2 origin, Vec2 direction, float distance, int layerMask,
                                             bool hitTriggers) {
   Vec2 unit;
   float length = 0;

@@ -36,10 +36,10 @@ Vec2 gravity();
 void SetGravity(Vec2 gravity);
 
 // The nearest hit within `distance` along `direction` (any length but zero).
-RayHit Raycast(Vec2 origin, Vec2 direction, float distance = kInfiniteDistance, int layerMask = kAllLayers,
+RayHit CastRay(Vec2 origin, Vec2 direction, float distance = kInfiniteDistance, int layerMask = kAllLayers,
                    bool hitTriggers = false);
 // The nearest hit on each collider along the ray, nearest first.
-std::vector<RayHit> RaycastAll(Vec2 origin, Vec2 direction, float distance = kInfiniteDistance,
+std::vector<RayHit> CastRayAll(Vec2 origin, Vec2 direction, float distance = kInfiniteDistance,
                                    int layerMask = kAllLayers, bool hitTriggers = false);
 
 // A collider containing the point (null when none).

@@ -8,7 +8,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/UiRaycast.h"
+#include "engine/ui/UiHitTest.h"
 
 namespace engine {
 
@@ -41,9 +41,9 @@ EventSystem* EventSystem::current() {
   return nullptr;
 }
 
-Graphic* EventSystem::RaycastAt(Vec2 screenPoint) const {
+Graphic* EventSystem::HitTestAt(Vec2 screenPoint) const {
   if (!HasOwner() || !object().scene()) return nullptr;
-  return UiRaycast::Topmost(*object().scene(), screenPoint);
+  return UiHitTest::Topmost(*object().scene(), screenPoint);
 }
 
 bool EventSystem::IsPointerOverUI(int pointerId) const {
@@ -55,7 +55,7 @@ bool EventSystem::IsPointerOverUI(int pointerId) const {
   } else {
     return false;
   }
-  return RaycastAt(position) != nullptr;
+  return HitTestAt(position) != nullptr;
 }
 
 bool EventSystem::IsPointerOverAnyUI(int pointerId) {
@@ -96,7 +96,7 @@ void EventSystem::Release(PointerState& s, bool cancelled, SceneObject* hit, con
 
 void EventSystem::ProcessTouch(const Touch& touch) {
   PointerState& s = pointers_[touch.fingerId];
-  Graphic* hitGraphic = RaycastAt(touch.position);
+  Graphic* hitGraphic = HitTestAt(touch.position);
   SceneObject* hit = hitGraphic ? &hitGraphic->object() : nullptr;
 
   PointerEventData data;

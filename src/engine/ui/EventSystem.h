@@ -2,7 +2,7 @@
 // The scene's user-interface event system (one per scene; the last one enabled is current).
 // Once per frame — in the UI module's input stage, after the input state was updated, or
 // in its own frame step when no UI module runs — it lays out the canvases and turns every
-// touch (the mouse's left button included) into pointer events for the topmost raycast
+// touch (the mouse's left button included) into pointer events for the topmost pointer
 // target under it: enter and exit, down, up, click (released over the object it went down
 // on), and drag begin, drag and drag end for the object where the press began.
 #include <map>
@@ -24,13 +24,13 @@ class EventSystem : public Behaviour {
 
   // The current event system, or null.
   static EventSystem* current();
-  // Whether the pointer (the mouse by default, or a finger id) is over a raycast target of
+  // Whether the pointer (the mouse by default, or a finger id) is over a pointer target of
   // an enabled canvas.
   bool IsPointerOverUI(int pointerId = kMousePointerId) const;
   // The same through the current event system; false when there is none.
   static bool IsPointerOverAnyUI(int pointerId = kMousePointerId);
-  // The topmost raycast target under a screen point, or null.
-  Graphic* RaycastAt(Vec2 screenPoint) const;
+  // The topmost pointer target under a screen point, or null.
+  Graphic* HitTestAt(Vec2 screenPoint) const;
 
   // Sends this frame's pointer events (runs once per frame; later calls do nothing).
   void Process();

@@ -1,9 +1,9 @@
-#include "engine/ui/UiRaycast.h"
+#include "engine/ui/UiHitTest.h"
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 
-namespace engine::UiRaycast {
+namespace engine::UiHitTest {
 namespace {
 void Visit(const Transform& t, std::vector<Graphic*>& out) {
   const SceneObject& o = t.object();
@@ -31,4 +31,4 @@ Graphic* Topmost(const Scene& scene, Vec2 screenPoint) {
   return nullptr;
 }
 
-}  // namespace engine::UiRaycast
+}  // namespace engine::UiHitTest
