@@ -7,16 +7,12 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "ProgramRunner.h"
 #include "engine/render/ImageIO.h"
 
 namespace {
 
-int RunProgram(const std::string& args) {
-  const char* bin = std::getenv("CRATERED_BIN");
-  std::string command = std::string(bin ? bin : "build/cratered") + " " + args + " > /dev/null 2>&1";
-  int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using program::RunProgram;
 
 // Share of pixels that differ between two pictures of the same size.
 double Changed(const std::filesystem::path& a, const std::filesystem::path& b) {

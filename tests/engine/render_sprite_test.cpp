@@ -16,15 +16,15 @@ using namespace engine::test;
 
 namespace {
 
-constexpr Color32 kRed{255, 0, 0, 255};
-constexpr Color32 kGreen{0, 255, 0, 255};
+constexpr Color32 kSpriteRed{255, 0, 0, 255};
+constexpr Color32 kSpriteGreen{0, 255, 0, 255};
 
 // 20 x 10 texels: left half green, right half red.
 Ref<Sprite> HalfAndHalf() {
-  auto t = std::make_shared<Texture>(20, 10, kGreen);
+  auto t = std::make_shared<Texture>(20, 10, kSpriteGreen);
   t->filterMode = FilterMode::Point;
   for (int y = 0; y < 10; ++y)
-    for (int x = 10; x < 20; ++x) t->SetPixel32(x, y, kRed);
+    for (int x = 10; x < 20; ++x) t->SetPixel32(x, y, kSpriteRed);
   return Ref<Sprite>(Sprite::Create(Ref<Texture>(t), {0, 0, 20, 10}, {0.5f, 0.5f}, 10));
 }
 
@@ -41,8 +41,8 @@ TEST_F(SpriteTest, RotatedAndScaledSpriteLandsWhereItsTransformSays) {
   // 2 x 1 units scaled by (2, 1) and turned a quarter counter-clockwise: 1 wide and 4 high
   // around (1, 2), so x 0.5..1.5 and y 0..4; the sprite's right (red) half now points up.
   EXPECT_EQ(Box(t, Opaque), (std::array<int, 4>{55, 50, 65, 90}));
-  EXPECT_EQ(Box(t, [](Color32 c) { return c == kRed; }), (std::array<int, 4>{55, 70, 65, 90}));
-  EXPECT_EQ(Box(t, [](Color32 c) { return c == kGreen; }), (std::array<int, 4>{55, 50, 65, 70}));
+  EXPECT_EQ(Box(t, [](Color32 c) { return c == kSpriteRed; }), (std::array<int, 4>{55, 70, 65, 90}));
+  EXPECT_EQ(Box(t, [](Color32 c) { return c == kSpriteGreen; }), (std::array<int, 4>{55, 50, 65, 70}));
   // The renderer's bounds agree with the drawing.
   Bounds b = r->bounds();
   EXPECT_NEAR(b.min().x, 0.5f, 1e-5f);
@@ -54,13 +54,13 @@ TEST_F(SpriteTest, FlipMirrorsAboutThePivot) {
   SpriteRenderer* r = AddSprite("S", HalfAndHalf(), {0, 0, 0});
   r->flipX = true;
   engine_->Frame();
-  EXPECT_EQ(Box(*cam->targetTexture, [](Color32 c) { return c == kRed; }), (std::array<int, 4>{40, 45, 50, 55}));
+  EXPECT_EQ(Box(*cam->targetTexture, [](Color32 c) { return c == kSpriteRed; }), (std::array<int, 4>{40, 45, 50, 55}));
 }
 
 TEST_F(SpriteTest, PixelZeroZeroIsBottomLeftInTexturesTargetsAndScreenshots) {
   // A 4 x 4 picture whose bottom-left texel alone is red, drawn over the whole 64 x 64 screen.
-  auto tex = Solid(4, 4, kGreen);
-  tex->SetPixel32(0, 0, kRed);
+  auto tex = Solid(4, 4, kSpriteGreen);
+  tex->SetPixel32(0, 0, kSpriteRed);
   SceneObject* camObj = CreateObject("Main");
   camObj->transform().SetPosition({0, 0, -10});
   auto* cam = camObj->Add<Camera>();
@@ -68,10 +68,10 @@ TEST_F(SpriteTest, PixelZeroZeroIsBottomLeftInTexturesTargetsAndScreenshots) {
   AddSprite("S", Ref<Sprite>(Sprite::Create(Ref<Texture>(tex), {0, 0, 4, 4}, {0.5f, 0.5f}, 1)), {0, 0, 0});
   engine_->Frame();
   const Texture& screen = module_->screen();
-  EXPECT_EQ(At(screen, 0, 0), kRed);
-  EXPECT_EQ(At(screen, 15, 15), kRed);
-  EXPECT_EQ(At(screen, 16, 0), kGreen);
-  EXPECT_EQ(At(screen, 0, 63), kGreen);
+  EXPECT_EQ(At(screen, 0, 0), kSpriteRed);
+  EXPECT_EQ(At(screen, 15, 15), kSpriteRed);
+  EXPECT_EQ(At(screen, 16, 0), kSpriteGreen);
+  EXPECT_EQ(At(screen, 0, 63), kSpriteGreen);
 
   // In the PNG file the first row is the top, so the red corner is in the last row.
   std::string path = (std::filesystem::path(::testing::TempDir()) / "render_bottom_left.png").string();
@@ -85,8 +85,8 @@ TEST_F(SpriteTest, PixelZeroZeroIsBottomLeftInTexturesTargetsAndScreenshots) {
     const uint8_t* p = static_cast<const uint8_t*>(s->pixels) + row * s->pitch + x * 4;
     return Color32{p[0], p[1], p[2], p[3]};
   };
-  EXPECT_EQ(pixel(0, 63), kRed);
-  EXPECT_EQ(pixel(0, 0), kGreen);
+  EXPECT_EQ(pixel(0, 63), kSpriteRed);
+  EXPECT_EQ(pixel(0, 0), kSpriteGreen);
   SDL_FreeSurface(s);
   std::filesystem::remove(path);
 }

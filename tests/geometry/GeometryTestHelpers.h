@@ -14,6 +14,13 @@
 
 namespace geomtest {
 
+// Restores the kit-wide circle count after a test changes it.
+struct CircleCountGuard {
+  int saved = Polygon2D::defaultCircleVerticesCount;
+  ~CircleCountGuard() { Polygon2D::defaultCircleVerticesCount = saved; }
+};
+
+
 // A scene object outside any scene, released (with its children) when the test ends.
 class DetachedObject {
  public:

@@ -14,26 +14,22 @@
 
 namespace {
 
+using geomtest::CircleCountGuard;
 using geomtest::DetachedObject;
-using Type = Polygon2D::ColliderType;
-
-struct CircleCountGuard {
-  int saved = Polygon2D::defaultCircleVerticesCount;
-  ~CircleCountGuard() { Polygon2D::defaultCircleVerticesCount = saved; }
-};
+using Kind = Polygon2D::ColliderType;
 
 TEST(ColliderType, FirstKindInCheckOrder) {
   struct Case {
     const char* name;
     std::function<void(engine::SceneObject&)> add;
-    Type expected;
+    Kind expected;
   };
   const Case cases[] = {
-      {"nothing", [](engine::SceneObject&) {}, Type::None},
-      {"box and circle", [](engine::SceneObject& o) { o.Add<engine::CircleCollider>(); o.Add<engine::BoxCollider>(); }, Type::Box},
-      {"polygon and box", [](engine::SceneObject& o) { o.Add<engine::BoxCollider>(); o.Add<engine::PolygonCollider>(); }, Type::Polygon},
-      {"edge first of all", [](engine::SceneObject& o) { o.Add<engine::PolygonCollider>(); o.Add<engine::EdgeCollider>(); }, Type::Edge},
-      {"capsule", [](engine::SceneObject& o) { o.Add<engine::CapsuleCollider>(); }, Type::Capsule},
+      {"nothing", [](engine::SceneObject&) {}, Kind::None},
+      {"box and circle", [](engine::SceneObject& o) { o.Add<engine::CircleCollider>(); o.Add<engine::BoxCollider>(); }, Kind::Box},
+      {"polygon and box", [](engine::SceneObject& o) { o.Add<engine::BoxCollider>(); o.Add<engine::PolygonCollider>(); }, Kind::Polygon},
+      {"edge first of all", [](engine::SceneObject& o) { o.Add<engine::PolygonCollider>(); o.Add<engine::EdgeCollider>(); }, Kind::Edge},
+      {"capsule", [](engine::SceneObject& o) { o.Add<engine::CapsuleCollider>(); }, Kind::Capsule},
   };
   for (const Case& c : cases) {
     DetachedObject object(c.name);
@@ -147,8 +143,8 @@ TEST(Polygon2DList, OtherKindsGiveOneOutlineAndNoneGivesNothing) {
   DetachedObject object("box");
   object->Add<engine::BoxCollider>();
   EXPECT_EQ(Polygon2DList::CreateFromObject(*object).size(), 1u);
-  EXPECT_EQ(Polygon2DList::CreateFromObject(*object, Type::Box)[0]->pointsList->size(), 4u);
-  EXPECT_TRUE(Polygon2DList::CreateFromObject(*object, Type::None).empty());
+  EXPECT_EQ(Polygon2DList::CreateFromObject(*object, Kind::Box)[0]->pointsList->size(), 4u);
+  EXPECT_TRUE(Polygon2DList::CreateFromObject(*object, Kind::None).empty());
   DetachedObject bare("bare");
   EXPECT_TRUE(Polygon2DList::CreateFromObject(*bare).empty());
 }

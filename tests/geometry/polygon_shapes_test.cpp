@@ -9,33 +9,28 @@
 
 namespace {
 
+using geomtest::CircleCountGuard;
 using geomtest::Poly;
-using Type = Polygon2D::PolygonType;
-
-// Restores the kit-wide circle count after a test changes it.
-struct CircleCountGuard {
-  int saved = Polygon2D::defaultCircleVerticesCount;
-  ~CircleCountGuard() { Polygon2D::defaultCircleVerticesCount = saved; }
-};
+using Shape = Polygon2D::PolygonType;
 
 double AngleOf(const Vector2D& p) { return std::atan2(p.y, p.x) * 180.0 / M_PI; }
 
 TEST(Polygon2DCreate, ShapesHaveTheirPointCountsAndFirstVertex) {
   CircleCountGuard guard;
   struct Case {
-    Type type;
+    Shape type;
     int circleCount;
     size_t points;
     double firstAngle;  // degrees
   };
   const Case cases[] = {
-      {Type::Rectangle, 25, 4, -135},
-      {Type::Circle, 25, 26, 0},  // the float loop ends just below 360 degrees
-      {Type::Circle, 15, 15, 0},
-      {Type::Circle, 4, 4, 0},
-      {Type::Pentagon, 25, 5, 90},
-      {Type::Hexagon, 25, 6, 1},  // first vertex at 1 degree
-      {Type::Octagon, 25, 9, 1},  // nine vertices, 40 degrees apart
+      {Shape::Rectangle, 25, 4, -135},
+      {Shape::Circle, 25, 26, 0},  // the float loop ends just below 360 degrees
+      {Shape::Circle, 15, 15, 0},
+      {Shape::Circle, 4, 4, 0},
+      {Shape::Pentagon, 25, 5, 90},
+      {Shape::Hexagon, 25, 6, 1},  // first vertex at 1 degree
+      {Shape::Octagon, 25, 9, 1},  // nine vertices, 40 degrees apart
   };
   for (const Case& c : cases) {
     Polygon2D::defaultCircleVerticesCount = c.circleCount;
@@ -45,16 +40,16 @@ TEST(Polygon2DCreate, ShapesHaveTheirPointCountsAndFirstVertex) {
     EXPECT_FALSE(polygon->IsClockwise()) << int(c.type);
     for (const auto& p : *polygon->pointsList) {
       const double radius = std::hypot(p->x, p->y);
-      EXPECT_NEAR(radius, c.type == Type::Rectangle ? 2 * std::sqrt(2.0) : 2.0, 1e-6);
+      EXPECT_NEAR(radius, c.type == Shape::Rectangle ? 2 * std::sqrt(2.0) : 2.0, 1e-6);
     }
   }
-  EXPECT_TRUE(Polygon2D::Create(static_cast<Type>(7), 1)->pointsList->empty());
+  EXPECT_TRUE(Polygon2D::Create(static_cast<Shape>(7), 1)->pointsList->empty());
 }
 
 TEST(Polygon2DCreate, CircleOf25EndsJustBelowTheFirstPoint) {
   CircleCountGuard guard;
   Polygon2D::defaultCircleVerticesCount = 25;
-  auto circle = Polygon2D::Create(Type::Circle, 1);
+  auto circle = Polygon2D::Create(Shape::Circle, 1);
   const Vector2D& last = *circle->pointsList->back();
   EXPECT_NEAR(last.x, 1.0, 1e-5);
   EXPECT_LT(last.y, 0.0);
@@ -62,7 +57,7 @@ TEST(Polygon2DCreate, CircleOf25EndsJustBelowTheFirstPoint) {
 }
 
 TEST(Polygon2DCreate, PentagonUsesTheSinglePrecisionFactors) {
-  auto pentagon = Polygon2D::Create(Type::Pentagon, 10);
+  auto pentagon = Polygon2D::Create(Shape::Pentagon, 10);
   geomtest::ExpectPoints(*pentagon->pointsList,
                          {{0, 10},
                           {double(-0.9510565f) * 10, double(0.309017f) * 10},
@@ -76,9 +71,9 @@ TEST(Polygon2DCreate, NonPositiveCircleCountGivesAnEmptyCircleAndAnError) {
   CircleCountGuard guard;
   engine::LogCapture log;
   Polygon2D::defaultCircleVerticesCount = 0;
-  EXPECT_TRUE(Polygon2D::Create(Type::Circle, 1)->pointsList->empty());
+  EXPECT_TRUE(Polygon2D::Create(Shape::Circle, 1)->pointsList->empty());
   Polygon2D::defaultCircleVerticesCount = -3;
-  EXPECT_TRUE(Polygon2D::Create(Type::Circle, 1)->pointsList->empty());
+  EXPECT_TRUE(Polygon2D::Create(Shape::Circle, 1)->pointsList->empty());
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 2);
   EXPECT_TRUE(log.Contains("Plexal: "));
 }

@@ -41,10 +41,15 @@ bool PollFor(std::chrono::microseconds limit, const Done& done) {
 }  // namespace
 
 int AvailableCores() {
+#if defined(__EMSCRIPTEN__)
+  // A page runs the game on its one main thread.
+  return 1;
+#else
   cpu_set_t set;
   CPU_ZERO(&set);
   if (sched_getaffinity(0, sizeof(set), &set) == 0) return std::max(1, CPU_COUNT(&set));
   return std::max(1, int(std::thread::hardware_concurrency()));
+#endif
 }
 
 RowBandPool& RowBandPool::Shared() {
