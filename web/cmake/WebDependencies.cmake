@@ -31,6 +31,12 @@ endif()
 add_library(SQLite::SQLite3 INTERFACE IMPORTED)
 set_target_properties(SQLite::SQLite3 PROPERTIES
   INTERFACE_LINK_LIBRARIES "${CRATERED_SQLITE_LIBRARY}" INTERFACE_INCLUDE_DIRECTORIES "${CRATERED_SQLITE_INCLUDE}")
+# The screenshot writer's compressor.
+find_library(CRATERED_DEFLATE_LIBRARY deflate REQUIRED)
+find_path(CRATERED_DEFLATE_INCLUDE libdeflate.h REQUIRED)
+add_library(PkgConfig::DEFLATE INTERFACE IMPORTED)
+set_target_properties(PkgConfig::DEFLATE PROPERTIES
+  INTERFACE_LINK_LIBRARIES "${CRATERED_DEFLATE_LIBRARY}" INTERFACE_INCLUDE_DIRECTORIES "${CRATERED_DEFLATE_INCLUDE}")
 # The page runs on one thread: the sound is mixed from Web Audio's callback on the main thread.
 add_library(Threads::Threads INTERFACE IMPORTED)
 
