@@ -16,7 +16,7 @@
 using namespace engine;
 
 namespace {
-const bool kStateNames = [] {
+const bool kAiStateNames = [] {
   EnumNames::Register(typeid(AIEnemy::State), {"Idle", "Move", "Shoot"});
   return true;
 }();

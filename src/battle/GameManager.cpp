@@ -28,7 +28,7 @@ using namespace engine;
 Ref<GameManager> GameManager::instance;
 
 namespace {
-const bool kStateNames = [] {
+const bool kMatchStateNames = [] {
   EnumNames::Register(typeid(GameManager::State), {"Waiting", "Player", "Enemy"});
   return true;
 }();

@@ -14,7 +14,6 @@ using namespace engine;
 
 namespace {
 constexpr float kDegToRad = 0.017453292f;
-constexpr uint32_t kSpriteExtrude = 2;
 }  // namespace
 
 const Ref<Material>& BufferBase::GetEraseMaterial() {
@@ -144,7 +143,7 @@ void BufferBase::SaveRenderTextureToSprite(const PixelRect* changed) const {
     Graphics::ReadPixels(out, Rect{float(r.x), float(r.y), float(r.width), float(r.height)}, r.x, r.y);
   out.Apply();
   d.outputSprite = Ref<Sprite>(Sprite::Create(d.outputTexture, Rect{0, 0, float(out.width()), float(out.height())},
-                                              Vec2{0.5f, 0.5f}, d.pixelsPerUnit, kSpriteExtrude,
+                                              Vec2{0.5f, 0.5f}, d.pixelsPerUnit, kFractaSpriteExtrude,
                                               SpriteMeshType::FullRect));
   if (d.spriteRenderer) d.spriteRenderer->sprite = d.outputSprite;
 }

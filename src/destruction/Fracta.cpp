@@ -58,7 +58,6 @@ ENGINE_REGISTER(Fracta) {
 
 namespace {
 
-constexpr uint32_t kSpriteExtrude = 2;
 constexpr int kRenderTextureDepth = 32;
 
 
@@ -168,7 +167,7 @@ void Fracta::StartChunks() {
         }
         auto* renderer = child->Add<SpriteRenderer>();
         renderer->sprite = Ref<Sprite>(Sprite::Create(t, Rect{float(x * cw), float(y * ch), float(cw), float(ch)},
-                                                      pivot, pixelsPerUnit, kSpriteExtrude, SpriteMeshType::FullRect));
+                                                      pivot, pixelsPerUnit, kFractaSpriteExtrude, SpriteMeshType::FullRect));
         if (hasCollider) {
           auto* collider = child->Add<PolygonCollider>();
           if (collider->pathCount() == 1 && collider->GetPath(0).size() >= 2) {

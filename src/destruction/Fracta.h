@@ -38,6 +38,10 @@
 
 class FractaBuffer;
 
+// Sprites the package makes from its pictures (pieces, bakes, chunks) extrude their mesh
+// this many texels.
+inline constexpr uint32_t kFractaSpriteExtrude = 2;
+
 class Fracta : public engine::Behaviour {
   ENGINE_TYPE(Fracta, engine::Behaviour)
 

@@ -19,7 +19,6 @@ using namespace engine;
 
 namespace {
 
-constexpr uint32_t kSpriteExtrude = 2;
 constexpr const char* kGround = "Ground";
 constexpr const char* kMissingCollider = "Fracta: SpriteShape game object is missing collider";
 constexpr const char* kMissingShapeRenderer = "Fracta: SpriteShape game object is missing SpriteShapeRenderer";
@@ -73,7 +72,7 @@ void AimBake(Fracta& copy, SceneObject& v, Rect r, float bakePixelsPerUnit, floa
   copy.buffer->SetDestructible(&copy);
   camera.SetEnabled(true);
   copy.originalSprite = Ref<Sprite>(Sprite::Create(copy.outputTexture, Rect{0, 0, float(w), float(h)}, {0.5f, 0.5f},
-                                                   spritePixelsPerUnit, kSpriteExtrude, SpriteMeshType::FullRect));
+                                                   spritePixelsPerUnit, kFractaSpriteExtrude, SpriteMeshType::FullRect));
 }
 
 }  // namespace
