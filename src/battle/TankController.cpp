@@ -1,5 +1,6 @@
 #include "battle/TankController.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "battle/GameManager.h"
@@ -7,6 +8,7 @@
 #include "battle/TankParts.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 
@@ -127,6 +129,39 @@ Vec2 OpenProbeOrigin(Vec2 origin, Vec2 up, int groundMask) {
 }
 }  // namespace
 
+namespace {
+// The hull: the first solid box collider on the tank, in the tank's local units (scaled).
+struct HullBox {
+  bool valid = false;
+  Vec2 center;  // local, scaled
+  Vec2 size;    // scaled
+};
+
+HullBox HullOf(const SceneObject& tank) {
+  for (const BoxCollider* box : tank.GetAll<BoxCollider>()) {
+    if (box->isTrigger || !box->IsLive()) continue;
+    const Vec3 scale = tank.transform().worldScale();
+    return {true, {box->offset.x * scale.x, box->offset.y * scale.y},
+            {std::fabs(box->size.x * scale.x) + 2 * box->edgeRadius, std::fabs(box->size.y * scale.y) + 2 * box->edgeRadius}};
+  }
+  return {};
+}
+
+Vec2 Perp(Vec2 v) { return {-v.y, v.x}; }
+}  // namespace
+
+bool TankController::HullInGround(Vec2 position, float degrees) const {
+  const HullBox hull = HullOf(object());
+  if (!hull.valid) return false;
+  const Quat turn = Quat::FromZDegrees(degrees);
+  const Vec2 centre = position + turn.Rotate(Vec3(hull.center)).xy();
+  // A hull resting on the ground touches it; only a real overlap counts.
+  const Vec2 size{std::max(hull.size.x - 2 * kHullSkin, 0.0f), std::max(hull.size.y - 2 * kHullSkin, 0.0f)};
+  for (const Collider* c : Physics::OverlapBoxAll(centre, size, degrees, grounLayer))
+    if (c->object().tag == "Ground") return true;
+  return false;
+}
+
 void TankController::PositionOnTerrain2() {
   Transform& t = transform();
   const Vec2 p = t.position().xy();
@@ -145,16 +180,86 @@ void TankController::PositionOnTerrain2() {
     b.point = a.point + right * (2 * myStats.length);
   }
 
-  const Vec2 normal = (a.normal + b.normal) / 2;
-  if (normal.SqrLength() > 1e-12f) {
-    const Quat target = Quat::FromToRotation({0, 1, 0}, Vec3(normal.Normalized()));
-    t.SetRotation(Quat::Nlerp(t.rotation(), target, kRotationFollow));
+  const Quat before = t.rotation();
+  // Where the tank goes resting on `contact` with its upright turning toward `normal`.
+  const auto place = [&](Vec2 normal, Vec2 contact) {
+    t.SetRotation(before);
+    if (normal.SqrLength() > 1e-12f) {
+      const Quat target = Quat::FromToRotation({0, 1, 0}, Vec3(normal.Normalized()));
+      t.SetRotation(Quat::Nlerp(before, target, kRotationFollow));
+    }
+    // Between a probe in a crater and one on its rim the middle can lie in the crater's
+    // wall: the tank rides out of the ground, never in it.
+    const Vec2 placedUp = t.up().xy();
+    return OpenProbeOrigin(contact + placedUp * myStats.height, placedUp, grounLayer);
+  };
+  Vec2 placed = place((a.normal + b.normal) / 2, (a.point + b.point) / 2);
+  if (HullInGround(placed, t.rotation().ZDegrees())) {
+    // The hull is caught in ground the middle probes do not see: over a crater narrower
+    // than the tank they drop into it while the hull's ends lie on its rims. Probes under
+    // the hull's ends whose contacts stand above the line through the middle contacts carry
+    // the hull on their side; whatever ground still overlaps the hull lifts it out.
+    if (const HullBox hull = HullOf(object()); hull.valid) {
+      Vec2 along = b.point - a.point;
+      if (along.SqrLength() < 1e-12f) along = right;
+      Vec2 lineUp = Perp(along.Normalized());
+      if (Vec2::Dot(lineUp, up) < 0) lineUp = -lineUp;
+      Vec2 leftSupport = a.point, rightSupport = b.point;
+      bool endWins = false;
+      const auto endProbe = [&](float x, Vec2& support) {
+        if (std::fabs(x) <= myStats.length) return;
+        const RayHit e =
+            Physics::Raycast(OpenProbeOrigin(p + up + right * x, up, grounLayer), -up, kProbeLength, grounLayer);
+        if (!e || !e.collider || e.collider->object().tag != "Ground") return;
+        if (Vec2::Dot(e.point - a.point, lineUp) > kEndProbeMargin) {
+          support = e.point;
+          endWins = true;
+        }
+      };
+      endProbe(hull.center.x - hull.size.x / 2, leftSupport);
+      endProbe(hull.center.x + hull.size.x / 2, rightSupport);
+      const Vec2 span = rightSupport - leftSupport;
+      if (endWins && span.SqrLength() > 1e-12f) {
+        Vec2 n = Perp(span.Normalized());
+        if (Vec2::Dot(n, up) < 0) n = -n;
+        // Where the line between the supports crosses the tank's upright through its origin.
+        const float across = Vec2::Dot(up, n);
+        const float s = std::fabs(across) > 1e-6f ? Vec2::Dot(leftSupport - p, n) / across : 0;
+        placed = place(n, p + up * s);
+      }
+    }
+    const float degrees = t.rotation().ZDegrees();
+    if (HullInGround(placed, degrees)) {
+      placed = LiftHullClear(placed, t.up().xy(), degrees);
+      if (!std::isfinite(placed.x)) {
+        // More ground in the way than the hull can climb: the tank stays where it was.
+        t.SetRotation(before);
+        placed = p;
+      }
+    }
   }
-  const Vec2 contact = (a.point + b.point) / 2;
-  // Between a probe in a crater and one on its rim the middle can lie in the crater's wall:
-  // the tank rides out of the ground, never in it.
-  const Vec2 placed = OpenProbeOrigin(contact + t.up().xy() * myStats.height, t.up().xy(), grounLayer);
   t.SetPosition({placed.x, placed.y, 0});
+}
+
+Vec2 TankController::LiftHullClear(Vec2 placed, Vec2 up, float degrees) const {
+  // Rise in steps until the hull is in the open, then close in on the lowest clear height,
+  // so the tank sits on the edge it met instead of hovering.
+  float low = 0, high = -1;
+  for (int step = 1; step <= kHullLiftSteps; ++step) {
+    const float lift = step * kHullLiftStep;
+    if (!HullInGround(placed + up * lift, degrees)) {
+      high = lift;
+      break;
+    }
+    low = lift;
+  }
+  if (high < 0) return {kInfiniteDistance, kInfiniteDistance};
+  for (int i = 0; i < kHullLiftRefinements; ++i) {
+    const float mid = (low + high) / 2;
+    if (HullInGround(placed + up * mid, degrees)) low = mid;
+    else high = mid;
+  }
+  return placed + up * high;
 }
 
 void TankController::OnFixedStep() {

@@ -2,7 +2,9 @@
 // Drives a tank: turns a speed input of -1..1 into a smoothed velocity of its body, keeps
 // it inside the battlefield strip, spends fuel by distance travelled (every displacement
 // counts) and reports when the fuel has run out, glues the tank to the ground under it
-// with two downward probes, and plays out the short hop and slide of an explosion's push.
+// with two downward probes (helped by probes under the hull's ends, so it rests on the rims
+// of a crater narrower than itself), never leaves its hull overlapping the ground (it climbs
+// what its hull can climb and otherwise stays put), and plays out the short hop and slide of an explosion's push.
 // It never looks at whose turn it is: the controlling side sets the input and refills.
 #include <functional>
 
@@ -34,6 +36,15 @@ class TankController : public engine::Behaviour {
   static constexpr float kBoundNudge = 0.1f;      // inward speed of a tank at a bound
   static constexpr float kHopRate = 6;            // jumpTime units per second (a hop is 2)
   static constexpr float kSlideFactor = 10;
+  // An end probe carries the hull once its contact stands this far above the middle ones.
+  static constexpr float kEndProbeMargin = 1e-3f;
+  // Touching is not overlapping: the hull is tested this much smaller on every side (more
+  // than the physics shapes' own skin, which counts near shapes as overlapping).
+  static constexpr float kHullSkin = 0.025f;
+  // How far a hull caught in ground may be lifted out of it in one placement (in steps).
+  static constexpr float kHullLiftStep = 0.05f;
+  static constexpr int kHullLiftSteps = 20;
+  static constexpr int kHullLiftRefinements = 8;
 
   // Raised once each time the fuel runs out.
   engine::Event<> OnOutOfGas;
@@ -65,8 +76,15 @@ class TankController : public engine::Behaviour {
   void SetExplosionForce(engine::Vec2 force);
   void ApplyExplosionForce();
   void PositionOnTerrain2();
+  // Whether the hull box, with the tank's origin at `position` turned by `degrees`, overlaps
+  // "Ground"-tagged colliders on the ground layers.
+  bool HullInGround(engine::Vec2 position, float degrees) const;
 
   void OnCreate() override;
   void OnFrame() override;
   void OnFixedStep() override;
+ private:
+  // The lowest lift along `up` that frees the hull, or an infinite point when none within
+  // reach does.
+  engine::Vec2 LiftHullClear(engine::Vec2 placed, engine::Vec2 up, float degrees) const;
 };

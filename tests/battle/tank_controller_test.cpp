@@ -9,6 +9,8 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/Physics.h"
 
 using namespace engine;
 
@@ -27,6 +29,16 @@ class TankControllerTest : public TankTest {
   Vec2 Position() const { return tankObject_->transform().position().xy(); }
   SceneObject* tankObject_ = nullptr;
 };
+
+// Whether the tank's hull box, a little smaller than it is (touching is no overlap), overlaps
+// any ground now.
+bool HullOverlapsGround(const SceneObject& tank) {
+  const BoxCollider* hull = tank.Get<BoxCollider>();
+  const Transform& t = tank.transform();
+  const Vec2 centre = t.PointToWorld(Vec3(hull->offset)).xy();
+  const Vec2 size = hull->size - Vec2{0.06f, 0.06f};
+  return !Physics::OverlapBoxAll(centre, size, t.rotation().ZDegrees(), Layers::Mask({"Ground"})).empty();
+}
 
 // Counts how often a trigger was set, clearing it after each look.
 int TakeTrigger(Animator& anim, const char* name) {
@@ -336,4 +348,75 @@ TEST_F(TankControllerTest, AnExplosionPushDoesNotShoveATankIntoAnotherButStillLi
   EXPECT_NEAR(Position().x, 0, 0.06f) << "the slide toward the other tank is held back";
   EXPECT_GT(highest, 0.2f) << "the hop still lifts the tank";
   EXPECT_NEAR(Position().y, RestingY(0), 1e-4f);
+}
+
+TEST_F(TankControllerTest, OverACraterNarrowerThanTheHullTheTankRestsOnTheRims) {
+  struct Case {
+    const char* what;
+    float halfGap;     // the crater runs from -halfGap to halfGap; the hull is 1 wide
+    float rightRimY;   // the left rim is at 0
+  };
+  const Case cases[] = {
+      {"level rims", 0.3f, 0},
+      {"almost as wide as the hull", 0.45f, 0},
+      {"uneven rims", 0.3f, 0.2f},
+  };
+  engine_->scene().Find("Ground")->Get<BoxCollider>()->SetEnabled(false);
+  for (const Case& c : cases) {
+    BoxCollider* left = GroundBox({-5 - c.halfGap, 0}, 10);
+    BoxCollider* right = GroundBox({5 + c.halfGap, c.rightRimY}, 10);
+    BoxCollider* floor = GroundBox({0, -2}, 10);  // the crater's bottom, under both probes
+    TankController* tank = Tank({0, 0.5f});
+    ASSERT_TRUE(tank);
+    for (int frame = 0; frame < 60; ++frame) {
+      Frame();
+      ASSERT_FALSE(HullOverlapsGround(*tankObject_)) << c.what << ", frame " << frame;
+    }
+    EXPECT_GT(Position().y, 0) << c.what << ": the tank did not sink into the crater";
+    EXPECT_LT(Position().y, RestingY(c.rightRimY) + 0.05f) << c.what << ": it rests on the rims, not above them";
+    if (c.rightRimY == 0) {
+      EXPECT_NEAR(Position().y, RestingY(0), 1e-3f) << c.what;
+      EXPECT_NEAR(Position().x, 0, 1e-3f) << c.what << ": resting does not make it creep";
+    }
+    Destroy(tankObject_);
+    Destroy(&left->object());
+    Destroy(&right->object());
+    Destroy(&floor->object());
+    Frame();
+  }
+}
+
+TEST_F(TankControllerTest, DrivingIntoAWallTheTankClimbsWhatItCanAndStopsAtTheRestNeverInsideIt) {
+  struct Case {
+    const char* what;
+    float wallTop;  // the wall starts at x = 1 and rises from the ground at 0 to here
+    bool climbs;    // else it stops with the hull's front at the wall
+  };
+  const Case cases[] = {
+      {"low step", 0.3f, true},
+      {"crater wall", 1.5f, true},
+  };
+  for (const Case& c : cases) {
+    Match();
+    BoxCollider* wall = GroundBox({6, c.wallTop}, 10);
+    TankController* tank = Tank({-1, RestingY(0)});
+    ASSERT_TRUE(tank);
+    tank->ResetFuel();
+    tank->SpeedInput(1);
+    for (int frame = 0; frame < 120; ++frame) {
+      Frame();
+      ASSERT_FALSE(HullOverlapsGround(*tankObject_)) << c.what << ", frame " << frame;
+    }
+    if (c.climbs) {
+      EXPECT_GT(Position().x, 1.5f) << c.what << ": it drove onto the step";
+      EXPECT_NEAR(Position().y, RestingY(c.wallTop), 0.05f) << c.what;
+    } else {
+      EXPECT_LT(Position().x, 0.5f + 1e-3f) << c.what << ": the hull's front stopped at the wall";
+      EXPECT_GT(Position().x, 0.3f) << c.what << ": it drove up to the wall";
+      EXPECT_NEAR(Position().y, RestingY(0), 0.05f) << c.what << ": it stays on the ground before the wall";
+    }
+    Destroy(tankObject_);
+    Destroy(&wall->object());
+    Frame();
+  }
 }
