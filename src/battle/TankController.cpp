@@ -209,7 +209,7 @@ void TankController::PositionOnTerrain2() {
       const auto endProbe = [&](float x, Vec2& support) {
         if (std::fabs(x) <= myStats.length) return;
         const RayHit e =
-            Physics::Raycast(OpenProbeOrigin(p + up + right * x, up, grounLayer), -up, kProbeLength, grounLayer);
+            Physics::CastRay(OpenProbeOrigin(p + up + right * x, up, grounLayer), -up, kProbeLength, grounLayer);
         if (!e || !e.collider || e.collider->object().tag != "Ground") return;
         if (Vec2::Dot(e.point - a.point, lineUp) > kEndProbeMargin) {
           support = e.point;
