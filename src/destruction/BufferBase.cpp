@@ -13,7 +13,6 @@
 using namespace engine;
 
 namespace {
-constexpr float kDegToRad = 0.017453292f;
 }  // namespace
 
 const Ref<Material>& BufferBase::GetEraseMaterial() {
@@ -66,7 +65,7 @@ void BufferBase::MeshQueuedEvents() const {
     if (!e.polygon) continue;
     Polygon2DPtr local = e.polygon->ToLocalSpace(cam);
     local->ToOffset(Vector2D(c.x - p.x, c.y - p.y));
-    local = local->ToRotation(rotation * -kDegToRad);
+    local = local->ToRotation(rotation * -kDeg2Rad);
     local = local->ToScale(Vec2{1 / s.x, 1 / s.y});
     auto mesh = PolygonTriangulator2D::Triangulate(*local, Vec2{0, 0}, Vec2{0, 0}, PolygonTriangulation::Advanced);
     // A polygon the triangulator refuses is dropped with the kit's own message; the

@@ -12,7 +12,6 @@ using namespace engine;
 
 namespace {
 
-constexpr float kDegToRad = 0.017453292f;
 
 // Fewer than three points, a point that is not a number, or no area: nothing to erase.
 bool IsDegenerate(const Polygon2D& polygon) {
@@ -74,7 +73,7 @@ void Fracta::AddModifier(Ref<Texture> texture, Vec2 position, Vec2 size, float r
   if (!IsLive() || !std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(size.x) ||
       !std::isfinite(size.y) || !std::isfinite(rotation))
     return;
-  Polygon2DPtr stamp = Polygon2D::CreateFromRect(size)->ToRotation(rotation * kDegToRad);
+  Polygon2DPtr stamp = Polygon2D::CreateFromRect(size)->ToRotation(rotation * kDeg2Rad);
   stamp->ToOffset(Vector2D(position));
   const PolygonList outlines = WorldOutlines(object());
   bool overlap = false;

@@ -16,8 +16,8 @@ using namespace engine::test;
 
 namespace {
 
-constexpr Color32 kBlue{0, 0, 255, 255};
-constexpr Color32 kClear{0, 0, 0, 0};
+constexpr Color32 kMaterialBlue{0, 0, 255, 255};
+constexpr Color32 kMaterialClear{0, 0, 0, 0};
 
 // An axis-aligned rectangle mesh at depth z (world units).
 Ref<Mesh> RectMesh(float x0, float y0, float x1, float y1, float z = 0) {
@@ -112,27 +112,27 @@ TEST_F(MaterialDrawTest, RemoveShaderMakesEveryCoveredTexelFullyTransparent) {
   Graphics::DrawMesh(RectMesh(-1, -1, 0, 1), Mat4::Identity(), Ref<Material>(erase));
   engine_->Frame();
   const Texture& t = *cam->targetTexture;
-  EXPECT_EQ(Count(t, [](Color32 c) { return c == kClear; }), 200);
-  EXPECT_EQ(Count(t, [](Color32 c) { return c == kBlue; }), 200);
-  EXPECT_EQ(At(t, 9, 5), kClear);
-  EXPECT_EQ(At(t, 10, 5), kBlue);
+  EXPECT_EQ(Count(t, [](Color32 c) { return c == kMaterialClear; }), 200);
+  EXPECT_EQ(Count(t, [](Color32 c) { return c == kMaterialBlue; }), 200);
+  EXPECT_EQ(At(t, 9, 5), kMaterialClear);
+  EXPECT_EQ(At(t, 10, 5), kMaterialBlue);
   // Queued meshes last one frame.
   engine_->Frame();
-  EXPECT_EQ(Count(*cam->targetTexture, [](Color32 c) { return c == kBlue; }), 400);
+  EXPECT_EQ(Count(*cam->targetTexture, [](Color32 c) { return c == kMaterialBlue; }), 400);
 }
 
 TEST_F(MaterialDrawTest, ModifierShaderNeverPaintsOntoTransparentTexels) {
   Camera* cam = Cam(Color::Clear());
   // Right half: opaque blue at the top, half-transparent blue at the bottom; left half empty.
-  auto opaque = AddSprite("Opaque", SolidSprite(10, 10, kBlue), {0.5f, 0.5f, 0});
-  auto faint = AddSprite("Faint", SolidSprite(10, 10, kBlue), {0.5f, -0.5f, 0});
+  auto opaque = AddSprite("Opaque", SolidSprite(10, 10, kMaterialBlue), {0.5f, 0.5f, 0});
+  auto faint = AddSprite("Faint", SolidSprite(10, 10, kMaterialBlue), {0.5f, -0.5f, 0});
   faint->color = {1, 1, 1, 0.5f};
   (void)opaque;
   auto stamp = Material::Create("Shardline/ModifierShader", Ref<Texture>(Solid(4, 4, {255, 0, 0, 255})));
   Graphics::DrawMesh(RectMesh(-1, -1, 1, 1), Mat4::Identity(), Ref<Material>(stamp));
   engine_->Frame();
   const Texture& t = *cam->targetTexture;
-  EXPECT_EQ(Count(t, [](Color32 c) { return c == kClear; }), 200);  // left half untouched
+  EXPECT_EQ(Count(t, [](Color32 c) { return c == kMaterialClear; }), 200);  // left half untouched
   EXPECT_EQ(At(t, 15, 15), (Color32{255, 0, 0, 255}));
   EXPECT_EQ(At(t, 15, 5).a, 128);  // alpha kept
   EXPECT_EQ(At(t, 15, 5).r, 255);

@@ -13,7 +13,7 @@ namespace {
 
 // A fixed stick of radius 100 centred at (240, 160), and a floating stick whose touch area
 // is the right half of the screen, with drag begin and end bound to the receiver.
-const char* kScene = R"({"objects": [
+const char* kJoystickScene = R"({"objects": [
   {"name": "Receiver", "components": [{"type": "UiTestReceiver", "id": 2}]},
   {"name": "Events", "components": [{"type": "EventSystem"}]},
   {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
@@ -39,7 +39,7 @@ class UiJoystickTest : public UiSceneTest {
   void SetUp() override {
     UiSceneTest::SetUp();
     LogCapture log;
-    Load(kScene);
+    Load(kJoystickScene);
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
     Frame();
   }
