@@ -61,7 +61,9 @@ TEST(AutoplayRounds, TwoRoundsFromTheMenuLeaveTheStoreTheReportDescribes) {
   EXPECT_EQ(store->GetString("Last Level"), "Desert");
   for (const auto& p : r["purchases"]) {
     std::string item = p["item"];
-    if (item.rfind("star 1 Rocket", 0) == 0) EXPECT_GE(store->GetInt("rocket stars", 0), 1);
+    if (item.rfind("star 1 Rocket", 0) == 0) {
+      EXPECT_GE(store->GetInt("rocket stars", 0), 1);
+    }
   }
   std::filesystem::remove_all(dir);
 }

@@ -151,7 +151,9 @@ TEST_P(MalformedFiles, NoCrashNoSanitizerReportAnErrorNamingTheFileAndTheDocumen
   EXPECT_FALSE(run.SanitizerReported()) << run.output;
   for (const auto& m : d.mentions) EXPECT_NE(run.output.find(m), std::string::npos) << m << "\n" << run.output;
   // A store file the game cannot use is left as it was.
-  if (!before.empty()) EXPECT_EQ(readStore(), before);
+  if (!before.empty()) {
+    EXPECT_EQ(readStore(), before);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Damages, MalformedFiles, ::testing::Range<size_t>(0, Damages().size()),

@@ -91,7 +91,9 @@ TEST_F(TwoPlayerTest, TheFirstDeathNamesTheWinnerAndNothingIsStoredOrPaid) {
     EXPECT_EQ(engine_->scene().buildIndex(), kMatchScene) << "the battle stays; the result panel opens";
     ASSERT_TRUE(UIManager::instance->lostPanel->activeSelf());
     Transform* title = UIManager::instance->lostPanel->transform().Find("Box/Title");
-    if (title) EXPECT_EQ(title->object().Get<Text>()->text, c.caption);
+    if (title) {
+      EXPECT_EQ(title->object().Get<Text>()->text, c.caption);
+    }
     EXPECT_FALSE(store().HasKey(SavedProgress::kCoinsEarned));
   }
 }

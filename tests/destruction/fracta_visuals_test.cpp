@@ -97,7 +97,9 @@ TEST_F(FractaVisualsTest, DrawQueuesBorderAndLineOrTheLegacyLineAlone) {
     const QueuedMesh& line = queued.back();
     EXPECT_EQ(line.mesh, visuals_.mesh);
     EXPECT_EQ(line.material->emissionColor, Color::Red());
-    if (c.type == Max2DMesh::LineType::Legacy) EXPECT_EQ(line.material, visuals_.lineLegacyMaterial);
+    if (c.type == Max2DMesh::LineType::Legacy) {
+      EXPECT_EQ(line.material, visuals_.lineLegacyMaterial);
+    }
     if (c.queued == 2) {
       EXPECT_EQ(queued[0].mesh, visuals_.meshBorder);
       EXPECT_EQ(queued[0].material->emissionColor, Color::Black());

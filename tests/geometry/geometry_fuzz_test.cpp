@@ -178,13 +178,15 @@ void Exercise(const Polygon2DPtr& polygon, const Polygon2DPtr& other) {
     ASSERT_EQ(turned->pointsList->size(), polygon->pointsList->size());
   }
   const PointListPtr around = ComplexCut::Create(polygon->pointsList, 0.3f).GetPointsList(1);
-  if (finite && around)
+  if (finite && around) {
     for (const auto& q : *around) ASSERT_TRUE(std::isfinite(q->x) && std::isfinite(q->y));
+  }
   if (polygon->pointsList->size() >= 2) {
     auto pair = std::make_shared<Pair2D>((*polygon->pointsList)[0], (*polygon->pointsList)[1]);
     Polygon2D cut(LinearCut::Create(pair, 0.2f).GetPointsList(1));
-    if (finite)
+    if (finite) {
       for (const auto& q : *cut.pointsList) ASSERT_TRUE(std::isfinite(q->x) && std::isfinite(q->y));
+    }
     Math2D::PolyCollidePoly(cut, *polygon);
   }
 }
