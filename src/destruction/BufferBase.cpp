@@ -39,6 +39,24 @@ void BufferBase::DrawSelf() const {
 
 bool BufferBase::KeepsLastPicture() const { return renderCamera->clearFlags == CameraClearFlags::Nothing; }
 
+size_t BufferBase::DrawRedraw() const {
+  Fracta& d = *destructible;
+  const bool keep = KeepsLastPicture();
+  if (!keep) DrawSelf();
+  DrawModifiers(keep ? d.modifiersDrawn : 0);
+  const size_t firstNew = d.eraseMeshes.size();
+  MeshQueuedEvents();
+  DrawEraseMeshes(keep ? firstNew : 0);
+  return firstNew;
+}
+
+void BufferBase::EndRedraw() const {
+  Fracta& d = *destructible;
+  d.modifiersDrawn = d.modifiers.size();
+  d.eraseEvents.clear();
+  d.modifiersAdded = false;
+}
+
 void BufferBase::DrawModifiers(size_t first) const {
   const Transform& cam = renderCamera->transform();
   const Vec3 s = destructible->transform().localScale();

@@ -37,6 +37,12 @@ class BufferBase {
   virtual void LaterRedraw() = 0;
   // Whether this render keeps the render texture's last picture.
   bool KeepsLastPicture() const;
+  // The drawing of a later redraw: the picture again unless the target keeps its last one,
+  // then the stamps and erase meshes the target does not hold yet (all of them over a fresh
+  // picture), the queued events meshed first. Returns the index of the first new erase mesh.
+  size_t DrawRedraw() const;
+  // Marks every stamp drawn and every queued event handled.
+  void EndRedraw() const;
   // Stamps, in list order, from the `first`.
   void DrawModifiers(size_t first = 0) const;
   // Queued erase events become meshes appended to the object's erase meshes.

@@ -37,18 +37,11 @@ void MeshBuffer::LaterRedraw() {
   Fracta& d = *destructible;
   auto* renderer = d.object().Get<MeshRenderer>();
   if (d.outputMaterial) d.outputMaterial->mainTexture = d.outputTexture;
-  const bool keep = KeepsLastPicture();
-  if (!keep) DrawSelf();
-  DrawModifiers(keep ? d.modifiersDrawn : 0);
-  const size_t firstNew = d.eraseMeshes.size();
-  MeshQueuedEvents();
-  DrawEraseMeshes(keep ? firstNew : 0);
+  DrawRedraw();
   ReadBack();
-  d.modifiersDrawn = d.modifiers.size();
+  EndRedraw();
   if (d.outputMaterial) d.outputMaterial->mainTexture = d.renderTexture;
   if (renderer) renderer->material = d.outputMaterial;
-  d.eraseEvents.clear();
-  d.modifiersAdded = false;
 }
 
 void MeshBuffer::ReadBack() const {
