@@ -14,7 +14,6 @@
 #include <limits>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <typeindex>
 #include <unordered_map>
 #include <variant>
@@ -403,8 +402,13 @@ class TypeBuilder {
   TypeInfo& info_;
 };
 
-// Whether a registration in source file `file` belongs to the engine layer.
-constexpr bool IsEngineSource(std::string_view file) { return file.find("src/engine/") != std::string_view::npos; }
+// Types registered while the engine library itself is compiled are the engine's own kinds
+// (its build defines CRATERED_ENGINE_LIBRARY); every other registration is the game's.
+#ifdef CRATERED_ENGINE_LIBRARY
+#define ENGINE_SUPPLIED_KIND true
+#else
+#define ENGINE_SUPPLIED_KIND false
+#endif
 
 template <class C>
 TypeInfo& BuildObjectType(const char* name, void (*reflect)(TypeBuilder<C>&), bool suppliedByEngine = false) {
@@ -455,7 +459,7 @@ TypeInfo& BuildStructType(const char* name, void (*reflect)(TypeBuilder<S>&)) {
 #define ENGINE_REGISTER(Class)                                                                     \
   const ::engine::TypeInfo& Class::StaticType() {                                                  \
     static const ::engine::TypeInfo& t =                                                           \
-        ::engine::BuildObjectType<Class>(#Class, &Class::Reflect, ::engine::IsEngineSource(__FILE__)); \
+        ::engine::BuildObjectType<Class>(#Class, &Class::Reflect, ENGINE_SUPPLIED_KIND); \
     return t;                                                                                      \
   }                                                                                                \
   namespace {                                                                                      \
