@@ -3,7 +3,7 @@
 
 Serves build-web/ on localhost, starts Debian's chromium through chromium-driver (WebDriver
 over HTTP, Python's standard library only) with a fresh profile, then:
-  1. loads ?scene=Desert&seed=7&autoplay=1 (--query), measures the frame rate of the battle at
+  1. loads ?scene=Desert&seed=3&autoplay=1 (--query), measures the frame rate of the battle at
      1280 x 720, waits for the run report (outcome, turns, craters cut),
      and saves a screenshot of the end;
   2. loads the page again in the same profile, checks that the coins stored by the first
@@ -126,8 +126,9 @@ def main():
     parser.add_argument("--chromium", default="/usr/bin/chromium")
     parser.add_argument("--driver", default="/usr/bin/chromedriver")
     parser.add_argument("--timeout", type=float, default=900, help="seconds a run may take")
-    # A seed whose match the bot usually wins, so that coins are stored for the second load.
-    parser.add_argument("--query", default="scene=Desert&seed=7&autoplay=1", help="page parameters of the match")
+    # A seed whose match the bot wins in the browser, so that coins are stored for the second
+    # load (the page's floating point can play a seed differently from the desktop).
+    parser.add_argument("--query", default="scene=Desert&seed=3&autoplay=1", help="page parameters of the match")
     options = parser.parse_args()
 
     if not os.path.exists(os.path.join(options.site, "cratered.wasm")):
