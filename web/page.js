@@ -1,18 +1,25 @@
 // The page around the game: checks for WebAssembly, turns page parameters into the game's
-// command-line options, keeps the data folder in IndexedDB, shows the loading bar, fits the
-// canvas to the screen at the frame's aspect, offers full screen, and publishes the run
-// report (window.crateredReport, the console, a "cratered-report" event) when a run ends.
+// command-line options, downloads the game (one loading bar over all its bytes), makes sure
+// this tab owns the save (saves.js), sizes the game to the screen's shape, asks to turn a phone
+// held upright, pauses and silences the game while hidden, and publishes the run report
+// (window.crateredReport, the console, a "cratered-report" event) when a run ends.
 'use strict';
 
 (function () {
-  const canvas = document.getElementById('canvas');
-  const loading = document.getElementById('loading');
-  const loadingFill = document.getElementById('loading-fill');
-  const loadingText = document.getElementById('loading-text');
-  const message = document.getElementById('message');
-  const turnHint = document.getElementById('turn-hint');
-  const fullscreenButton = document.getElementById('fullscreen');
+  const $ = (id) => document.getElementById(id);
+  const canvas = $('canvas');
+  const stage = $('stage');
+  const loading = $('loading');
+  const loadingFill = $('loading-fill');
+  const loadingText = $('loading-text');
+  const message = $('message');
+  const elsewhere = $('elsewhere');
+  const turn = $('turn');
+  const fullscreenButton = $('fullscreen');
   const dataFolder = '/persist';
+  // The game's files under their content-hashed names, with their sizes (written by the build).
+  const files = window.crateredFiles || {};
+  const timings = window.crateredTimings = { start: performance.now() };
 
   function showMessage(text) {
     message.textContent = text;
@@ -35,13 +42,19 @@
     return;
   }
 
+  // The service worker keeps the game's files for the next visits, also offline.
+  if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+    navigator.serviceWorker.register('sw.js').catch((e) => console.warn('Cratered: no offline copy (' + e + ')'));
+  }
+
   // Page parameters the game understands, as its command-line options. Values go to the
   // game's option parser as they are, which checks them as it does on the desktop.
+  const params = new URLSearchParams(location.search);
   const valueOptions = { scene: '--scene', seed: '--seed', frames: '--frames', size: '--size' };
   const flagOptions = { autoplay: '--autoplay' };
   function argumentsFromPage() {
     const args = [];
-    for (const [name, value] of new URLSearchParams(location.search)) {
+    for (const [name, value] of params) {
       if (name in valueOptions) {
         args.push(valueOptions[name], value);
       } else if (name in flagOptions) {
@@ -52,37 +65,39 @@
     }
     return args;
   }
-  const args = argumentsFromPage();
 
-  // The canvas keeps the frame's size in pixels; its display size fills the screen, aspect
-  // kept. After a run, a still copy of its last frame takes its place.
+  // --- The screen -------------------------------------------------------------------------
+  // The game is sized once, when it starts, to the shape of the stage (the screen less its
+  // safe-area insets): 720 pixels high, as wide as the shape asks (from 4:3 to 21:9), so a
+  // phone's screen is filled. The canvas's display size then fills the stage, aspect kept.
+  const phone = () => Math.min(screen.width, screen.height) < 600 || matchMedia('(pointer: coarse)').matches;
+  const upright = () => phone() && window.innerHeight > window.innerWidth;
+  function gameSize() {
+    const box = stage.getBoundingClientRect();
+    const aspect = Math.min(21 / 9, Math.max(4 / 3, box.width / Math.max(1, box.height)));
+    return [Math.round(720 * aspect / 2) * 2, 720];
+  }
+
   let shown = canvas;
   function fitCanvas() {
-    const w = window.innerWidth, h = window.innerHeight;
+    const box = stage.getBoundingClientRect();
     if (shown.width > 0 && shown.height > 0) {
-      const scale = Math.min(w / shown.width, h / shown.height);
-      shown.style.width = Math.floor(shown.width * scale) + 'px';
-      shown.style.height = Math.floor(shown.height * scale) + 'px';
+      const scale = Math.min(box.width / shown.width, box.height / shown.height);
+      shown.style.width = Math.round(shown.width * scale) + 'px';
+      shown.style.height = Math.round(shown.height * scale) + 'px';
     }
     // The button sits at the bottom middle of the game, which menus and battles leave free.
-    const box = shown.getBoundingClientRect();
-    const side = Math.max(28, Math.min(44, box.width * 0.032));
-    fullscreenButton.style.width = fullscreenButton.style.height = side + 'px';
-    fullscreenButton.style.left = Math.round(box.left + box.width * 0.5 - side / 2) + 'px';
-    fullscreenButton.style.top = Math.round(box.top + box.height * 0.985 - side) + 'px';
-    const phone = Math.min(screen.width, screen.height) < 600;
-    turnHint.hidden = !(phone && h > w);
-  }
-  const sizeMatch = /^(\d+)x(\d+)$/.exec(new URLSearchParams(location.search).get('size') || '');
-  if (sizeMatch) {
-    canvas.width = Number(sizeMatch[1]);
-    canvas.height = Number(sizeMatch[2]);
+    const game = shown.getBoundingClientRect();
+    const side = 44;
+    fullscreenButton.style.left = Math.round(game.left + game.width * 0.5 - side / 2) + 'px';
+    fullscreenButton.style.top = Math.round(game.top + game.height - side - 4) + 'px';
+    turn.hidden = !upright();
+    pauseFor('upright', upright());
   }
   window.addEventListener('resize', fitCanvas);
   window.addEventListener('orientationchange', fitCanvas);
   document.addEventListener('fullscreenchange', fitCanvas);
   new MutationObserver(fitCanvas).observe(canvas, { attributes: true, attributeFilter: ['width', 'height'] });
-  fitCanvas();
 
   // Full screen, in landscape where the device allows locking it.
   const root = document.documentElement;
@@ -101,20 +116,100 @@
     });
   }
 
-  // Copies of the data folder to IndexedDB, one at a time; a request during a copy runs after it.
-  let saving = false, saveAgain = false;
-  function saveFiles() {
-    if (!window.FS || !FS.syncfs) return;
-    if (saving) { saveAgain = true; return; }
-    saving = true;
-    FS.syncfs(false, (error) => {
-      saving = false;
-      if (error) console.error('Cratered: cannot save progress in the browser:', error);
-      if (saveAgain) { saveAgain = false; saveFiles(); }
+  // No scrolling, zooming, selecting or long-press menu: the page is the game.
+  for (const type of ['contextmenu', 'gesturestart', 'dblclick', 'selectstart']) {
+    document.addEventListener(type, (e) => e.preventDefault());
+  }
+  document.addEventListener('touchmove', (e) => { if (e.touches.length > 1 || e.target === document.body) e.preventDefault(); },
+                            { passive: false });
+
+  // --- Pausing --------------------------------------------------------------------------
+  // The game pauses (no frames, no sound) while any reason holds: the tab is hidden, a phone
+  // is held upright, or another tab took the save over.
+  const pauses = new Set();
+  let running = false;  // the game's frame loop runs (from main's start to the run's end)
+  let paused = false;
+  function audioContext() { return window.Module && Module.SDL2 && Module.SDL2.audioContext; }
+  function pauseFor(reason, on) {
+    if (on) pauses.add(reason); else pauses.delete(reason);
+    if (!running || !Module.pauseMainLoop || paused === pauses.size > 0) return;
+    paused = pauses.size > 0;
+    const audio = audioContext();
+    if (paused) {
+      Module.pauseMainLoop();
+      if (audio && audio.state === 'running') audio.suspend();
+    } else {
+      Module.resumeMainLoop();
+      if (audio && audio.state === 'suspended') audio.resume().catch(() => {});
+    }
+  }
+  document.addEventListener('visibilitychange', () => pauseFor('hidden', document.visibilityState === 'hidden'));
+  pauseFor('hidden', document.visibilityState === 'hidden');
+
+  // --- Downloads --------------------------------------------------------------------------
+  // The game's script, WebAssembly and data, fetched together; the bar counts all their bytes.
+  const downloads = ['cratered.js', 'cratered.wasm', 'cratered.data'];
+  const urlOf = (name) => (files[name] && files[name].url) || name;
+  const total = downloads.reduce((sum, name) => sum + ((files[name] && files[name].bytes) || 0), 0);
+  let received = 0;
+  function setProgress(done, all, text) {
+    loadingFill.style.width = (all > 0 ? Math.min(100, 100 * done / all) : 0) + '%';
+    loadingText.textContent = text;
+  }
+  function showDownloaded() {
+    const mb = (n) => (n / 1048576).toFixed(1);
+    setProgress(received, total, 'Loading the battlefields… ' + mb(received) + ' / ' + mb(total) + ' MB');
+  }
+  async function download(name) {
+    const response = await fetch(urlOf(name));
+    if (!response.ok) throw new Error(name + ': ' + response.status);
+    if (!response.body || !response.body.getReader) {
+      const whole = await response.arrayBuffer();
+      received += whole.byteLength;
+      showDownloaded();
+      return whole;
+    }
+    const reader = response.body.getReader();
+    const parts = [];
+    let length = 0;
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      parts.push(value);
+      length += value.length;
+      received += value.length;
+      showDownloaded();
+    }
+    const whole = new Uint8Array(length);
+    let at = 0;
+    for (const part of parts) { whole.set(part, at); at += part.length; }
+    return whole.buffer;
+  }
+
+  // --- The save -------------------------------------------------------------------------
+  function askToPlayHere(text) {
+    loading.hidden = true;
+    $('elsewhere-text').textContent = text;
+    elsewhere.hidden = false;
+    return new Promise((resolve) => {
+      $('play-here').onclick = () => { elsewhere.hidden = true; loading.hidden = running; resolve(true); };
     });
   }
-  document.addEventListener('visibilitychange', () => { if (document.visibilityState === 'hidden') saveFiles(); });
-  window.addEventListener('pagehide', saveFiles);
+  function saveTakenOver() {
+    pauseFor('elsewhere', true);
+    askToPlayHere('Cratered is now open in another tab, which keeps your progress.').then(() => {
+      sessionStorage.setItem('cratered-take-over', '1');
+      location.reload();
+    });
+  }
+  function claimSave() {
+    const takeOver = sessionStorage.getItem('cratered-take-over') === '1';
+    sessionStorage.removeItem('cratered-take-over');
+    return CrateredSaves.claim(
+      () => takeOver ? Promise.resolve(true)
+                     : askToPlayHere('Cratered is already open in another tab or window.'),
+      saveTakenOver);
+  }
 
   function mountDataFolder() {
     // The store lives in $XDG_DATA_HOME/cratered, as on the desktop.
@@ -128,71 +223,106 @@
     });
   }
 
-  function setProgress(done, total, text) {
-    loadingFill.style.width = (total > 0 ? Math.min(100, 100 * done / total) : 0) + '%';
-    loadingText.textContent = text;
+  // --- The game -------------------------------------------------------------------------
+  // Log lines keep their level in the console (the game marks warnings and errors).
+  function printLogLine(text) {
+    if (text.startsWith('error: ')) console.error(text);
+    else if (text.startsWith('warning: ')) console.warn(text);
+    else console.info(text);
   }
 
-  window.crateredReport = null;
-  window.Module = {
-    canvas: canvas,
-    arguments: args,
-    preRun: [mountDataFolder],
-    print: (text) => console.log(text),
-    printErr: (text) => console.warn(text),
-    setStatus: (status) => {
-      const m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(status || '');
-      if (m) {
-        const mb = (n) => (Number(n) / 1048576).toFixed(1);
-        setProgress(Number(m[1]), Number(m[2]), 'Loading the battlefields… ' + mb(m[1]) + ' / ' + mb(m[2]) + ' MB');
-      } else if (status) {
-        loadingText.textContent = status.replace('...', '…');
-      }
-    },
-    monitorRunDependencies: (left) => {
-      if (left === 0) setProgress(1, 1, 'Starting…');
-    },
-    onRuntimeInitialized: () => {
-      loading.hidden = true;
-      fitCanvas();
-      canvas.focus();
-    },
-    onAbort: (what) => showMessage('The game stopped because of an error (' + what + '). Reload the page to start again.'),
-    crateredSaveFiles: saveFiles,
-    // Frames run so far and the milliseconds of game work of each of the last 120 frames.
-    crateredFrames: 0,
-    crateredWorkMs: [],
-    crateredFrameDone: (frames, workMs) => {
-      Module.crateredFrames = frames;
-      Module.crateredWorkMs.push(workMs);
-      if (Module.crateredWorkMs.length > 120) Module.crateredWorkMs.shift();
-    },
-    crateredKeepLastFrame: () => {
-      if (shown !== canvas || !canvas.width || !canvas.height) return;
-      const still = document.createElement('canvas');
-      still.id = 'last-frame';
-      still.width = canvas.width;
-      still.height = canvas.height;
-      still.getContext('2d').drawImage(canvas, 0, 0);
-      canvas.parentNode.insertBefore(still, canvas);
-      canvas.hidden = true;
-      shown = still;
-      fitCanvas();
-    },
-    crateredRunEnded: (json, exitCode) => {
-      let report;
-      try { report = JSON.parse(json); } catch (e) { report = { error: 'unreadable report', text: json }; }
-      report.exitCode = exitCode;
-      window.crateredReport = report;
-      console.log('Cratered run report: ' + JSON.stringify(report));
-      window.dispatchEvent(new CustomEvent('cratered-report', { detail: report }));
-      saveFiles();
-    },
-  };
+  function startGame(wasm, data, script) {
+    const args = argumentsFromPage();
+    if (!params.has('size')) {
+      const [w, h] = gameSize();
+      args.push('--size', w + 'x' + h);
+    }
+    window.crateredReport = null;
+    window.Module = {
+      canvas: canvas,
+      arguments: args,
+      wasmBinary: wasm,
+      locateFile: (path) => urlOf(path),
+      getPreloadedPackage: () => data,
+      preRun: [mountDataFolder],
+      print: (text) => console.log(text),
+      printErr: printLogLine,
+      setStatus: () => {},
+      onRuntimeInitialized: () => {
+        loading.hidden = true;
+        fitCanvas();
+        canvas.focus();
+      },
+      // After main has started the frame loop, which can now be paused.
+      postRun: [() => {
+        running = true;
+        pauseFor('hidden', document.visibilityState === 'hidden');
+        fitCanvas();
+      }],
+      onAbort: (what) => showMessage('The game stopped because of an error (' + what + '). Reload the page to start again.'),
+      crateredSaveFiles: CrateredSaves.save,
+      crateredSaveBusy: () => CrateredSaves.busy(),
+      crateredFrameHeld: () => { CrateredSaves.stats.heldFrames++; },
+      // Frames run so far and the milliseconds of game work of each of the last 120 frames.
+      crateredFrames: 0,
+      crateredWorkMs: [],
+      crateredFrameDone: (frames, workMs) => {
+        if (!timings.firstFrame) timings.firstFrame = performance.now();
+        Module.crateredFrames = frames;
+        Module.crateredWorkMs.push(workMs);
+        if (Module.crateredWorkMs.length > 120) Module.crateredWorkMs.shift();
+      },
+      crateredKeepLastFrame: () => {
+        running = false;  // the frame loop has ended
+        if (shown !== canvas || !canvas.width || !canvas.height) return;
+        const still = document.createElement('canvas');
+        still.id = 'last-frame';
+        still.width = canvas.width;
+        still.height = canvas.height;
+        still.getContext('2d').drawImage(canvas, 0, 0);
+        canvas.parentNode.insertBefore(still, canvas);
+        canvas.hidden = true;
+        shown = still;
+        fitCanvas();
+      },
+      crateredRunEnded: (json, exitCode) => {
+        running = false;
+        let report;
+        try { report = JSON.parse(json); } catch (e) { report = { error: 'unreadable report', text: json }; }
+        report.exitCode = exitCode;
+        window.crateredReport = report;
+        console.log('Cratered run report: ' + JSON.stringify(report));
+        window.dispatchEvent(new CustomEvent('cratered-report', { detail: report }));
+      },
+    };
+    setProgress(1, 1, 'Starting…');
+    const element = document.createElement('script');
+    element.src = URL.createObjectURL(new Blob([script], { type: 'text/javascript' }));
+    document.body.appendChild(element);
+  }
 
-  const script = document.createElement('script');
-  script.src = 'cratered.js';
-  script.async = true;
-  script.onerror = () => showMessage('The game could not be downloaded. Check the connection and reload the page.');
-  document.body.appendChild(script);
+  // A phone held upright waits with the "turn your phone" picture: the game's size follows
+  // the screen's shape when it starts.
+  function whenLandscape() {
+    return new Promise((resolve) => {
+      const check = () => { if (!upright()) { window.removeEventListener('resize', check); resolve(); } };
+      window.addEventListener('resize', check);
+      check();
+    });
+  }
+
+  fitCanvas();
+  showDownloaded();
+  const downloaded = Promise.all(downloads.map(download));
+  Promise.all([downloaded, claimSave()])
+    .then(async ([[script, wasm, data], owner]) => {
+      if (!owner) return;
+      timings.downloaded = performance.now();
+      await whenLandscape();
+      startGame(wasm, data, new TextDecoder().decode(script));
+    })
+    .catch((e) => {
+      console.error('Cratered: download failed:', e);
+      showMessage('The game could not be downloaded. Check the connection and reload the page.');
+    });
 })();

@@ -53,7 +53,7 @@ std::optional<int> GameSession::Start() {
   EngineOptions eo = EngineOptionsFrom(options_);
   eo.title = project.title;
   if (options_.twoPlayers) MatchModes::Set(MatchMode::TwoPlayers);
-  if (eo.headless) Time::SetClock(std::make_unique<ManualClock>(SystemWallTicks()));
+  if (eo.headless || fixedSteps_) Time::SetClock(std::make_unique<ManualClock>(SystemWallTicks()));
 
   // Progress lives in the key-value store; a file that cannot be used is left alone and
   // the store logs that it runs in memory.
@@ -112,7 +112,7 @@ bool GameSession::Running() const {
 
 void GameSession::Step(float realSeconds) {
   float dt = engine_->options().frameTime;
-  if (windowed_) {
+  if (windowed_ && !fixedSteps_) {
     dt = realSeconds;
   } else if (auto* clock = dynamic_cast<ManualClock*>(&Time::CurrentClock())) {
     clock->Advance(dt);

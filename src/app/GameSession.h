@@ -26,6 +26,9 @@ class GameSession {
   // Opens the store and the engine and loads the first scene; the exit code when the run
   // cannot start (an unknown scene), else nullopt.
   std::optional<int> Start();
+  // Before Start: game time advances by the fixed frame time each frame even on a window (a
+  // seeded run then repeats exactly, as a headless one does).
+  void UseFixedSteps() { fixedSteps_ = true; }
   // True while a window shows the game: frames then run in real time.
   bool windowed() const { return windowed_; }
   // The length of a frame of a run without a window, and the most a windowed frame waits.
@@ -33,8 +36,8 @@ class GameSession {
   // Whether another frame is due (no quit request, frame limit, finished autoplay match,
   // menu rounds or showcase tour, a start scene that loaded).
   bool Running() const;
-  // Runs one frame; `realSeconds` is how long it lasted on a window (headless runs use the
-  // fixed frame time and advance the manual clock instead).
+  // Runs one frame; `realSeconds` is how long it lasted on a window (headless runs and fixed
+  // steps use the fixed frame time and advance the manual clock instead).
   void Step(float realSeconds);
   int framesRun() const;
   // Writes the screenshot and the report, closes the engine and the store; the exit code.
@@ -49,6 +52,7 @@ class GameSession {
   ShowcaseTour* tour_ = nullptr;  // the showcase's autoplay tour
   int menuRounds_ = 0;  // autoplay rounds of menu, battle and reward screen
   bool windowed_ = false;
+  bool fixedSteps_ = false;
   int frameLimit_ = -1;
   bool finished_ = false;
   int failedExit_ = 0;  // the exit code of a run that stopped early (a start scene that cannot load)

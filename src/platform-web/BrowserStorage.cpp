@@ -1,27 +1,44 @@
 #include "platform-web/BrowserStorage.h"
 
 #include <emscripten.h>
-#include <sys/stat.h>
 
+#include <cstdio>
 #include <utility>
 
-BrowserStorage::BrowserStorage(std::filesystem::path file) : file_(std::move(file)) {
-  struct stat st {};
-  if (stat(file_.c_str(), &st) == 0) {
-    savedSize_ = st.st_size;
-    savedChangeNs_ = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+namespace {
+// Where an SQLite database keeps its file change counter (4 bytes, big-endian).
+constexpr long kChangeCounterOffset = 24;
+}  // namespace
+
+BrowserStorage::BrowserStorage(std::filesystem::path storeFile) : file_(std::move(storeFile)) { saved_ = Read(); }
+
+BrowserStorage::Stamp BrowserStorage::Read() const {
+  Stamp stamp;
+  if (file_.empty()) return stamp;
+  std::FILE* f = std::fopen(file_.c_str(), "rb");
+  if (!f) return stamp;
+  unsigned char counter[4] = {};
+  if (std::fseek(f, 0, SEEK_END) == 0) stamp.size = std::ftell(f);
+  if (std::fseek(f, kChangeCounterOffset, SEEK_SET) == 0 && std::fread(counter, 1, 4, f) == 4) {
+    stamp.changeCounter = uint32_t(counter[0]) << 24 | uint32_t(counter[1]) << 16 | uint32_t(counter[2]) << 8 | counter[3];
   }
+  std::fclose(f);
+  return stamp;
 }
 
-void BrowserStorage::SaveIfChanged() {
-  struct stat st {};
-  if (file_.empty() || stat(file_.c_str(), &st) != 0) return;
-  int64_t changeNs = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-  if (st.st_size == savedSize_ && changeNs == savedChangeNs_) return;
-  savedSize_ = st.st_size;
-  savedChangeNs_ = changeNs;
-  // The page queues the copy (one at a time, the latest state last).
+bool BrowserStorage::CommittedSinceSave() {
+  const Stamp now = Read();
+  if (now == saved_) return false;
+  saved_ = now;
+  return true;
+}
+
+void BrowserStorage::Save() {
   EM_ASM({
     if (Module.crateredSaveFiles) Module.crateredSaveFiles();
   });
+}
+
+bool BrowserStorage::SaveInProgress() {
+  return EM_ASM_INT({ return Module.crateredSaveBusy() ? 1 : 0; }) != 0;
 }

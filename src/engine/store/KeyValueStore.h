@@ -56,6 +56,9 @@ class KeyValueStore {
   // the process dying). False when the store is in memory or a commit or the sync failed.
   bool Flush();
 
+  // Every key and its value (each write is committed to the file before Set returns).
+  const StoreEntries& Entries() const { return entries_; }
+
   // True while the values are kept in a file.
   bool IsPersistent() const { return database_ != nullptr; }
   // Why the file is not (or no longer) used; empty while it is, and for InMemory().

@@ -163,12 +163,23 @@ StoreDatabase::OpenResult StoreDatabase::Open(const std::filesystem::path& path,
   // or power cut can lose the last commits, until Sync() checkpoints (which syncs WAL and database
   // files). synchronous=FULL would add a sync to every write, too costly on phone flash for the
   // small safety it adds. Where WAL is unavailable, the rollback journal with FULL syncs each commit.
+#if defined(__EMSCRIPTEN__)
+  // In the browser the file lives in memory and the page copies the data folder to IndexedDB
+  // after every frame that committed. A rollback journal leaves each commit whole in the one
+  // database file (its journal is gone once the commit is done), so that copy is always a
+  // complete store; a WAL would keep recent commits in a second file. A WAL left by an older
+  // page is read in and folded into the file by the switch.
+  constexpr std::string_view kJournal = "delete";
+#else
+  constexpr std::string_view kJournal = "wal";
+#endif
   std::string mode;
-  rc = Query(db, "PRAGMA journal_mode = WAL", [&](sqlite3_stmt* row) { mode = ColumnText(row, 0); });
+  rc = Query(db, fmt::format("PRAGMA journal_mode = {}", kJournal).c_str(),
+             [&](sqlite3_stmt* row) { mode = ColumnText(row, 0); });
   if (rc != SQLITE_OK) return failed(Describe(db, rc));
   database->walJournal_ = mode == "wal";
-  if (!database->walJournal_) {
-    Log::Warning("store: '{}' cannot use a WAL journal ({}); every write is synced in full", path.string(), mode);
+  if (mode != kJournal) {
+    Log::Warning("store: '{}' cannot use a {} journal ({}); every write is synced in full", path.string(), kJournal, mode);
   }
   rc = Query(db, database->walJournal_ ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = FULL");
   if (rc != SQLITE_OK) return failed(Describe(db, rc));

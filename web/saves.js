@@ -1,0 +1,106 @@
+// Progress in the browser: one tab at a time owns the save (a Web Lock), and the owner copies
+// the game's data folder (mounted on IndexedDB) after every frame that committed a store write.
+// A tab that finds the save taken asks whether to play here; taking over makes the other tab
+// stop its game and finish its last copy before this one reads the save, so newer progress is
+// never overwritten by an older tab.
+'use strict';
+
+window.CrateredSaves = (function () {
+  const lockName = 'cratered-save';
+  const channel = typeof BroadcastChannel === 'function' ? new BroadcastChannel('cratered-save') : null;
+  const stats = { saves: 0, failures: 0, lastMs: 0, maxMs: 0, heldFrames: 0 };
+  // What the store held when the copy in IndexedDB was taken (JSON; the tests compare it).
+  let copying = null;
+  stats.savedEntries = null;
+  let owner = false;
+  let saving = false, saveAgain = false, savingSince = 0;
+  let onLost = null;
+  const idle = [];  // called once no copy is running
+
+  // Copies of the data folder to IndexedDB, one at a time; a request during a copy runs after it.
+  // IDBFS writes every changed file of one copy in a single IndexedDB transaction.
+  function save() {
+    if (!owner || !window.FS || !FS.syncfs) return;
+    if (saving) { saveAgain = true; return; }
+    saving = true;
+    savingSince = performance.now();
+    copying = entries();
+    FS.syncfs(false, (error) => {
+      const ms = performance.now() - savingSince;
+      saving = false;
+      if (error) {
+        stats.failures++;
+        console.error('Cratered: cannot save progress in the browser:', error);
+      } else {
+        stats.saves++;
+        stats.lastMs = ms;
+        stats.maxMs = Math.max(stats.maxMs, ms);
+        stats.savedEntries = copying;
+      }
+      if (saveAgain && owner) { saveAgain = false; save(); return; }
+      saveAgain = false;
+      while (idle.length) idle.shift()();
+    });
+  }
+
+  function entries() {
+    return window.Module && Module._cratered_store_entries ? Module.UTF8ToString(Module._cratered_store_entries()) : null;
+  }
+
+  // The game holds its next frame while a copy runs; a copy that hangs (a browser fault) stops
+  // holding it after three seconds, so the game never freezes.
+  function busy() { return saving && performance.now() - savingSince < 3000; }
+
+  function whenIdle() {
+    return new Promise((resolve) => { if (saving) idle.push(resolve); else resolve(); });
+  }
+
+  // Another tab took the save over: stop saving, let the copy that runs finish, then tell it.
+  function lost() {
+    if (!owner) return;
+    owner = false;
+    saveAgain = false;
+    whenIdle().then(() => {
+      if (channel) channel.postMessage({ released: true });
+      if (onLost) onLost();
+    });
+  }
+
+  // Waits until a tab that held the save has finished its last copy (or a second has passed).
+  function released() {
+    return new Promise((resolve) => {
+      if (!channel) { resolve(); return; }
+      const timer = setTimeout(done, 1000);
+      function done() { clearTimeout(timer); channel.removeEventListener('message', heard); resolve(); }
+      function heard(event) { if (event.data && event.data.released) done(); }
+      channel.addEventListener('message', heard);
+    });
+  }
+
+  function hold(options) {
+    return new Promise((resolve) => {
+      navigator.locks.request(lockName, options, (lock) => {
+        if (!lock) { resolve(false); return undefined; }
+        owner = true;
+        resolve(true);
+        return new Promise(() => {});  // held for the page's lifetime
+      }).catch(lost);  // a steal by another tab rejects the held request
+    });
+  }
+
+  // Resolves true when this tab owns the save. `ask()` is called when another tab has it and
+  // resolves true to take it over (false: leave it there). `whenLost` runs when another
+  // tab takes it away later.
+  async function claim(ask, whenLost) {
+    onLost = whenLost;
+    if (!navigator.locks) { owner = true; return true; }  // no Web Locks: nothing to coordinate with
+    if (await hold({ ifAvailable: true })) return true;
+    if (!(await ask())) return false;
+    const otherTabDone = released();
+    const took = await hold({ steal: true });
+    await otherTabDone;
+    return took;
+  }
+
+  return { claim, save, busy, stats, entries, isOwner: () => owner };
+})();
