@@ -237,7 +237,7 @@ TEST_F(DestructionTest, ChunksArePlacedByPositionOrByPivotAndEmptyCellsAreNotMad
   for (const Case& c : cases) {
     auto picture = SolidSprite(30, 30);
     for (int y = 15; y < 30; ++y)
-      for (int x = 15; x < 30; ++x) picture->texture->SetPixel32(x, y, kClear);
+      for (int x = 15; x < 30; ++x) picture->texture->SetTexel(x, y, kClear);
     const std::string name = "Rock " + std::to_string(int(c.offset));
     SceneObject* o = MakeDestructible(name, picture);
     o->Get<Fracta>()->chunks.enabled = true;

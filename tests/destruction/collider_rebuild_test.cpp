@@ -191,7 +191,7 @@ TEST_F(SplitTest, PiecesTakeTheSourcesGravityScaleAndOptionallyACentreOfMassAtTh
   for (Case c : {Case{Fracta::CenterOfMass::Default, false}, Case{Fracta::CenterOfMass::RigidbodyOnly, true}}) {
     Fracta* f = Bar("Bar " + std::to_string(int(c.mode)));
     f->centerOfMass = c.mode;
-    f->object().Add<Body2D>()->SetGravityScale(0.25f);
+    f->object().Add<Body2D>()->SetGravityFactor(0.25f);
     Frame();
     f->DestroyByPolygon(WorldRect({-0.1f, -1, 0.2f, 2}));
     Frame();
@@ -200,7 +200,7 @@ TEST_F(SplitTest, PiecesTakeTheSourcesGravityScaleAndOptionallyACentreOfMassAtTh
     for (Fracta* p : pieces) {
       const auto* b = p->object().Get<Body2D>();
       ASSERT_NE(b, nullptr);
-      EXPECT_EQ(b->gravityScale(), 0.25f) << p->object().name;
+      EXPECT_EQ(b->gravityFactor(), 0.25f) << p->object().name;
       EXPECT_EQ(p->centerOfMass, c.mode);
       // A half bar's own centre of mass lies half a unit beside its origin.
       EXPECT_EQ(std::abs(b->centerOfMass().x) < 1e-4f, c.atOrigin) << p->object().name << " " << b->centerOfMass().x;
