@@ -189,13 +189,14 @@ TEST_F(SplitTest, PiecesTakeTheSourcesGravityScaleAndOptionallyACentreOfMassAtTh
     bool atOrigin;
   };
   for (Case c : {Case{Fracta::CenterOfMass::Default, false}, Case{Fracta::CenterOfMass::RigidbodyOnly, true}}) {
-    Fracta* f = Bar("Bar " + std::to_string(int(c.mode)));
+    const std::string name = "Bar " + std::to_string(int(c.mode));
+    Fracta* f = Bar(name);
     f->centerOfMass = c.mode;
     f->object().Add<Body2D>()->SetGravityFactor(0.25f);
     Frame();
     f->DestroyByPolygon(WorldRect({-0.1f, -1, 0.2f, 2}));
     Frame();
-    std::vector<Fracta*> pieces = Pieces(f->object().name);
+    std::vector<Fracta*> pieces = Pieces(name);
     ASSERT_EQ(pieces.size(), 2u);
     for (Fracta* p : pieces) {
       const auto* b = p->object().Get<Body2D>();
