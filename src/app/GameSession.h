@@ -10,6 +10,7 @@
 
 namespace engine {
 class Engine;
+struct EngineOptions;
 class RenderModule;
 }  // namespace engine
 class AutoplayBot;
@@ -41,7 +42,11 @@ class GameSession {
   int Finish();
 
  private:
+  // Opens the player's store, or a throwaway one for a headless run without a data directory.
+  void OpenStore(const engine::EngineOptions& eo);
+
   CommandLine options_;
+  bool throwawayStore_ = false;
   std::unique_ptr<engine::Engine> engine_;
   engine::RenderModule* render_ = nullptr;
   MatchRecorder* recorder_ = nullptr;
