@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/AutoplayBot.h"
+#include "app/LayoutAudit.h"
 #include "app/MatchRecorder.h"
 #include "app/ShowcaseTour.h"
 
@@ -90,6 +91,7 @@ std::optional<int> GameSession::Start() {
   // The stand-in ad service shows its own panel; test mode, as no real network exists.
   AdService::Initialize("cratered", true);
   recorder_ = engine.AddModule(std::make_unique<MatchRecorder>());
+  if (!options_.report.empty()) layout_ = engine.AddModule(std::make_unique<LayoutAudit>());
   // Autoplay from the main menu (or with rounds asked for) plays the menus too.
   menuRounds_ = !options_.autoplay ? 0 : options_.rounds > 0 ? options_.rounds : BuildList::IndexOf(start) == 0 ? 1 : 0;
   if (options_.autoplay) bot_ = engine.AddModule(std::make_unique<AutoplayBot>(menuRounds_));
@@ -151,6 +153,7 @@ int GameSession::Finish() {
     if (!render_->SaveScreenshot(options_.screenshot)) exitCode = 1;
   }
   recorder_->WriteReport();
+  if (layout_) layout_->WriteReport();
   if (tour_ && tour_->shotsTaken() > 0) RunReport::Set("tourShots", tour_->shotsTaken());
   if (bot_) bot_->WriteReport();
   RunReport::Set("frames", engine_->framesRun());
@@ -159,6 +162,7 @@ int GameSession::Finish() {
   engine_.reset();
   render_ = nullptr;
   recorder_ = nullptr;
+  layout_ = nullptr;
   bot_ = nullptr;
   tour_ = nullptr;
   Assets::Clear();

@@ -14,6 +14,7 @@ struct EngineOptions;
 class RenderModule;
 }  // namespace engine
 class AutoplayBot;
+class LayoutAudit;
 class MatchRecorder;
 class ShowcaseTour;
 
@@ -50,6 +51,7 @@ class GameSession {
   std::unique_ptr<engine::Engine> engine_;
   engine::RenderModule* render_ = nullptr;
   MatchRecorder* recorder_ = nullptr;
+  LayoutAudit* layout_ = nullptr;  // with --report: the layout check of every screen shown
   AutoplayBot* bot_ = nullptr;
   ShowcaseTour* tour_ = nullptr;  // the showcase's autoplay tour
   int menuRounds_ = 0;  // autoplay rounds of menu, battle and reward screen
