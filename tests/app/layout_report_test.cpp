@@ -1,7 +1,8 @@
 // The run report's layout check on the screens a player meets first, at every phone shape
 // from 4:3 to 21:9: the main menu (with its first-run tutorial, then without), the reward
 // screen, a battle in the player's turn (against the computer and two players) and the
-// showcase's overview. No control may leave the screen, overlap another or be too small.
+// showcase (its tour opens every sub-scene and its information). No control may leave the
+// screen, overlap another or be too small.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -23,7 +24,7 @@ TEST(LayoutReport, EveryScreenFitsEveryPhoneShape) {
       {"--scene 1 --frames 90", 1},
       {"--scene Desert --frames 400", 1},
       {"--scene Hills --two-players --frames 400", 1},
-      {"--scene Showcase --frames 90", 1},
+      {"--scene Showcase --autoplay", 1},  // the tour: every sub-scene, its tools and its information
   };
   const auto dir = program::TempDir("cratered_layout");
   for (const char* size : {"800x600", "1280x720", "2340x1080", "2400x1080", "2560x1080"}) {
