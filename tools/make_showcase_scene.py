@@ -62,7 +62,7 @@ def floor(y, width):
 
 
 STAMPS = ["art/fx/scorch.svg", "art/ui/hud/star.svg", "art/ui/hud/coin.svg"]
-FALLING = {"type": "Body2D", "gravityScale": 0, "angularDrag": 0.5}
+FALLING = {"type": "Body2D", "gravityFactor": 0, "angularDamping": 0.5}
 
 SUBSCENES = [
     {
@@ -155,7 +155,7 @@ SUBSCENES = [
             obj("Wheel", [0, 0, 0], [
                 sprite("art/showcase/wheel.svg", 1),
                 {"type": "PolygonCollider"},
-                {"type": "Body2D", "gravityScale": 0, "constraints": 3, "angularDrag": 0.3},
+                {"type": "Body2D", "gravityFactor": 0, "constraints": 3, "angularDamping": 0.3},
                 {"type": "Fracta"},
                 {"type": "ControllWheel"},
             ], scale=[4, 4, 1]),
@@ -205,7 +205,7 @@ def meteor_content():
         meteors.append(obj(f"Meteor {i + 1}", [x, y + 40, 0], [
             sprite("art/showcase/meteor.svg", 3),
             {"type": "CircleCollider", "radius": 0.5},
-            {"type": "Body2D", "gravityScale": 0, "velocity": [0.8, -3]},
+            {"type": "Body2D", "gravityFactor": 0, "velocity": [0.8, -3]},
             {"type": "Gravity2D"},
             {"type": "Meteor", "modifierTexture": "art/fx/scorch.svg"},
         ], scale=[0.6, 0.6, 1]))
@@ -345,8 +345,8 @@ def template_for(s):
 def main():
     os.makedirs(f"assets/{TEMPLATES}", exist_ok=True)
     objects = [
-        obj("Main Camera", [0, 0, -10], [
-            {"type": "Camera", "primary": True, "orthographicSize": 6, "backgroundColor": "#1B1424FF"},
+        obj("Camera", [0, 0, -10], [
+            {"type": "Camera", "primary": True, "halfHeight": 6, "backgroundColor": "#1B1424FF"},
             {"type": "MakeScreenshotByMouseClick"}]),
         obj("Overview Background", [0, 0, 40], [sprite("art/demo/sky.svg", 0, "Background")],
             scale=[SPACING * (len(SUBSCENES) + 1) / 16 * 1.2, 2.2, 1], id=20),
