@@ -78,6 +78,33 @@
     return [Math.round(720 * aspect / 2) * 2, 720];
   }
 
+  // Full screen, in landscape where the device allows locking it. On a phone the first touch
+  // asks for it (a phone game fills the screen); with a mouse, a button at the bottom middle,
+  // shown while the mouse moves, switches it.
+  const root = document.documentElement;
+  const requestFullscreen = root.requestFullscreen || root.webkitRequestFullscreen;
+  const inFullscreen = () => !!(document.fullscreenElement || document.webkitFullscreenElement) ||
+                             matchMedia('(display-mode: fullscreen)').matches;
+  function enterFullscreen() {
+    if (!requestFullscreen || inFullscreen()) return;
+    Promise.resolve(requestFullscreen.call(root, { navigationUI: 'hide' }))
+      .then(() => screen.orientation && screen.orientation.lock ? screen.orientation.lock('landscape') : null)
+      .catch(() => {})
+      .finally(() => canvas.focus());
+  }
+  fullscreenButton.addEventListener('click', () => {
+    if (inFullscreen()) (document.exitFullscreen || document.webkitExitFullscreen).call(document);
+    else enterFullscreen();
+  });
+  canvas.addEventListener('touchend', () => { if (matchMedia('(pointer: coarse)').matches) enterFullscreen(); });
+  let buttonTimer = 0;
+  document.addEventListener('mousemove', (e) => {
+    if (!requestFullscreen || (e.sourceCapabilities && e.sourceCapabilities.firesTouchEvents)) return;
+    fullscreenButton.hidden = false;
+    clearTimeout(buttonTimer);
+    buttonTimer = setTimeout(() => { fullscreenButton.hidden = true; }, 2500);
+  });
+
   let shown = canvas;
   function fitCanvas() {
     const box = stage.getBoundingClientRect();
@@ -86,35 +113,29 @@
       shown.style.width = Math.round(shown.width * scale) + 'px';
       shown.style.height = Math.round(shown.height * scale) + 'px';
     }
-    // The button sits at the bottom middle of the game, which menus and battles leave free.
     const game = shown.getBoundingClientRect();
     const side = 44;
     fullscreenButton.style.left = Math.round(game.left + game.width * 0.5 - side / 2) + 'px';
     fullscreenButton.style.top = Math.round(game.top + game.height - side - 4) + 'px';
     turn.hidden = !upright();
     pauseFor('upright', upright());
+    followShape();
+  }
+  // A running game takes the stage's new shape (a phone turned, the browser's bars gone in
+  // full screen), once the screen has settled.
+  let shapeTimer = 0;
+  function followShape() {
+    clearTimeout(shapeTimer);
+    shapeTimer = setTimeout(() => {
+      if (!running || upright() || params.has('size') || params.has('autoplay') || !Module._cratered_resize) return;
+      const [w, h] = gameSize();
+      if (w !== canvas.width || h !== canvas.height) Module._cratered_resize(w, h);
+    }, 250);
   }
   window.addEventListener('resize', fitCanvas);
   window.addEventListener('orientationchange', fitCanvas);
   document.addEventListener('fullscreenchange', fitCanvas);
   new MutationObserver(fitCanvas).observe(canvas, { attributes: true, attributeFilter: ['width', 'height'] });
-
-  // Full screen, in landscape where the device allows locking it.
-  const root = document.documentElement;
-  const requestFullscreen = root.requestFullscreen || root.webkitRequestFullscreen;
-  if (requestFullscreen) {
-    fullscreenButton.hidden = false;
-    fullscreenButton.addEventListener('click', () => {
-      if (document.fullscreenElement || document.webkitFullscreenElement) {
-        (document.exitFullscreen || document.webkitExitFullscreen).call(document);
-        return;
-      }
-      Promise.resolve(requestFullscreen.call(root, { navigationUI: 'hide' }))
-        .then(() => screen.orientation && screen.orientation.lock ? screen.orientation.lock('landscape') : null)
-        .catch(() => {})
-        .finally(() => canvas.focus());
-    });
-  }
 
   // No scrolling, zooming, selecting or long-press menu: the page is the game.
   for (const type of ['contextmenu', 'gesturestart', 'dblclick', 'selectstart']) {

@@ -142,6 +142,10 @@ void GameSession::Step(float realSeconds) {
   }
 }
 
+void GameSession::Resize(int width, int height) {
+  if (render_) render_->SetSize(width, height);
+}
+
 int GameSession::framesRun() const { return engine_ ? engine_->framesRun() : 0; }
 
 int GameSession::Finish() {

@@ -42,6 +42,8 @@ class GameSession {
   // steps use the fixed frame time and advance the manual clock instead).
   void Step(float realSeconds);
   int framesRun() const;
+  // A new size for the game's frames (the layouts follow it), as when a window is resized.
+  void Resize(int width, int height);
   // Writes the screenshot and the report, closes the engine and the store; the exit code.
   int Finish();
 

@@ -79,6 +79,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* cratered_store_entries() {
   return json.c_str();
 }
 
+// The page's screen changed shape (a phone turned, the browser's bars gone in full screen).
+extern "C" EMSCRIPTEN_KEEPALIVE void cratered_resize(int width, int height) {
+  if (gSession && width > 0 && height > 0) gSession->Resize(width, height);
+}
+
 int main(int argc, char** argv) {
   CommandLine options;
   if (auto code = ParseCommandLine(argc, argv, options)) {

@@ -216,6 +216,7 @@ class Browser:
     def wait_for(self, what, timeout, on_sample=None, poll=0.25):
         """Polls the page's state until what(state) is true; on_sample(state) sees each poll."""
         deadline = time.time() + timeout
+        state = {}
         while time.time() < deadline:
             state = self.state()
             if state["message"]:
@@ -225,7 +226,8 @@ class Browser:
             if on_sample:
                 on_sample(state)
             time.sleep(poll)
-        raise RuntimeError(f"the page did not get there within {timeout} s")
+        last = {k: state.get(k) for k in ("frames", "canvas", "elsewhere", "turn", "owner")}
+        raise RuntimeError(f"the page did not get there within {timeout} s (last seen: {last})")
 
     def wait_for_report(self, timeout, on_sample=None):
         return self.wait_for(lambda s: s["report"] is not None, timeout, on_sample)["report"]

@@ -61,6 +61,7 @@ void RenderModule::SetSize(int width, int height) {
   }
   settings_.width = width;
   settings_.height = height;
+  if (window_) window_->Resize(width, height);
 }
 
 void RenderModule::OnInput() {

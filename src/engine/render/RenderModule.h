@@ -49,7 +49,8 @@ class RenderModule : public EngineModule {
   // The screen texture (the game's size, not the window's).
   Texture& screen() { return *screen_; }
   const Texture& screen() const { return *screen_; }
-  // New game size; the screen texture is resized before the next render.
+  // New game size; the screen texture (and the window, when there is one) is resized before
+  // the next render.
   void SetSize(int width, int height);
   bool hasWindow() const;
   int framesPresented() const { return framesPresented_; }

@@ -52,6 +52,10 @@ bool Window::Open(const std::string& title, int width, int height) {
   return true;
 }
 
+void Window::Resize(int width, int height) {
+  if (window_) SDL_SetWindowSize(window_, width, height);
+}
+
 void Window::Close() {
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);

@@ -26,6 +26,8 @@ class Window {
   bool Open(const std::string& title, int width, int height);
   void Close();
   bool isOpen() const { return window_ != nullptr; }
+  // Gives the window a new size in pixels (in a web page: the canvas's).
+  void Resize(int width, int height);
 
   // Shows `frame` (rows bottom-up, flipped for SDL) letterboxed in the window.
   void Present(const Texture& frame);

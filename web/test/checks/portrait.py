@@ -1,5 +1,6 @@
 """A phone held upright shows a full-screen picture asking to turn it and waits; turned to
-landscape, the game starts filling the screen; turned back, it pauses; turned again, it runs on."""
+landscape, the game starts filling the screen; turned back, it pauses; turned again, it runs on;
+a screen of another landscape shape gets a game of that shape."""
 import time
 
 from harness import PHONE_LANDSCAPE, PHONE_PORTRAIT
@@ -30,3 +31,10 @@ def run(t):
     b.phone(PHONE_LANDSCAPE)
     state = b.wait_for_frames(frames + 30, 30)
     t.check("turned again: the game runs on", not state["turn"])
+    # Another landscape shape (the browser's bars gone, a wider phone): the game follows it.
+    b.phone((800, 400))
+    state = b.wait_for(lambda s: s["canvas"] == [1440, 720], 10)
+    box, stage = state["canvasBox"], state["stageBox"]
+    t.shot("landscape-2-1.png")
+    t.check("a new landscape shape: the game takes it and fills the screen",
+            all(abs(a - s) <= 1.5 for a, s in zip(box, stage)), f"canvas {state['canvas']} shown at {[round(v) for v in box]}")

@@ -12,6 +12,9 @@ from harness import PHONE_LANDSCAPE
 from checks.win_reload import SNAPSHOT_AND_RELOAD, started_entries
 
 ROUNDS = 8
+# Points of the frame (fractions of its size) whose buttons write to the store: the menu's sound
+# and music switches and the "How to play" panel's GOT IT (seven taps in ten); other taps go anywhere.
+WRITING_TAPS = [(0.63, 0.09), (0.70, 0.09), (0.5, 0.75)]
 
 
 def run(t):
@@ -23,22 +26,25 @@ def run(t):
     t.open(queries[0])
     first = started_entries(b)
     t.open(queries[0])
-    counted = {k for k, v in started_entries(b).items() if first.get(k) != v}
+    loaded = started_entries(b)
+    counted = {k for k, v in loaded.items() if first.get(k) != v}
 
     def kept(committed, after):
         return all(after.get(k) == v or (k in counted and isinstance(v, int) and after.get(k, v - 1) >= v)
                    for k, v in committed.items())
 
-    lost, pending = [], 0
+    lost, pending, wrote = [], 0, 0
     for round_ in range(ROUNDS):
         # Taps anywhere (menus, buttons, the battle), for a random while.
         size = b.state()["canvas"]
         until = time.time() + rng.uniform(0.3, 4.0)
         while time.time() < until:
-            b.tap((rng.uniform(0, size[0]), rng.uniform(0, size[1])), size)
+            x, y = rng.choice(WRITING_TAPS) if rng.random() < 0.7 else (rng.random(), rng.random())
+            b.tap((x * size[0], y * size[1]), size)
             time.sleep(rng.uniform(0.0, 0.4))
         snapshot = t.driver.run(SNAPSHOT_AND_RELOAD)
         committed = json.loads(snapshot["entries"])
+        wrote += committed != loaded
         after = started_entries(b)
         if snapshot["busy"]:
             pending += 1
@@ -47,6 +53,7 @@ def run(t):
             lost.append({"round": round_, "committed": committed, "after": after, "busy": snapshot["busy"]})
         # Half the rounds start in a battle.
         t.open(queries[round_ % 2])
-        started_entries(b)
+        loaded = started_entries(b)
     t.figure("random reloads: a copy to IndexedDB was running at the reload", f"{pending} of {ROUNDS}")
+    t.check("rounds wrote to the store before their reload", wrote >= 1, f"{wrote} of {ROUNDS}")
     t.check(f"{ROUNDS} reloads at random moments lose nothing committed", not lost, lost[:1] or f"start counts {sorted(counted)}")

@@ -4,8 +4,8 @@ from harness import PHONE_LANDSCAPE
 
 
 def play_button(size):
-    """Where the main menu's PLAY is drawn in a frame of `size` (right of centre, below the middle)."""
-    return (size[0] * 0.81, size[1] * 0.83)
+    """Where the main menu's PLAY is drawn in a frame of `size` (the bottom row's right end)."""
+    return (size[0] * 0.88, size[1] * 0.88)
 
 
 def run(t):
@@ -19,7 +19,7 @@ def run(t):
             all(abs(a - s) <= 1.5 for a, s in zip(box, stage)) and stage[2] == PHONE_LANDSCAPE[0],
             f"canvas {[round(v) for v in box]}, screen {[round(v) for v in stage]}")
     size = state["canvas"]
-    b.tap((size[0] * 0.5, size[1] * 0.737), size)  # the "How to play" panel's GOT IT, when shown
+    b.tap((size[0] * 0.5, size[1] * 0.75), size)  # the "How to play" panel's GOT IT, when shown
     b.wait_for_frames(state["frames"] + 30, 30)
     b.tap(play_button(size), size)
     report = b.wait_for_report(120)
