@@ -1,5 +1,5 @@
-// Registers the outline provider of polygon colliders: a collider added to an object with a
-// sprite renderer takes the outline of the sprite's opaque texels.
+#include "engine/outlines/SpriteOutlineProvider.h"
+
 #include <bit>
 
 #include "engine/core/SceneObject.h"
@@ -39,9 +39,8 @@ bool TraceSpriteOutline(SceneObject& object, std::vector<std::vector<Vec2>>& pat
   return true;
 }
 
-[[maybe_unused]] const bool kProviderRegistered = (PolygonCollider::SetOutlineProvider(TraceSpriteOutline), true);
-
 }  // namespace
-// Nothing else refers to the provider: the link list keeps this file in every program.
-ENGINE_KEEP(SpriteOutlineProvider)
+
+void InstallSpriteOutlineProvider() { PolygonCollider::SetOutlineProvider(TraceSpriteOutline); }
+
 }  // namespace engine
