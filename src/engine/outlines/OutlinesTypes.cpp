@@ -1,10 +1,10 @@
 #include "engine/outlines/OutlinesTypes.h"
 
-#include "engine/outlines/SpriteOutlineProvider.h"
+#include "engine/outlines/SpriteOutline.h"
 
 namespace engine::outlines {
 
-void RegisterTypes(TypeRegistry& registry) {
+void RegisterTypes(TypeRegistry& /*registry*/) {
   InstallSpriteOutlineProvider();
 }
 

@@ -1,4 +1,4 @@
-#include "engine/outlines/SpriteOutlineProvider.h"
+#include "engine/outlines/SpriteOutline.h"
 
 #include <bit>
 
@@ -8,12 +8,9 @@
 #include "engine/render/SpriteRenderer.h"
 
 namespace engine {
-namespace {
 
-bool TraceSpriteOutline(SceneObject& object, std::vector<std::vector<Vec2>>& paths, float& halfWidthLocal) {
-  const SpriteRenderer* renderer = object.Get<SpriteRenderer>();
-  if (!renderer || !renderer->sprite.get() || !renderer->sprite->texture.get()) return false;
-  const Sprite& sprite = *renderer->sprite;
+bool TraceSpriteOutline(const Sprite& sprite, std::vector<std::vector<Vec2>>& paths, float& halfWidthLocal) {
+  if (!sprite.texture.get()) return false;
   const Texture& texture = *sprite.texture;
   if (texture.Empty()) return false;
   const float pixelsPerUnit = sprite.pixelsPerUnit > 0 ? sprite.pixelsPerUnit : 100.0f;
@@ -39,8 +36,24 @@ bool TraceSpriteOutline(SceneObject& object, std::vector<std::vector<Vec2>>& pat
   return true;
 }
 
+std::vector<std::vector<Vec2>> SpriteColliderPaths(const Sprite& sprite) {
+  std::vector<std::vector<Vec2>> paths;
+  float halfWidth = 0;
+  if (!TraceSpriteOutline(sprite, paths, halfWidth)) return {};
+  if (paths.empty()) paths.push_back(PolygonCollider::FallbackPentagon(halfWidth));
+  return paths;
+}
+
+namespace {
+
+bool TraceRendererOutline(SceneObject& object, std::vector<std::vector<Vec2>>& paths, float& halfWidthLocal) {
+  const SpriteRenderer* renderer = object.Get<SpriteRenderer>();
+  if (!renderer || !renderer->sprite.get()) return false;
+  return TraceSpriteOutline(*renderer->sprite, paths, halfWidthLocal);
+}
+
 }  // namespace
 
-void InstallSpriteOutlineProvider() { PolygonCollider::SetOutlineProvider(TraceSpriteOutline); }
+void InstallSpriteOutlineProvider() { PolygonCollider::SetOutlineProvider(TraceRendererOutline); }
 
 }  // namespace engine
