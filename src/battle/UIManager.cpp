@@ -96,7 +96,8 @@ Vec2 UIManager::ClearSpot(Vec2 at) {
 
 void UIManager::PlaceFuelGauge(bool rightSide) {
   engine::Transform* gauge = fuelBar ? fuelBar->transform().parent() : nullptr;
-  auto* placement = gauge ? gauge->object().Get<engine::RectPlacement>() : nullptr;
+  // A bar straight on the canvas has no gauge of its own to move.
+  auto* placement = gauge && !gauge->object().Get<engine::Canvas>() ? gauge->object().Get<engine::RectPlacement>() : nullptr;
   if (!placement) return;
   if (!gaugeMoved_) {
     gaugeMoved_ = true;
