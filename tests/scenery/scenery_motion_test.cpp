@@ -115,17 +115,28 @@ TEST_F(SceneryMotionTest, RandomTiltIsDrawnAcrossItsRangeAboutZAlone) {
   EXPECT_NEAR(still->transform().localAngles().z, 0, 1e-4) << "range 0 leaves it upright";
 }
 
-TEST_F(SceneryMotionTest, Gravity2DPullsTowardTheParent) {
+TEST_F(SceneryMotionTest, Gravity2DPullsTheCentreOfMassTowardTheParent) {
   Physics::SetGravity({0, 0});
-  SceneObject* centre = Make("Centre", {0, 0, 0});
-  SceneObject* o = CreateObject("Piece", &centre->transform());
-  o->transform().SetPosition({4, 0, 0});
-  auto* body = o->Add<Body2D>();
-  o->Add<CircleCollider>();
-  o->Add<Gravity2D>();
-  RunFor(0.5f);
-  EXPECT_LT(body->velocity().x, -1);
-  EXPECT_NEAR(body->velocity().y, 0, 1e-3);
+  struct Case {
+    Vec2 centreOfMass;  // local offset of the body's centre of mass
+    bool diagonal;      // pulled from (4, 4) rather than from (4, 0)
+  };
+  for (Case c : {Case{{0, 0}, false}, Case{{0, 4}, true}}) {
+    SceneObject* centre = Make("Centre", {0, 0, 0});
+    SceneObject* o = CreateObject("Piece", &centre->transform());
+    o->transform().SetPosition({4, 0, 0});
+    auto* body = o->Add<Body2D>();
+    o->Add<CircleCollider>();
+    body->SetCenterOfMass(c.centreOfMass);
+    o->Add<Gravity2D>();
+    RunFor(0.5f);
+    const Vec2 v = body->velocity();
+    EXPECT_LT(v.x, -1);
+    if (c.diagonal) EXPECT_NEAR(v.y, v.x, 0.05f * std::abs(v.x)) << "toward the parent from the centre of mass";
+    else EXPECT_NEAR(v.y, 0, 1e-3);
+    Destroy(centre);
+    Frame();
+  }
 }
 
 TEST_F(SceneryMotionTest, SpaceSpinsTheWheelClockwiseInPlace) {

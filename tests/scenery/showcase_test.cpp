@@ -222,8 +222,12 @@ TEST_F(ShowcaseTest, AMeteorCutsAndStampsEveryObjectWhereItLands) {
   Frame();
   // The stamp (half-extents 5) reaches both slabs; the hole (five times the unit box)
   // takes the left slab's middle, under the impact, and leaves its left end.
-  EXPECT_EQ(left->modifiers.size(), 1u);
+  ASSERT_EQ(left->modifiers.size(), 1u);
   EXPECT_EQ(right->modifiers.size(), 1u);
+  EXPECT_EQ(left->modifiers[0].rotation, 0) << "the stamp is not turned";
+  EXPECT_NEAR(left->modifiers[0].size.x, 5, 1e-4);
+  EXPECT_NEAR(left->modifiers[0].size.y, 5, 1e-4);
+  EXPECT_NEAR(left->modifiers[0].position.x, 1, 0.05f) << "centred where the meteor landed, in the slab's frame";
   auto* outline = left->Get<PolygonCollider>();
   ASSERT_TRUE(outline);
   EXPECT_FALSE(outline->OverlapPoint({-1, -2}));
