@@ -188,6 +188,7 @@ TEST_F(SceneryMotionTest, DemoCloudsSpreadsItsCloudsAroundTheCircle) {
   demo->speedRange = {5, 7};
   demo->cloudDistance = 3;
   demo->scale = 2;
+  demo->zOffset = 3;
   Frame();
   ASSERT_TRUE(demo->cloudsParent);
   EXPECT_EQ(demo->cloudsParent->name, "Clouds");
@@ -200,6 +201,7 @@ TEST_F(SceneryMotionTest, DemoCloudsSpreadsItsCloudsAroundTheCircle) {
     EXPECT_LE(c.speed, 7);
     EXPECT_EQ(c.transform().parent(), &demo->cloudsParent->transform());
     EXPECT_FLOAT_EQ(c.transform().localScale().x, 2);
+    EXPECT_FLOAT_EQ(c.zOffset, 3);
   }
   EXPECT_NEAR(demo->cloudsList[1]->rotation, 90 + 5 * kFrame, 2 * kFrame + 0.1);
 }

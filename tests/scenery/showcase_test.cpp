@@ -179,6 +179,7 @@ TEST_F(ShowcaseTest, SatellitesCircleOnLayersTwoAndThree) {
   auto* demo = Make("Orbit", {5, 0, 0})->Add<DemoSatelites>();
   demo->sprites = {Solid(10, 10), Solid(10, 10), Solid(10, 10)};
   demo->sateliteDistance = 3;
+  demo->sateliteSpeed = 2;
   Frame();
   ASSERT_TRUE(demo->sateliteParent);
   EXPECT_EQ(demo->sateliteParent->name, "Satelites");
@@ -194,6 +195,8 @@ TEST_F(ShowcaseTest, SatellitesCircleOnLayersTwoAndThree) {
     ASSERT_TRUE(c);
     EXPECT_FLOAT_EQ(c->distance, 3);
     EXPECT_FLOAT_EQ(c->zOffset, -5);
+    EXPECT_FLOAT_EQ(c->speed, 2);
+    EXPECT_NEAR(c->rotation, 120.0f * float(i), 0.1f) << "spread evenly round the circle";
   }
   Vec3 first = children[0]->position();
   EXPECT_NEAR(first.x, 5 + 3, 0.05);
