@@ -12,8 +12,54 @@ namespace engine {
 
 Window::~Window() { Close(); }
 
-bool Window::Open(const std::string& title, int width, int height) {
+bool Window::OpenGpu(const std::string& title, int width, int height, const WindowOptions& options) {
+  Uint32 flags = SDL_WINDOW_OPENGL;
+#ifndef __EMSCRIPTEN__
+  flags |= options.offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
+  // OpenGL ES 2 first (phones, the browser, Mesa), then desktop OpenGL 2.1 with the same subset.
+  struct Version {
+    int profile, major, minor;
+  };
+  for (Version v : {Version{SDL_GL_CONTEXT_PROFILE_ES, 2, 0}, Version{0, 2, 1}}) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, v.profile);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, v.major);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, v.minor);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (!window_) break;
+    context_ = SDL_GL_CreateContext(window_);
+    if (context_) {
+      SDL_GL_MakeCurrent(window_, context_);
+      SDL_GL_SetSwapInterval(options.vsync && !options.offscreen ? 1 : 0);
+      return true;
+    }
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+  }
+  Log::Warning("Window: no OpenGL context ({})", SDL_GetError());
+  return false;
+}
+
+bool Window::Open(const std::string& title, int width, int height, const WindowOptions& options) {
   if (window_) return true;
+  // Frames of runs without a window are drawn on SDL's offscreen driver, whatever the display.
+  if (options.gpu && options.offscreen) {
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (!started) {
+      Log::Warning("Window: cannot start SDL's offscreen video ({})", SDL_GetError());
+      return false;
+    }
+    if (OpenGpu(title, width, height, options)) return true;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     Log::Warning("Window: cannot start SDL video ({}); running headless", SDL_GetError());
     return false;
@@ -34,6 +80,8 @@ bool Window::Open(const std::string& title, int width, int height) {
 #else
   const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
 #endif
+  if (options.gpu && OpenGpu(title, width, height, options)) return true;
+  if (options.gpu) Log::Info("Window: GPU drawing is not available here; frames are drawn in software");
   window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (window_) {
 #ifdef __EMSCRIPTEN__
@@ -53,6 +101,8 @@ bool Window::Open(const std::string& title, int width, int height) {
 }
 
 void Window::Close() {
+  if (context_) SDL_GL_DeleteContext(context_);
+  context_ = nullptr;
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   bool hadVideo = window_ != nullptr || renderer_ != nullptr;
@@ -124,6 +174,15 @@ void Window::Present(const Texture& frame) {
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
   SDL_RenderPresent(renderer_);
+}
+
+void Window::DrawableSize(int& width, int& height) const {
+  width = height = 0;
+  if (window_ && context_) SDL_GL_GetDrawableSize(window_, &width, &height);
+}
+
+void Window::SwapGpu() {
+  if (window_ && context_) SDL_GL_SwapWindow(window_);
 }
 
 void Window::PumpEvents(const std::function<void(const SDL_Event&)>& handler) {
