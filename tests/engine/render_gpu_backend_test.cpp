@@ -9,34 +9,11 @@
 
 #include "engine/render/DrawRecording.h"
 #include "engine/render/Rasterizer.h"
-#include "engine/render/Window.h"
-#include "engine/render/gpu/GlBackend.h"
+#include "support/OffscreenGpu.h"
 
 using namespace engine;
 
 namespace {
-
-// One offscreen context for every case of this file.
-class GpuContext {
- public:
-  static GpuContext& Get() {
-    static GpuContext context;
-    return context;
-  }
-  bool ready() const { return backend_ && backend_->started(); }
-  gl::GlBackend& backend() { return *backend_; }
-  int size() const { return kSize; }
-
- private:
-  static constexpr int kSize = 64;
-  GpuContext() {
-    if (!window_.Open("gpu test", kSize, kSize, WindowOptions{.gpu = true, .offscreen = true})) return;
-    backend_ = std::make_unique<gl::GlBackend>();
-    if (!backend_->Start()) backend_.reset();
-  }
-  Window window_;
-  std::unique_ptr<gl::GlBackend> backend_;
-};
 
 // A picture with sharp edges and soft alpha: stripes of colour over a ramp of alpha.
 std::shared_ptr<Texture> Stripes(int w, int h) {
@@ -64,20 +41,21 @@ using Drawing = std::function<void(Rasterizer&)>;
 
 // Software and GPU pictures of `draw` over a grey background.
 void DrawBoth(const Drawing& draw, Texture& software, Texture& gpu) {
-  GpuContext& ctx = GpuContext::Get();
-  software.Resize(ctx.size(), ctx.size());
+  OffscreenGpu& ctx = OffscreenGpu::Get();
+  constexpr int kSize = OffscreenGpu::kSize;
+  software.Resize(kSize, kSize);
   Rasterizer raster(software);
   raster.Clear(Color32{90, 100, 110, 255});
   draw(raster);
 
-  Texture target(ctx.size(), ctx.size());
+  Texture target(kSize, kSize);
   DrawRecording recording(target, ctx.backend().textures());
   DrawRecording::Start(recording);
   Rasterizer recorded(target);
   recorded.Clear(Color32{90, 100, 110, 255});
   draw(recorded);
   DrawRecording::Stop();
-  ctx.backend().Draw(recording, ctx.size(), ctx.size());
+  ctx.backend().Draw(recording, kSize, kSize);
   ctx.backend().ReadFrame(gpu);
 }
 
@@ -102,7 +80,7 @@ PixelDifference Differences(const Texture& a, const Texture& b, int tolerance) {
 RasterVertex V(float x, float y, float u, float v, Color c = Color::White()) { return {{x, y}, {u, v}, c}; }
 
 TEST(GpuBackend, DrawsWhatTheRasteriserDraws) {
-  if (!GpuContext::Get().ready()) GTEST_FAIL() << "no OpenGL context (scripts/bootstrap installs Mesa's EGL and GLES)";
+  REQUIRE_OFFSCREEN_GPU();
   auto stripes = Stripes(16, 12);
   auto tiles = Stripes(6, 5);
   tiles->wrapMode = WrapMode::Repeat;

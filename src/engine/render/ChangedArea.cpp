@@ -1,6 +1,7 @@
 #include "engine/render/ChangedArea.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace engine {
 
@@ -12,23 +13,26 @@ PixelRect UnionOf(const PixelRect& a, const PixelRect& b) {
 }
 
 namespace {
-// Rectangles that overlap or share an edge: merging them loses (almost) nothing.
-bool Touch(const PixelRect& a, const PixelRect& b) {
-  return a.x <= b.xMax() && b.x <= a.xMax() && a.y <= b.yMax() && b.y <= a.yMax();
-}
+int64_t Area(const PixelRect& r) { return r.Empty() ? 0 : int64_t(r.width) * int64_t(r.height); }
 }  // namespace
 
 void ChangedArea::Add(uint64_t change, const PixelRect& area) {
   if (area.Empty()) return;
-  if (count_ > 0 && Touch(entries_[count_ - 1].area, area)) {
-    Entry& last = entries_[count_ - 1];
-    last.area = UnionOf(last.area, area);
-    last.lastChange = change;
-    return;
-  }
   if (count_ == kEntries) {
-    entries_[1].area = UnionOf(entries_[0].area, entries_[1].area);
-    std::move(entries_.begin() + 1, entries_.end(), entries_.begin());
+    // Two neighbours in time merge: the pair whose box is smallest, so that a small change
+    // next to a large one keeps its own entry (a reader who saw the large one gets only the
+    // small one).
+    size_t best = 0;
+    int64_t bestArea = INT64_MAX;
+    for (size_t i = 0; i + 1 < count_; ++i) {
+      const int64_t merged = Area(UnionOf(entries_[i].area, entries_[i + 1].area));
+      if (merged < bestArea) {
+        bestArea = merged;
+        best = i;
+      }
+    }
+    entries_[best + 1].area = UnionOf(entries_[best].area, entries_[best + 1].area);
+    std::move(entries_.begin() + best + 1, entries_.begin() + count_, entries_.begin() + best);
     --count_;
   }
   entries_[count_++] = {change, area};

@@ -1,9 +1,9 @@
 #pragma once
 // Where a picture changed: a short log of numbered changes and the rectangle each covered,
 // so that every reader (the GPU upload, a collider retrace) can ask what changed since the
-// change it last saw, each at its own pace. Neighbouring changes merge into one entry; when
-// the log is full its two oldest entries merge, so an answer is never smaller than the truth,
-// only sometimes larger.
+// change it last saw, each at its own pace. When the log is full, two changes that follow
+// each other merge into one entry, so an answer is never smaller than the truth, only
+// sometimes larger.
 #include <array>
 #include <cstddef>
 #include <cstdint>
