@@ -32,7 +32,7 @@ FrameDifference Compare(const engine::Texture& a, const engine::Texture& b) {
   double sum[3] = {};
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
-      const engine::Color32 p = a.GetPixel32(x, y), q = b.GetPixel32(x, y);
+      const engine::Rgba8 p = a.GetTexel(x, y), q = b.GetTexel(x, y);
       const int dr = std::abs(int(p.r) - int(q.r)), dg = std::abs(int(p.g) - int(q.g)),
                 db = std::abs(int(p.b) - int(q.b));
       sum[0] += dr;

@@ -9,11 +9,11 @@ using namespace engine;
 
 namespace {
 
-PixelRect DifferingTexels(const std::vector<Color32>& before, const Texture& after) {
+PixelRect DifferingTexels(const std::vector<Rgba8>& before, const Texture& after) {
   int x0 = after.width(), y0 = after.height(), x1 = -1, y1 = -1;
   for (int y = 0; y < after.height(); ++y)
     for (int x = 0; x < after.width(); ++x)
-      if (before[size_t(y) * size_t(after.width()) + size_t(x)] != after.GetPixel32(x, y)) {
+      if (before[size_t(y) * size_t(after.width()) + size_t(x)] != after.GetTexel(x, y)) {
         x0 = std::min(x0, x);
         y0 = std::min(y0, y);
         x1 = std::max(x1, x);
@@ -37,7 +37,7 @@ TEST_F(DestructionTest, AHoleUploadsOnlyTheRectangleItChanged) {
   gpu.Use(shown);
   const gl::GlTextures::Uploads first = gpu.uploads();
 
-  const std::vector<Color32> before = shown.GetPixels32();
+  const std::vector<Rgba8> before = shown.GetTexels();
   // 2 x 1.5 units: 20 x 15 texels.
   f->DestroyByPolygon(WorldRect({3, -2, 2, 1.5f}));
   Frame();

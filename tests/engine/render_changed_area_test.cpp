@@ -18,11 +18,11 @@ bool Holds(const PixelRect& outer, const PixelRect& inner) {
 }
 
 // The box of the texels that differ between two pictures of one size.
-PixelRect ChangedTexels(const std::vector<Color32>& before, const Texture& after) {
+PixelRect ChangedTexels(const std::vector<Rgba8>& before, const Texture& after) {
   int x0 = after.width(), y0 = after.height(), x1 = -1, y1 = -1;
   for (int y = 0; y < after.height(); ++y)
     for (int x = 0; x < after.width(); ++x)
-      if (before[size_t(y) * size_t(after.width()) + size_t(x)] != after.GetPixel32(x, y)) {
+      if (before[size_t(y) * size_t(after.width()) + size_t(x)] != after.GetTexel(x, y)) {
         x0 = std::min(x0, x);
         y0 = std::min(y0, y);
         x1 = std::max(x1, x);
@@ -33,7 +33,7 @@ PixelRect ChangedTexels(const std::vector<Color32>& before, const Texture& after
 }
 
 TEST(ChangedArea, EveryWriteReportsARectangleHoldingWhatItChanged) {
-  auto source = std::make_shared<Texture>(8, 8, Color32{9, 9, 9, 255});
+  auto source = std::make_shared<Texture>(8, 8, Rgba8{9, 9, 9, 255});
   struct Case {
     const char* name;
     std::function<void(Texture&)> write;
@@ -42,7 +42,7 @@ TEST(ChangedArea, EveryWriteReportsARectangleHoldingWhatItChanged) {
   const RasterVertex a{{20.5f, 10.25f}, {0, 0}, Color::White()}, b{{40.75f, 12}, {1, 0}, Color::White()},
       c{{30, 30.5f}, {1, 1}, Color::White()};
   const Case cases[] = {
-      {"one pixel", [](Texture& t) { t.SetPixel32(7, 3, Color32{1, 2, 3, 4}); }, {7, 3, 1, 1}},
+      {"one pixel", [](Texture& t) { t.SetTexel(7, 3, Rgba8{1, 2, 3, 4}); }, {7, 3, 1, 1}},
       {"one row through its pointer", [](Texture& t) { t.Row(5)[2] = 0xFFu; }, {0, 5, 100, 1}},
       {"a copied block", [&](Texture& t) { CopyPixels(*source, {2, 2, 4, 3}, t, 60, 40); }, {60, 40, 4, 3}},
       {"a copy clipped at the edge", [&](Texture& t) { CopyPixels(*source, source->Bounds(), t, 96, 57); },
@@ -52,16 +52,16 @@ TEST(ChangedArea, EveryWriteReportsARectangleHoldingWhatItChanged) {
        [](Texture& t) {
          Rasterizer r(t);
          r.SetScissor({10, 20, 30, 5});
-         r.Clear(Color32{4, 5, 6, 7});
+         r.Clear(Rgba8{4, 5, 6, 7});
        },
        {10, 20, 30, 5}},
-      {"every pixel at once", [](Texture& t) { t.Fill(Color32{1, 1, 1, 1}); }, {0, 0, 100, 60}},
+      {"every pixel at once", [](Texture& t) { t.Fill(Rgba8{1, 1, 1, 1}); }, {0, 0, 100, 60}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    Texture t(100, 60, Color32{50, 60, 70, 255});
+    Texture t(100, 60, Rgba8{50, 60, 70, 255});
     const uint64_t seen = t.ChangeCount();
-    const std::vector<Color32> before = t.GetPixels32();
+    const std::vector<Rgba8> before = t.GetTexels();
     k.write(t);
     EXPECT_GT(t.ChangeCount(), seen);
     const PixelRect reported = t.ChangedSince(seen);
@@ -74,9 +74,9 @@ TEST(ChangedArea, EveryWriteReportsARectangleHoldingWhatItChanged) {
 TEST(ChangedArea, ReadersAtDifferentPointsEachGetTheirOwnAnswer) {
   Texture t(200, 100);
   const uint64_t first = t.ChangeCount();
-  t.SetPixel32(10, 10, Color32{1, 0, 0, 1});
+  t.SetTexel(10, 10, Rgba8{1, 0, 0, 1});
   const uint64_t second = t.ChangeCount();
-  t.SetPixel32(150, 80, Color32{1, 0, 0, 1});
+  t.SetTexel(150, 80, Rgba8{1, 0, 0, 1});
   EXPECT_EQ(t.ChangedSince(first), (PixelRect{10, 10, 141, 71}));
   EXPECT_EQ(t.ChangedSince(second), (PixelRect{150, 80, 1, 1}));
 
@@ -85,7 +85,7 @@ TEST(ChangedArea, ReadersAtDifferentPointsEachGetTheirOwnAnswer) {
   const uint64_t beforeMany = t.ChangeCount();
   PixelRect written;
   for (int i = 0; i < 40; ++i) {
-    t.SetPixel32(5 * i, (i * 7) % 90, Color32{2, 0, 0, 1});
+    t.SetTexel(5 * i, (i * 7) % 90, Rgba8{2, 0, 0, 1});
     written = UnionOf(written, {5 * i, (i * 7) % 90, 1, 1});
   }
   const uint64_t beforeLast = t.ChangeCount() - 1;
@@ -97,7 +97,7 @@ TEST(ChangedArea, ReadersAtDifferentPointsEachGetTheirOwnAnswer) {
 TEST(ChangedArea, ASmallChangeRightAfterALargeOneIsAnsweredAlone) {
   // A reader who saw the whole picture redrawn then asks about a hole cut next to it.
   Texture t(300, 200);
-  t.Fill(Color32{1, 2, 3, 255});
+  t.Fill(Rgba8{1, 2, 3, 255});
   const uint64_t uploaded = t.ChangeCount();
   CopyPixels(t, {10, 10, 20, 15}, t, 40, 50);
   EXPECT_EQ(t.ChangedSince(uploaded), (PixelRect{40, 50, 20, 15}));
@@ -114,7 +114,7 @@ TEST(ChangedArea, ANewSizeMeansEverythingChanged) {
   t.Resize(40, 10);
   EXPECT_EQ(t.ChangedSince(seen), (PixelRect{0, 0, 40, 10}));
   const uint64_t resized = t.ChangeCount();
-  t.SetPixel32(1, 2, Color32{});
+  t.SetTexel(1, 2, Rgba8{});
   EXPECT_EQ(t.ChangedSince(resized), (PixelRect{1, 2, 1, 1}));
 }
 

@@ -20,7 +20,7 @@ std::shared_ptr<Texture> Stripes(int w, int h) {
   auto t = std::make_shared<Texture>(w, h);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      t->SetPixel32(x, y, Color32{uint8_t((x / 2) % 2 ? 230 : 20), uint8_t(y * 255 / std::max(1, h - 1)),
+      t->SetTexel(x, y, Rgba8{uint8_t((x / 2) % 2 ? 230 : 20), uint8_t(y * 255 / std::max(1, h - 1)),
                                   uint8_t(x * 255 / std::max(1, w - 1)), uint8_t(x % 3 == 0 ? 255 : 60 + 40 * (y % 4))});
   return t;
 }
@@ -32,7 +32,7 @@ std::shared_ptr<Texture> Glyphs(int w, int h) {
     for (int x = 0; x < w; ++x) {
       const float d = std::hypot(float(x % 12) - 5.5f, float(y % 12) - 5.5f);
       const float a = std::clamp(4.0f - d, 0.0f, 1.0f);
-      t->SetPixel32(x, y, Color32{255, 255, 255, uint8_t(a * 255)});
+      t->SetTexel(x, y, Rgba8{255, 255, 255, uint8_t(a * 255)});
     }
   return t;
 }
@@ -45,14 +45,14 @@ void DrawBoth(const Drawing& draw, Texture& software, Texture& gpu) {
   constexpr int kSize = OffscreenGpu::kSize;
   software.Resize(kSize, kSize);
   Rasterizer raster(software);
-  raster.Clear(Color32{90, 100, 110, 255});
+  raster.Clear(Rgba8{90, 100, 110, 255});
   draw(raster);
 
   Texture target(kSize, kSize);
   DrawRecording recording(target, ctx.backend().textures());
   DrawRecording::Start(recording);
   Rasterizer recorded(target);
-  recorded.Clear(Color32{90, 100, 110, 255});
+  recorded.Clear(Rgba8{90, 100, 110, 255});
   draw(recorded);
   DrawRecording::Stop();
   ctx.backend().Draw(recording, kSize, kSize);
@@ -69,7 +69,7 @@ PixelDifference Differences(const Texture& a, const Texture& b, int tolerance) {
   for (int y = 0; y < a.height(); ++y)
     for (int x = 0; x < a.width(); ++x) {
       // Colours only: the screen's alpha is made opaque before it is shown.
-      Color32 p = a.GetPixel32(x, y), q = b.GetPixel32(x, y);
+      Rgba8 p = a.GetTexel(x, y), q = b.GetTexel(x, y);
       int m = std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
       d.largest = std::max(d.largest, m);
       d.over += m > tolerance;
@@ -130,7 +130,7 @@ TEST(GpuBackend, DrawsWhatTheRasteriserDraws) {
        [&](Rasterizer& r) {
          r.SetScissor({8, 12, 30, 20});
          quad(r, nullptr, BlendMode::Alpha, {0.9f, 0.2f, 0.1f, 0.5f}, 0, 0, 64, 64);
-         r.Clear(Color32{255, 255, 0, 255});
+         r.Clear(Rgba8{255, 255, 0, 255});
          r.ResetScissor();
          quad(r, nullptr, BlendMode::Alpha, {0.1f, 0.2f, 0.9f, 0.5f}, 30.25f, 30.75f, 62.0f, 50.0f);
        }},

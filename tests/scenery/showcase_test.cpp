@@ -37,7 +37,7 @@ class ShowcaseTest : public SceneryTest {
     FractaController::instance = nullptr;
   }
   static Ref<Sprite> Solid(int w, int h) {
-    auto tex = std::make_shared<Texture>(w, h, Color32{120, 120, 120, 255});
+    auto tex = std::make_shared<Texture>(w, h, Rgba8{120, 120, 120, 255});
     tex->filterMode = FilterMode::Point;
     return Ref<Sprite>(Sprite::Create(Ref<Texture>(tex), Rect{0, 0, float(w), float(h)}, {0.5f, 0.5f}, 10));
   }
@@ -91,9 +91,9 @@ TEST_F(ShowcaseTest, SelectionShowsOneSubSceneAndRebuildsTheOneItLeaves) {
 
   // The camera eases toward the sub-scene.
   RunFor(3);
-  Vec3 cam = Camera::main()->transform().position();
+  Vec3 cam = Camera::Primary()->transform().position();
   EXPECT_NEAR(cam.x, 40, 0.1);
-  EXPECT_NEAR(Camera::main()->orthographicSize, 4, 0.05);
+  EXPECT_NEAR(Camera::Primary()->halfHeight, 4, 0.05);
 
   // Leaving for the overview rebuilds the sub-scene from its template.
   selection->SetScene(0);
@@ -122,6 +122,39 @@ TEST_F(ShowcaseTest, SelectionShowsOneSubSceneAndRebuildsTheOneItLeaves) {
   EXPECT_FALSE(two.information->activeSelf());
   selection->OpenInfo(1);
   EXPECT_TRUE(selection->scenes[1].information->activeSelf());
+}
+
+TEST_F(ShowcaseTest, TheCameraTurnsTowardTheSubSceneAndBackgroundsFadeByFivePercentAFrame) {
+  Camera* camera = MakeCamera();
+  auto* selection = Make("Showcase")->Add<DemoSelection>();
+  selection->scenes.push_back(DemoScene{});
+  selection->scenes.push_back(Placed("Right", {20, 0, 0}));
+  selection->scenes.push_back(Placed("Up", {40, 0, 0}));
+  selection->scenes[1].tracked->SetLocalPosition({1, 0, 0});  // the camera's up turns to +x
+  for (int i = 0; i < 3; ++i) {
+    selection->scenes[size_t(i)].background = Ref<SpriteRenderer>(Make("Background")->Add<SpriteRenderer>());
+  }
+  Frame();
+  selection->SetScene(1);
+  selection->scenes[1].backgroundAlpha = 0;
+  selection->scenes[2].backgroundAlpha = 1;
+  selection->scenes[0].background->color.a = 0.3f;
+  Frame();
+  // 5 percent of the way by normalised interpolation: 4.11 degrees of the 90, not 4.5.
+  float z = camera->transform().angles().z;
+  EXPECT_NEAR(z > 180 ? z - 360 : z, -4.11f, 0.01f);
+  const auto alpha = [&](int i) { return selection->scenes[size_t(i)].background->color.a; };
+  EXPECT_NEAR(alpha(1), 0.05f, 1e-5f) << "the current sub-scene fades in";
+  EXPECT_NEAR(alpha(2), 0.95f, 1e-5f) << "the others fade out";
+  EXPECT_EQ(alpha(0), 1) << "the overview's background always shows";
+  Frame();
+  EXPECT_NEAR(alpha(1), 0.0975f, 1e-5f);
+  EXPECT_NEAR(alpha(2), 0.9025f, 1e-5f);
+  RunFor(3);
+  z = camera->transform().angles().z;
+  EXPECT_NEAR(z > 180 ? z - 360 : z, -90, 0.1f);
+  EXPECT_NEAR(alpha(1), 1, 1e-3f);
+  EXPECT_NEAR(alpha(2), 0, 1e-3f);
 }
 
 TEST_F(ShowcaseTest, LayerButtonsReachTheCurrentController) {
@@ -169,7 +202,7 @@ TEST_F(ShowcaseTest, SatellitesCircleOnLayersTwoAndThree) {
 
 TEST_F(ShowcaseTest, AMeteorCutsAndStampsEveryObjectWhereItLands) {
   Physics::SetGravity({0, -10});
-  auto scorch = std::make_shared<Texture>(8, 8, Color32{0, 0, 0, 255});
+  auto scorch = std::make_shared<Texture>(8, 8, Rgba8{0, 0, 0, 255});
   // Two destructible slabs side by side; the meteor touches only the left one.
   auto slab = [&](const std::string& name, float x) {
     SceneObject* o = Make(name, {x, -2, 0});

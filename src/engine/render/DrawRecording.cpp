@@ -25,7 +25,7 @@ void DrawRecording::Clear() {
   lastHandle_ = 0;
 }
 
-void DrawRecording::AddClear(const PixelRect& clip, Color32 color) {
+void DrawRecording::AddClear(const PixelRect& clip, Rgba8 color) {
   if (clip.Empty()) return;
   Command c;
   c.kind = Kind::Clear;

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/render/Color32.h"
+#include "engine/render/Rgba8.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/DrawState.h"
 #include "engine/render/PixelRect.h"
@@ -37,7 +37,7 @@ class DrawRecording {
   struct Command {
     Kind kind = Kind::Triangles;
     PixelRect clip;      // target pixels the command may change
-    Color32 color;       // Clear
+    Rgba8 color;       // Clear
     BlendMode blend = BlendMode::Alpha;
     uint32_t texture = 0;  // backend handle; 0: opaque white
     bool repeat = false, bilinear = true;
@@ -53,7 +53,7 @@ class DrawRecording {
   static void Start(DrawRecording& recording);
   static void Stop();
 
-  void AddClear(const PixelRect& clip, Color32 color);
+  void AddClear(const PixelRect& clip, Rgba8 color);
   void AddMakeOpaque(const PixelRect& clip);
   void AddTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, const DrawState& state,
                    const PixelRect& clip);

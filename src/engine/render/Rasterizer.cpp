@@ -102,7 +102,7 @@ void ForRowBands(int begin, int end, int64_t pixels, const RowJob& rowJob) {
   });
 }
 
-void Rasterizer::Clear(Color32 color) {
+void Rasterizer::Clear(Rgba8 color) {
   const PixelRect s = Clip();
   if (s.Empty()) return;
   if (DrawRecording* recording = DrawRecording::For(target_)) {
