@@ -3,6 +3,7 @@
 // letterboxed to keep its aspect. In a web page the window is the canvas, at the frame's size.
 // A window for GPU drawing carries an OpenGL ES 2 (or desktop OpenGL 2.1) context instead of
 // an SDL renderer; an offscreen one is never shown (GPU frames of runs without a window).
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -38,9 +39,10 @@ class Window {
   // Shows `frame` (rows bottom-up, flipped for SDL) letterboxed in the window.
   void Present(const Texture& frame);
   // Whether the window has a current OpenGL context (Open with gpu, and one could be made).
-  bool hasGpu() const { return context_ != nullptr; }
-  // The size of the GL drawable in pixels (the screen's own pixels on high-density displays).
-  void DrawableSize(int& width, int& height) const;
+  bool hasGpu() const { return context_ != nullptr || webglContext_ > 0; }
+  // The size of the GL drawable in pixels (the screen's own pixels on high-density displays;
+  // in a page, the canvas is first sized to its place on the page times the pixel ratio).
+  void DrawableSize(int& width, int& height);
   // Shows what was drawn with OpenGL since the last swap.
   void SwapGpu();
   // Hands every pending SDL event to `handler`.
@@ -58,6 +60,7 @@ class Window {
   bool OpenGpu(const std::string& title, int width, int height, const WindowOptions& options);
   bool presentsToSurface_ = false;
   void* context_ = nullptr;  // SDL_GLContext
+  intptr_t webglContext_ = 0;  // the page's WebGL context
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
