@@ -149,6 +149,24 @@ TEST_F(DestructionTest, AnIdleBufferGoesAndTheNextOneTakesTheNextNumber) {
   EXPECT_EQ(FractaBuffer::GetList()[0]->transform().position(), Vec3(200, 0, -1000));
 }
 
+TEST_F(DestructionTest, BuffersIdleAsLongAsTheManagerSaysAndSeeOnlyTheirOwnSlab) {
+  FractaManager::Initialize();
+  FractaManager::instance->bufferMaxIdle = 0.3f;
+  // A picture with a transparent left column, and an opaque sheet 2 units in front of the
+  // buffer camera: beyond its half-unit slab, so the redraw never shows it.
+  auto picture = SolidSprite(kSide, kSide);
+  for (int y = 0; y < kSide; ++y) picture->texture->SetTexel(0, y, kClear);
+  SceneObject* sheet = CreateObject("Sheet");
+  sheet->transform().SetPosition({0, 0, -998});
+  sheet->Add<SpriteRenderer>()->sprite = SolidSprite(100, 100, Rgba8{255, 0, 0, 255}, 1);
+  SceneObject* o = MakeDestructible("Target", picture);
+  Frame();
+  EXPECT_EQ(Shown(*o->Get<Fracta>(), 0, 5).a, 0) << "nothing from outside the slab";
+  ASSERT_EQ(FractaBuffer::GetList().size(), 1u);
+  RunFor(0.4f);
+  EXPECT_TRUE(FractaBuffer::GetList().empty()) << "gone after the manager's idle time";
+}
+
 TEST_F(DestructionTest, AMeshKindObjectLosesItsSpriteRendererAndShowsItsQuad) {
   SceneObject* o = MakeDestructible("Target", SolidSprite(20, kSide), false, Fracta::TextureType::Mesh);
   Frame();
