@@ -163,7 +163,17 @@ TEST_F(DestructionTest, BuffersIdleAsLongAsTheManagerSaysAndSeeOnlyTheirOwnSlab)
   Frame();
   EXPECT_EQ(Shown(*o->Get<Fracta>(), 0, 5).a, 0) << "nothing from outside the slab";
   ASSERT_EQ(FractaBuffer::GetList().size(), 1u);
-  RunFor(0.4f);
+  const FractaBuffer& buffer = *FractaBuffer::GetList()[0];
+  EXPECT_TRUE(buffer.IsFree());
+  EXPECT_FALSE(buffer.renderCamera->enabled());
+  EXPECT_FALSE(buffer.renderCamera->targetTexture);
+  EXPECT_EQ(buffer.renderCamera->halfHeight, 1) << "a free buffer's view is back to its default";
+  // The idle time counts from the last time the buffer was freed.
+  RunFor(0.2f);
+  o->Get<Fracta>()->DestroyByPolygon(WorldRect({-0.2f, -0.2f, 0.4f, 0.4f}));
+  RunFor(0.24f);
+  EXPECT_EQ(FractaBuffer::GetList().size(), 1u) << "idle for less than the manager's time";
+  RunFor(0.1f);
   EXPECT_TRUE(FractaBuffer::GetList().empty()) << "gone after the manager's idle time";
 }
 
