@@ -232,15 +232,16 @@ TEST(VoiceMixer, VolumeChangeIsRampedOverAFewMilliseconds) {
   VoiceMixer mixer(kRate, groups);
   PlaySettings loop;
   loop.loop = true;
-  AudioVoice voice = mixer.Start(AudioClip::FromSamples("dc", kRate, 1, std::vector<float>(100, 1.0f)), loop);
+  // Half scale: under the limiter's ceiling, so the mix is the voice alone.
+  AudioVoice voice = mixer.Start(AudioClip::FromSamples("dc", kRate, 1, std::vector<float>(100, 0.5f)), loop);
   std::vector<float> out(2 * 1024);
   mixer.Mix(out.data(), 1024);
   voice.SetVolume(0.0f);
   mixer.Mix(out.data(), 1024);
   // A click-free step down: no jump larger than one ramp step, reaching 0 after the ramp.
-  float previous = 1.0f;
+  float previous = 0.5f;
   for (int f = 0; f < 1024; ++f) {
-    EXPECT_LE(previous - out[2 * f], 1.0f / VoiceMixer::kRampFrames + 1e-6f) << f;
+    EXPECT_LE(previous - out[2 * f], 0.5f / VoiceMixer::kRampFrames + 1e-6f) << f;
     previous = out[2 * f];
   }
   EXPECT_EQ(out[2 * VoiceMixer::kRampFrames - 2], 0.0f);
