@@ -50,7 +50,7 @@
   // Page parameters the game understands, as its command-line options. Values go to the
   // game's option parser as they are, which checks them as it does on the desktop.
   const params = new URLSearchParams(location.search);
-  const valueOptions = { scene: '--scene', seed: '--seed', frames: '--frames', size: '--size' };
+  const valueOptions = { scene: '--scene', seed: '--seed', frames: '--frames', size: '--size', renderer: '--renderer' };
   const flagOptions = { autoplay: '--autoplay' };
   function argumentsFromPage() {
     const args = [];
@@ -129,7 +129,10 @@
     shapeTimer = setTimeout(() => {
       if (!running || upright() || params.has('size') || params.has('autoplay') || !Module._cratered_resize) return;
       const [w, h] = gameSize();
-      if (w !== canvas.width || h !== canvas.height) Module._cratered_resize(w, h);
+      if (w !== Module.crateredSize[0] || h !== Module.crateredSize[1]) {
+        Module.crateredSize = [w, h];
+        Module._cratered_resize(w, h);
+      }
     }, 250);
   }
   window.addEventListener('resize', fitCanvas);
@@ -254,14 +257,15 @@
 
   function startGame(wasm, data, script) {
     const args = argumentsFromPage();
-    if (!params.has('size')) {
-      const [w, h] = gameSize();
-      args.push('--size', w + 'x' + h);
-    }
+    const given = /^(\d+)x(\d+)$/.exec(params.get('size') || '');
+    const size = given ? [Number(given[1]), Number(given[2])] : gameSize();
+    if (!given) args.push('--size', size[0] + 'x' + size[1]);
     window.crateredReport = null;
     window.Module = {
       canvas: canvas,
       arguments: args,
+      // The game's frame size (the canvas's own pixels may differ: WebGL draws at the screen's).
+      crateredSize: size,
       wasmBinary: wasm,
       locateFile: (path) => urlOf(path),
       getPreloadedPackage: () => data,

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/AutoplayBot.h"
+#include "app/GameTypes.h"
 #include "app/LayoutAudit.h"
 #include "app/MatchRecorder.h"
 #include "app/ShowcaseTour.h"
@@ -40,6 +41,7 @@ EngineOptions EngineOptionsFrom(const CommandLine& options) {
   eo.height = options.height;
   eo.seed = options.seed;
   eo.dataDir = options.dataDir;
+  eo.gpuDrawing = options.GpuDrawing();
   return eo;
 }
 }  // namespace
@@ -63,6 +65,7 @@ void GameSession::OpenStore(const EngineOptions& eo) {
 GameSession::~GameSession() = default;
 
 std::optional<int> GameSession::Start() {
+  RegisterGameTypes(TypeRegistry::Global());
   // The game's layers, tags, sorting layers, names and scene list.
   const ProjectSettings project = InstallProject();
   EngineOptions eo = EngineOptionsFrom(options_);
@@ -108,6 +111,8 @@ std::optional<int> GameSession::Start() {
   }
   // Headless frames are only drawn when a picture of them is wanted.
   if (!render_->hasWindow()) render_->SetScreenDrawing(false);
+  // A GPU frame shown in a window is gone after the swap: keep copies for the final screenshot.
+  if (render_->hasWindow() && render_->gpu() && !options_.screenshot.empty()) render_->SetFrameReadBack(true);
   if (options_.screenshotEvery > 0 && !options_.screenshot.empty())
     render_->SetScreenshotEvery(options_.screenshotEvery, RenderModule::NumberedPattern(options_.screenshot));
   engine.LoadScene(start);
@@ -156,6 +161,9 @@ int GameSession::Finish() {
     if (!render_->lastFrameDrawn()) render_->DrawScreen(engine_->scene());
     if (!render_->SaveScreenshot(options_.screenshot)) exitCode = 1;
   }
+  if (!options_.referenceScreenshot.empty() &&
+      !render_->SaveReferenceScreenshot(engine_->scene(), options_.referenceScreenshot))
+    exitCode = 1;
   recorder_->WriteReport();
   if (layout_) layout_->WriteReport();
   if (tour_ && tour_->shotsTaken() > 0) RunReport::Set("tourShots", tour_->shotsTaken());

@@ -15,6 +15,7 @@ a run(test) function; a check that fails or raises does not stop the others):
   portrait         a phone held upright shows the "turn your phone" picture; turned, the game runs
   offline_visit    with the server gone, the page starts from the service worker's copy
   no_webassembly   a browser without WebAssembly gets a clear message
+  backends         the drawing backends' figures (software and WebGL), in a browser of its own
 Writes results.json (checks and figures), screenshots and the browser's console to the output
 folder (default build-web/test/). Exit status 0 when every check passed.
 """
@@ -29,7 +30,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import ROOT, Browser, Results, Site  # noqa: E402
 
 CHECKS = ["first_visit", "autoplay_match", "win_reload", "random_reloads", "two_tabs", "touch_play", "portrait",
-          "offline_visit", "no_webassembly"]
+          "offline_visit", "no_webassembly", "backends"]
 
 
 class Test:
@@ -63,6 +64,8 @@ def main():
                         help="the desktop build, whose headless run of the seeded match the page must repeat")
     parser.add_argument("--seed", type=int, default=3, help="the seed of the autoplay matches")
     parser.add_argument("--only", action="append", choices=CHECKS, help="run only these checks (repeatable)")
+    parser.add_argument("--skip", action="append", choices=CHECKS, default=[], help="leave these checks out (repeatable)")
+    parser.add_argument("--backends", choices=("on", "off"), default="on", help="off: --skip backends")
     options = parser.parse_args()
 
     if not os.path.exists(os.path.join(options.site, "index.html")):
@@ -76,7 +79,8 @@ def main():
         site.start()
         browser = Browser(options.chromium, options.driver, os.path.join(options.out, "chromedriver.log"))
         test = Test(options, browser, site, results)
-        for name in options.only or CHECKS:
+        skipped = set(options.skip) | ({"backends"} if options.backends == "off" else set())
+        for name in [n for n in options.only or CHECKS if n not in skipped]:
             print(f"browser test: {name}", flush=True)
             try:
                 importlib.import_module("checks." + name).run(test)

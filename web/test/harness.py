@@ -140,6 +140,7 @@ const m = window.Module || {}, work = m.crateredWorkMs || [], shown = (id) => { 
 const box = (e) => { const r = e.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; };
 const c = document.getElementById('canvas');
 return {report: window.crateredReport, frames: m.crateredFrames || 0, canvas: [c.width, c.height],
+  game: m.crateredSize || null,
   canvasBox: box(document.getElementById('last-frame') || c), stageBox: box(document.getElementById('stage')),
   workMs: work.length ? work.reduce((a, b) => a + b, 0) / work.length : null,
   message: shown('message'), elsewhere: shown('elsewhere'), turn: shown('turn'),
@@ -151,7 +152,7 @@ return {report: window.crateredReport, frames: m.crateredFrames || 0, canvas: [c
 class Browser:
     """Chromium with a fresh profile, driven through chromium-driver."""
 
-    def __init__(self, chromium, driver_path, log_path):
+    def __init__(self, chromium, driver_path, log_path, extra_args=()):
         self.profile = tempfile.mkdtemp(prefix="cratered-chromium-")
         port = free_port()
         self.log = open(log_path, "w")
@@ -165,7 +166,7 @@ class Browser:
                 "--window-size=1280,720", "--autoplay-policy=no-user-gesture-required"]
         if os.geteuid() == 0:
             args.append("--no-sandbox")  # Chromium's sandbox refuses to run as root
-        self.driver.start(chromium, args)
+        self.driver.start(chromium, args + list(extra_args))
         self.driver.cdp("Network.enable")
 
     def close(self, console_path):

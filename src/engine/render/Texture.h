@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/render/ChangedArea.h"
 #include "engine/render/Rgba8.h"
 #include "engine/render/PixelRect.h"
 #include "engine/render/TexelCoverage.h"
@@ -41,7 +43,8 @@ class Texture : public Object {
   // Whether game code may read the pixels back; the engine itself always can.
   bool readable = true;
 
-  // Pixel access. Reads outside the picture follow `wrapMode`; writes outside are ignored.
+  // Pixel access. Reads outside the picture follow `wrapMode`. A write outside it is a
+  // programming error: asserted (see Assert.h), and ignored where checks are compiled out.
   Color GetTexelColor(int x, int y) const { return GetTexel(x, y).ToColor(); }
   Rgba8 GetTexel(int x, int y) const;
   void SetTexelColor(int x, int y, Color c) { SetTexel(x, y, Rgba8::FromColor(c)); }
@@ -56,17 +59,28 @@ class Texture : public Object {
   std::vector<Rgba8> GetTexels() const;
   void SetTexels(std::span<const Rgba8> pixels);
   // Packed pixels (Rgba8::Pack), for fast loops. Taking the writable forms counts as a
-  // change of the pixels (see Coverage); write through them right away, not later.
+  // change of the pixels (see Coverage and ChangedSince): of all of them, of one row, or of
+  // the rectangle given; write through them right away, not later.
   std::span<const uint32_t> Packed() const { return pixels_; }
   std::span<uint32_t> Packed() {
-    ++changes_;
+    MarkChanged(Bounds());
     return pixels_;
   }
+  // Row y (0 <= y < height, asserted).
   uint32_t* Row(int y) {
-    ++changes_;
+    ENGINE_ASSERT(y >= 0 && y < height_, "texture row past the picture");
+    MarkChanged({0, y, width_, 1});
     return pixels_.data() + size_t(y) * size_t(width_);
   }
-  const uint32_t* Row(int y) const { return pixels_.data() + size_t(y) * size_t(width_); }
+  // All pixels (as Packed), of which only those inside `area` are written.
+  uint32_t* PixelsChangedIn(const PixelRect& area) {
+    MarkChanged(area);
+    return pixels_.data();
+  }
+  const uint32_t* Row(int y) const {
+    ENGINE_ASSERT(y >= 0 && y < height_, "texture row past the picture");
+    return pixels_.data() + size_t(y) * size_t(width_);
+  }
 
   // New size; all pixels become `fill`. Negative sizes give 0, sizes above kMaxSize are clamped.
   void Resize(int width, int height, Rgba8 fill = {});
@@ -85,12 +99,18 @@ class Texture : public Object {
   const TexelCoverage& Coverage() const;
   // Counts every change of the pixels, as Coverage sees them.
   uint64_t ChangeCount() const { return changes_; }
+  // The rectangle holding every change after the one counted `changeCount` (a reader keeps
+  // the count it last saw): empty when nothing changed since, the whole picture when that
+  // change is too far back to tell. Never smaller than what changed.
+  PixelRect ChangedSince(uint64_t changeCount) const { return changedArea_.Since(changeCount, Bounds()); }
 
  private:
   int width_ = 0, height_ = 0;
   uint64_t version_ = 0;
   uint64_t changes_ = 0;  // counts every change of the pixels
   std::vector<uint32_t> pixels_;
+  ChangedArea changedArea_;
+  void MarkChanged(const PixelRect& area) { changedArea_.Add(++changes_, area); }
   mutable std::mutex coverageMutex_;
   mutable std::unique_ptr<TexelCoverage> coverage_;
   mutable uint64_t coverageAt_ = 0;  // changes_ when coverage_ was worked out

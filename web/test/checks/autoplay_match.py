@@ -35,7 +35,7 @@ def run(t):
     samples = []
 
     def sample(state):
-        samples.append((time.time(), state["frames"], state["workMs"], state["canvas"]))
+        samples.append((time.time(), state["frames"], state["workMs"], state["game"]))
         if state["frames"] >= 900 and not os.path.exists(os.path.join(t.out, "autoplay-battle.png")):
             t.shot("autoplay-battle.png")
 

@@ -19,8 +19,8 @@ def run(t):
     t.check("upright: the game waits", b.state()["frames"] == 0)
     b.phone(PHONE_LANDSCAPE)
     state = b.wait_for_frames(30, 60)
-    t.check("turned: the picture goes and the game fills the screen", not state["turn"] and state["canvas"] == [1558, 720],
-            state["canvas"])
+    t.check("turned: the picture goes and the game fills the screen", not state["turn"] and state["game"] == [1558, 720],
+            state["game"])
     b.phone(PHONE_PORTRAIT)
     time.sleep(0.5)
     frames = b.state()["frames"]
@@ -33,8 +33,8 @@ def run(t):
     t.check("turned again: the game runs on", not state["turn"])
     # Another landscape shape (the browser's bars gone, a wider phone): the game follows it.
     b.phone((800, 400))
-    state = b.wait_for(lambda s: s["canvas"] == [1440, 720], 10)
+    state = b.wait_for(lambda s: s["game"] == [1440, 720], 10)
     box, stage = state["canvasBox"], state["stageBox"]
     t.shot("landscape-2-1.png")
     t.check("a new landscape shape: the game takes it and fills the screen",
-            all(abs(a - s) <= 1.5 for a, s in zip(box, stage)), f"canvas {state['canvas']} shown at {[round(v) for v in box]}")
+            all(abs(a - s) <= 1.5 for a, s in zip(box, stage)), f"game {state['game']} shown at {[round(v) for v in box]}")

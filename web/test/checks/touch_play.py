@@ -18,7 +18,7 @@ def run(t):
     t.check("the canvas fills the phone's screen (no bars)",
             all(abs(a - s) <= 1.5 for a, s in zip(box, stage)) and stage[2] == PHONE_LANDSCAPE[0],
             f"canvas {[round(v) for v in box]}, screen {[round(v) for v in stage]}")
-    size = state["canvas"]
+    size = state["game"]
     b.tap((size[0] * 0.5, size[1] * 0.75), size)  # the "How to play" panel's GOT IT, when shown
     b.wait_for_frames(state["frames"] + 30, 30)
     b.tap(play_button(size), size)
