@@ -77,16 +77,36 @@ window.CrateredSaves = (function () {
     });
   }
 
+  let release = null;  // lets the held lock go
   function hold(options) {
     return new Promise((resolve) => {
       navigator.locks.request(lockName, options, (lock) => {
         if (!lock) { resolve(false); return undefined; }
         owner = true;
         resolve(true);
-        return new Promise(() => {});  // held for the page's lifetime
-      }).catch(lost);  // a steal by another tab rejects the held request
+        return new Promise((done) => { release = done; });  // held until the page goes
+      }).catch((e) => {
+        if (e && e.name === 'AbortError' && !owner) resolve(false);  // a wait that timed out
+        else lost();  // a steal by another tab rejects the held request
+      });
     });
   }
+
+  // Waits up to `ms` for the lock: the page this one replaces in the same tab (a reload) lets
+  // it go as it unloads, a moment after this page starts.
+  function holdWithin(ms) {
+    const stop = new AbortController();
+    const timer = setTimeout(() => stop.abort(), ms);
+    return hold({ signal: stop.signal }).finally(() => clearTimeout(timer));
+  }
+
+  // A page that goes lets the save go at once; one that comes back from the browser's
+  // back-forward cache starts again, to claim it anew.
+  window.addEventListener('pagehide', () => {
+    owner = false;
+    if (release) release();
+  });
+  window.addEventListener('pageshow', (event) => { if (event.persisted) location.reload(); });
 
   // Resolves true when this tab owns the save. `ask()` is called when another tab has it and
   // resolves true to take it over (false: leave it there). `whenLost` runs when another
@@ -94,7 +114,7 @@ window.CrateredSaves = (function () {
   async function claim(ask, whenLost) {
     onLost = whenLost;
     if (!navigator.locks) { owner = true; return true; }  // no Web Locks: nothing to coordinate with
-    if (await hold({ ifAvailable: true })) return true;
+    if (await hold({ ifAvailable: true }) || await holdWithin(2000)) return true;
     if (!(await ask())) return false;
     const otherTabDone = released();
     const took = await hold({ steal: true });

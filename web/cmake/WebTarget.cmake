@@ -18,7 +18,7 @@ file(GLOB_RECURSE packed_assets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
 set(font_dir /usr/share/fonts/truetype/dejavu)
 find_program(CRATERED_DEBIAN_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
 set(packed_files "${CMAKE_SOURCE_DIR}/assets@/assets")
-set(subset_fonts)
+set(prepared_files)
 foreach(font DejaVuSans DejaVuSans-Bold)
   set(cut "${CMAKE_BINARY_DIR}/fonts/${font}.ttf")
   add_custom_command(OUTPUT "${cut}"
@@ -26,12 +26,32 @@ foreach(font DejaVuSans DejaVuSans-Bold)
             --out "${cut}" --scan "${CMAKE_SOURCE_DIR}/assets" --scan "${CMAKE_SOURCE_DIR}/src"
     DEPENDS "${font_dir}/${font}.ttf" "${CMAKE_SOURCE_DIR}/web/tools/subset_font.py" ${packed_assets}
     COMMENT "Cutting ${font} to the game's characters" VERBATIM)
-  list(APPEND subset_fonts "${cut}")
+  list(APPEND prepared_files "${cut}")
   list(APPEND packed_files "${cut}@${font_dir}/${font}.ttf")
 endforeach()
-add_custom_target(cratered_fonts DEPENDS ${subset_fonts})
-add_dependencies(cratered cratered_fonts)
+# Long sounds (the music loops) go in as Ogg Vorbis under their own names: the game tells the
+# format from the bytes, and a tenth of the download is what a phone's first visit needs.
+find_program(CRATERED_OGGENC oggenc REQUIRED)
 set(pack_options)
+file(GLOB_RECURSE sound_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*.wav)
+foreach(sound ${sound_files})
+  file(SIZE "${sound}" sound_bytes)
+  if(sound_bytes LESS 100000)
+    continue()
+  endif()
+  file(RELATIVE_PATH relative "${CMAKE_SOURCE_DIR}" "${sound}")
+  set(encoded "${CMAKE_BINARY_DIR}/sounds/${relative}.ogg")
+  add_custom_command(OUTPUT "${encoded}"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/sounds/${relative}/.."
+    COMMAND "${CRATERED_OGGENC}" -Q -q 4 -o "${encoded}" "${sound}"
+    DEPENDS "${sound}" COMMENT "Encoding ${relative} as Ogg Vorbis" VERBATIM)
+  list(APPEND prepared_files "${encoded}")
+  list(APPEND packed_files "${encoded}@/${relative}")
+  get_filename_component(sound_name "${sound}" NAME)
+  list(APPEND pack_options "SHELL:--exclude-file *${sound_name}")
+endforeach()
+add_custom_target(cratered_packed_files DEPENDS ${prepared_files})
+add_dependencies(cratered cratered_packed_files)
 foreach(f ${packed_files})
   list(APPEND pack_options "SHELL:--preload-file ${f}")
 endforeach()
@@ -54,7 +74,7 @@ target_link_options(cratered PRIVATE
 set_target_properties(cratered PROPERTIES
   SUFFIX ".js"
   RUNTIME_OUTPUT_DIRECTORY "${linked_dir}"
-  LINK_DEPENDS "${packed_assets};${subset_fonts}")
+  LINK_DEPENDS "${packed_assets};${prepared_files}")
 
 # The site, laid out again after every build (quick: hashed files are written once).
 find_program(CRATERED_BROTLI brotli REQUIRED)

@@ -48,7 +48,12 @@ class Test:
         self.shared = {}  # what one check leaves for a later one (the autoplay report, say)
 
     def open(self, query=""):
-        self.driver.go(self.site.url + ("?" + query if query else ""))
+        """Loads the page with these parameters. The software rasteriser draws (the reference
+        picture): headless Chromium's WebGL is emulated on the CPU, far slower than a phone's
+        GPU; the backends check measures both."""
+        if "renderer=" not in query:
+            query = "&".join(part for part in (query, "renderer=" + self.options.renderer) if part)
+        self.driver.go(self.site.url + "?" + query)
 
     def shot(self, name):
         self.driver.screenshot(os.path.join(self.out, name))
@@ -63,6 +68,8 @@ def main():
     parser.add_argument("--native", default=os.path.join(ROOT, "build", "cratered"),
                         help="the desktop build, whose headless run of the seeded match the page must repeat")
     parser.add_argument("--seed", type=int, default=3, help="the seed of the autoplay matches")
+    parser.add_argument("--renderer", default="software", choices=("software", "gpu"),
+                        help="the drawing backend of the page in the checks other than backends")
     parser.add_argument("--only", action="append", choices=CHECKS, help="run only these checks (repeatable)")
     parser.add_argument("--skip", action="append", choices=CHECKS, default=[], help="leave these checks out (repeatable)")
     parser.add_argument("--backends", choices=("on", "off"), default="on", help="off: --skip backends")
