@@ -243,6 +243,7 @@
     Module.addRunDependency('cratered-data-folder');
     FS.syncfs(true, (error) => {
       if (error) console.warn('Cratered: the browser keeps no saved progress here (' + error + '); playing without saves');
+      CrateredSaves.restoreKeptStore();
       Module.removeRunDependency('cratered-data-folder');
     });
   }
@@ -285,7 +286,7 @@
         fitCanvas();
       }],
       onAbort: (what) => showMessage('The game stopped because of an error (' + what + '). Reload the page to start again.'),
-      crateredSaveFiles: CrateredSaves.save,
+      crateredSaveFiles: (storeFile) => CrateredSaves.save(storeFile),
       crateredSaveBusy: () => CrateredSaves.busy(),
       crateredFrameHeld: () => { CrateredSaves.stats.heldFrames++; },
       // Frames run so far and the milliseconds of game work of each of the last 120 frames.

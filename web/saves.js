@@ -1,5 +1,9 @@
 // Progress in the browser: one tab at a time owns the save (a Web Lock), and the owner copies
 // the game's data folder (mounted on IndexedDB) after every frame that committed a store write.
+// The copy to IndexedDB takes a few milliseconds and a page that unloads meanwhile loses it, so
+// the store file also goes to web storage at once, inside the frame that committed (a
+// synchronous write the browser keeps whatever the page does next); a start takes whichever
+// copy holds the later commit (SQLite counts commits in the file's header).
 // A tab that finds the save taken asks whether to play here; taking over makes the other tab
 // stop its game and finish its last copy before this one reads the save, so newer progress is
 // never overwritten by an older tab.
@@ -17,10 +21,48 @@ window.CrateredSaves = (function () {
   let onLost = null;
   const idle = [];  // called once no copy is running
 
+  const keptKey = 'cratered-store';
+
+  // The commits an SQLite file has counted (its header's file change counter).
+  function commitsIn(bytes) {
+    return bytes && bytes.length >= 28 ? ((bytes[24] << 24) | (bytes[25] << 16) | (bytes[26] << 8) | bytes[27]) >>> 0 : -1;
+  }
+
+  function keepStoreFile(path) {
+    try {
+      const bytes = FS.readFile(path);
+      let text = '';
+      for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+      localStorage.setItem(keptKey, JSON.stringify({ path: path, data: btoa(text) }));
+    } catch (e) {
+      stats.keepFailures = (stats.keepFailures || 0) + 1;
+    }
+  }
+
+  // After IndexedDB has been read into the data folder, before the game opens its store: a
+  // store file kept in web storage with later commits than the folder's replaces it.
+  function restoreKeptStore() {
+    let kept;
+    try { kept = JSON.parse(localStorage.getItem(keptKey) || 'null'); } catch (e) { kept = null; }
+    if (!kept || !kept.path || !kept.data) return;
+    const text = atob(kept.data);
+    const bytes = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
+    let current = null;
+    try { current = FS.readFile(kept.path); } catch (e) { current = null; }
+    if (commitsIn(bytes) > commitsIn(current)) {
+      FS.mkdirTree(kept.path.replace(/\/[^/]*$/, ''));
+      FS.writeFile(kept.path, bytes);
+      stats.restoredFromWebStorage = true;
+      console.info('Cratered: the last commits came back from web storage');
+    }
+  }
+
   // Copies of the data folder to IndexedDB, one at a time; a request during a copy runs after it.
   // IDBFS writes every changed file of one copy in a single IndexedDB transaction.
-  function save() {
+  function save(storeFile) {
     if (!owner || !window.FS || !FS.syncfs) return;
+    if (storeFile) keepStoreFile(storeFile);
     if (saving) { saveAgain = true; return; }
     saving = true;
     savingSince = performance.now();
@@ -122,5 +164,5 @@ window.CrateredSaves = (function () {
     return took;
   }
 
-  return { claim, save, busy, stats, entries, isOwner: () => owner };
+  return { claim, save, busy, stats, entries, restoreKeptStore, isOwner: () => owner };
 })();

@@ -34,9 +34,11 @@ bool BrowserStorage::CommittedSinceSave() {
 }
 
 void BrowserStorage::Save() {
-  EM_ASM({
-    if (Module.crateredSaveFiles) Module.crateredSaveFiles();
-  });
+  EM_ASM(
+      {
+        if (Module.crateredSaveFiles) Module.crateredSaveFiles(UTF8ToString($0));
+      },
+      file_.c_str());
 }
 
 bool BrowserStorage::SaveInProgress() {

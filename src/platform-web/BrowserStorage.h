@@ -13,7 +13,8 @@ class BrowserStorage {
   // True when the store file holds a commit that has not been handed to the page yet. In the
   // browser the store uses a rollback journal, which counts every commit in the file's header.
   bool CommittedSinceSave();
-  // Asks the page to copy the data folder to IndexedDB.
+  // Asks the page to keep the store file at once (web storage, written before the frame ends)
+  // and to copy the data folder to IndexedDB.
   void Save();
   // True while the page is still copying the last save to IndexedDB.
   static bool SaveInProgress();

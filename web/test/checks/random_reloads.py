@@ -1,7 +1,7 @@
 """Reloads at random moments of the menus and of a normal (not autoplay) match, with taps all
-over the screen in between: after each reload the store holds everything that was committed.
-When a copy to IndexedDB was still running at the reload, the store may hold the state of the
-last finished copy instead (a commit reaches IndexedDB before the frame after it ends).
+over the screen in between: after each reload the store holds everything that was committed,
+also when a copy to IndexedDB was still running at the reload (the page keeps the store file
+in web storage inside the frame that committed).
 A key that the game's start itself counts up (how often the menu showed the tutorial) is read
 after that start, so it may be higher than committed, never lower."""
 import json
@@ -48,7 +48,7 @@ def run(t):
         after = started_entries(b)
         if snapshot["busy"]:
             pending += 1
-        ok = kept(committed, after) or (snapshot["busy"] and snapshot["saved"] and kept(json.loads(snapshot["saved"]), after))
+        ok = kept(committed, after)
         if not ok:
             lost.append({"round": round_, "committed": committed, "after": after, "busy": snapshot["busy"]})
         # Half the rounds start in a battle.
