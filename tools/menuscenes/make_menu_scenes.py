@@ -180,7 +180,9 @@ def gift_popup(popup):
                                image("art/ui/menu/gift.svg", pointer=True),
                                button([call(system, "CLickGift"), call(SOUND, "ButtonSound")]),
                                {"type": "GiftSystem", "id": system, "emptyGift": {"ref": opened},
-                                "BackButton": {"ref": back}}], oid=closed),
+                                "BackButton": {"ref": back}}],
+                [label("Tap Hint", "TAP TO OPEN", 26, place((0.5, 0), (0.5, 1), (0, -8), (300, 34)), color=PALE)],
+                oid=closed),
             obj("Opened Box", [place((0.5, 0.5), (0.5, 0.5), (0, 36), (170, 170)), image("art/ui/menu/gift_open.svg")], [
                 label("Coins Label", "+ 200 COINS", 34, place((0.5, 0), (0.5, 1), (0, -6), (300, 44)), color="#FFE14D"),
             ], oid=opened, active=False),
@@ -299,8 +301,10 @@ def back_button(menu):
 
 def tutorial():
     t = new_id()
-    lines = ("Drag the aim stick to set the angle and the power: the dots show where your rocket flies.\n\n"
-             "Press FIRE to shoot. Drive with the move stick while your fuel lasts.\n\n"
+    # The same words as the battle's controls: DRAG HERE TO AIM, FIRE and DRIVE.
+    lines = ("Drag where it says DRAG HERE TO AIM: the direction sets the angle, the length the power, "
+             "and the dots show the rocket's path.\n\n"
+             "Press FIRE to shoot. DRIVE with the stick on the left while your fuel lasts.\n\n"
              "Win battles to earn coins, then buy tanks and upgrade your weapons.")
     return obj("Tutorial", [place((0, 0), (0.5, 0.5), (0, 0), (0, 0), (1, 1)), SCREEN_PERCENT,
                             image(None, [0.05, 0.03, 0.08, 0.72], pointer=True), {"type": "Tutorial", "id": t}], [
