@@ -192,6 +192,11 @@ TEST_F(SplitTest, AnObjectCutLooseFromOneOfTwoAnchorsIsReportedAndFalls) {
   const float y = bridge.transform().position().y;
   RunFor(0.5f);
   EXPECT_LT(bridge.transform().position().y, y - 0.5f) << "it falls";
+  // Every later rebuild that finds it loose reports it again; it keeps its one body.
+  f->DestroyByPolygon(LocalRectToWorld(bridge, {-0.2f, -0.2f, 0.4f, 0.4f}));
+  Frame();
+  EXPECT_EQ(reports, 2);
+  EXPECT_EQ(bridge.GetAll<Body2D>().size(), 1u);
 }
 
 TEST_F(SplitTest, PiecesTakeTheSourcesGravityScaleAndOptionallyACentreOfMassAtTheirOrigin) {
