@@ -4,6 +4,8 @@
 // frame.
 #include <benchmark/benchmark.h>
 
+#include "CopyBaseline.h"
+
 #include <cmath>
 #include <memory>
 #include <vector>

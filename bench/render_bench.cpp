@@ -3,6 +3,8 @@
 // Counters: "pixels_per_second" is covered pixels per second of wall time.
 #include <benchmark/benchmark.h>
 
+#include "CopyBaseline.h"
+
 #include <cmath>
 #include <random>
 #include <vector>

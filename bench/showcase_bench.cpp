@@ -6,6 +6,8 @@
 //   the worst frame (worst_frame_ms), under 16 ms.
 #include <benchmark/benchmark.h>
 
+#include "CopyBaseline.h"
+
 #include <algorithm>
 #include <chrono>
 

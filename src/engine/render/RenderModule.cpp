@@ -13,6 +13,7 @@
 #include "engine/render/ImmediateDraw.h"
 #include "engine/render/Rasterizer.h"
 #include "engine/render/Screen.h"
+#include "engine/render/ScreenshotWriter.h"
 #include "engine/render/Window.h"
 
 namespace engine {
@@ -48,6 +49,7 @@ RenderModule::RenderModule(const RenderSettings& settings) : settings_(settings)
 }
 
 RenderModule::~RenderModule() {
+  numberedShots_.reset();  // writes what is still queued
   if (Screen::target() == screen_.get()) Screen::SetTarget(nullptr);
   Graphics::ClearQueuedMeshes();
 }
@@ -144,8 +146,13 @@ void RenderModule::OnRender(Scene& scene) {
       screenshotEvery_ = 0;
       return;
     }
-    SaveScreenshot(path);
+    if (!numberedShots_) numberedShots_ = std::make_unique<ScreenshotWriter>();
+    numberedShots_->Write(*screen_, path);
   }
+}
+
+void RenderModule::FinishScreenshots() {
+  if (numberedShots_) numberedShots_->Finish();
 }
 
 void RenderModule::OnFrameEnd() { Graphics::ClearQueuedMeshes(); }
