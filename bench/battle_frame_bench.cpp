@@ -3,14 +3,14 @@
 // BM_BattleFrame/<width>/<height>/<threads>: the frame drawn at that size with that many
 //   rasteriser threads (run the two-thread case under `taskset -c 0,1`).
 // BM_BattleFrameCaptured: every frame drawn and written as a numbered PNG, as a headless
-//   run with --screenshot-every 1 does.
+//   run with --screenshot-every 1 does (the files are encoded on a thread of their own: run it
+//   under `taskset -c 0,1` for the two-core figure).
 // BM_MenuFrame: the main menu (build index 0) at 1280 x 720 on one thread.
 // BM_QuietHudFrame and BM_HudLayoutPass: a frame that is not drawn, and the UI layout pass
 //   alone in the same scene; their ratio is the share of layout in a quiet HUD frame.
 // BM_BattleFrameDuringExplosion: every measured frame is the frame of an explosion cratering
 //   the ground between the tanks (compare it with BM_BattleFrame/1280/720/1).
-// Counter "ms_per_frame" is milliseconds a frame: wall time for BM_BattleFrame (which may
-// use two threads), CPU time for BM_BattleFrameCaptured.
+// Counter "ms_per_frame" is milliseconds a frame of wall time.
 #include <benchmark/benchmark.h>
 
 #include "CopyBaseline.h"
@@ -149,7 +149,7 @@ void BM_BattleFrameCaptured(benchmark::State& state) {
   std::filesystem::remove_all(dir, ec);
   PerFrame(state);
 }
-BENCHMARK(BM_BattleFrameCaptured)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_BattleFrameCaptured)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 void BM_QuietHudFrame(benchmark::State& state) {
   Rasterizer::SetMaxThreads(1);

@@ -105,6 +105,7 @@ void Rasterizer::Clear(Color32 color) {
   const PixelRect s = Clip();
   if (s.Empty()) return;
   const uint32_t value = color.Pack();
+  const bool opaque = color.a == 255 && (target_->KnownOpaque() || s == target_->Bounds());
   uint32_t* pixels = target_->Packed().data();
   const size_t stride = size_t(target_->width());
   ForRowBands(s.y, s.yMax(), int64_t(s.width) * s.height, [&](int y0, int y1) {
@@ -117,11 +118,13 @@ void Rasterizer::Clear(Color32 color) {
       std::fill(row, row + s.width, value);
     }
   });
+  if (opaque) target_->MarkOpaque();
 }
 
 void Rasterizer::MakeOpaque() {
   const PixelRect s = Clip();
-  if (s.Empty()) return;
+  if (s.Empty() || target_->KnownOpaque()) return;
+  const bool whole = s == target_->Bounds();
   uint32_t* pixels = target_->Packed().data();
   const size_t stride = size_t(target_->width());
   ForRowBands(s.y, s.yMax(), int64_t(s.width) * s.height, [&](int y0, int y1) {
@@ -130,6 +133,7 @@ void Rasterizer::MakeOpaque() {
       for (int x = 0; x < s.width; ++x) row[x] |= 0xFF000000u;
     }
   });
+  if (whole) target_->MarkOpaque();
 }
 
 void Rasterizer::Queue(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, const DrawState& state,
@@ -139,6 +143,8 @@ void Rasterizer::Queue(const RasterVertex& a, const RasterVertex& b, const Raste
     raster::TriangleSetup setup;
     if (!raster::SetupTriangle(p, q, r, state, clip, setup)) return;
     pendingArea_ += int64_t(setup.yEnd - setup.yBegin) * int64_t(setup.xEnd - setup.xBegin);
+    // Over opaque texels the other blends leave alpha at 255.
+    if (setup.blend == BlendMode::Replace || setup.blend == BlendMode::Erase) pendingLowersAlpha_ = true;
     pending_.push_back(setup);
     if (pending_.size() >= kMaxPending) Flush();
   };
@@ -156,6 +162,7 @@ void Rasterizer::Queue(const RasterVertex& a, const RasterVertex& b, const Raste
 
 void Rasterizer::Flush() {
   if (pending_.empty()) return;
+  const bool staysOpaque = target_->KnownOpaque() && !pendingLowersAlpha_;
   uint32_t* pixels = target_->Packed().data();
   const int stride = target_->width();
   const int threads = ThreadsToUse();
@@ -178,6 +185,8 @@ void Rasterizer::Flush() {
   }
   pending_.clear();
   pendingArea_ = 0;
+  pendingLowersAlpha_ = false;
+  if (staysOpaque) target_->MarkOpaque();
 }
 
 void Rasterizer::DrawTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c,

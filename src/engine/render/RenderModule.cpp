@@ -86,13 +86,18 @@ void RenderModule::RunOverlay(Event<Texture&>& pass) {
 }
 
 namespace {
-// Renders the enabled cameras of one group, by depth.
-void RenderCameraGroup(Scene& scene, bool textureCameras) {
+// The enabled cameras of one group, by depth.
+std::vector<Camera*> CameraGroup(Scene& scene, bool textureCameras) {
   std::vector<Camera*> cameras;
   for (Camera* c : scene.FindAll<Camera>())
     if (c->enabled() && (c->targetTexture.get() != nullptr) == textureCameras) cameras.push_back(c);
   std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
-  for (Camera* c : cameras) {
+  return cameras;
+}
+
+// Renders the enabled cameras of one group, by depth.
+void RenderCameraGroup(Scene& scene, bool textureCameras) {
+  for (Camera* c : CameraGroup(scene, textureCameras)) {
     // A camera switched off by an earlier camera's after-render step no longer renders.
     if (!c->alive() || !c->IsLive()) continue;
     c->Render();
@@ -111,12 +116,24 @@ void RenderModule::DrawScreen(Scene& scene) {
   if (screen_->width() != settings_.width || screen_->height() != settings_.height)
     screen_->Resize(settings_.width, settings_.height);
   Screen::SetTarget(screen_.get());
-  // Both full-screen passes are split over the rasteriser's threads.
-  Rasterizer(*screen_).Clear(Color32{0, 0, 0, 255});
-  RenderCameras(scene, true);
+  // Black where no camera draws; not needed when the first screen camera clears the whole
+  // screen anyway (with an opaque colour: the screen's clear always is). Both full-screen
+  // passes are split over the rasteriser's threads.
+  RenderCameraGroup(scene, true);
+  const Camera* first = nullptr;
+  for (Camera* c : CameraGroup(scene, false))
+    if (c->alive() && c->IsLive()) {
+      first = c;
+      break;
+    }
+  const bool firstClearsAll =
+      first && first->clearFlags == CameraClearFlags::SolidColor && first->pixelRect() == screen_->Bounds();
+  if (!firstClearsAll) Rasterizer(*screen_).Clear(Color32{0, 0, 0, 255});
+  RenderCameraGroup(scene, false);
   RunOverlay(onDrawCanvases);
   RunOverlay(onDrawLabels);
-  // What is shown is opaque, whatever an erase or a replace left in the alpha channel.
+  // What is shown is opaque, whatever an erase or a replace left in the alpha channel (a
+  // frame drawn only with blends that keep opaque pixels opaque needs nothing here).
   Rasterizer(*screen_).MakeOpaque();
   screen_->Apply();
 }

@@ -40,11 +40,13 @@ void Texture::Resize(int width, int height, Color32 fill) {
   height_ = ClampSize(height, "height", name);
   pixels_.assign(size_t(width_) * size_t(height_), fill.Pack());
   ++changes_;
+  if (fill.a == 255) MarkOpaque();
 }
 
 void Texture::Fill(Color32 c) {
   std::fill(pixels_.begin(), pixels_.end(), c.Pack());
   ++changes_;
+  if (c.a == 255) MarkOpaque();
 }
 
 const TexelCoverage& Texture::Coverage() const {

@@ -86,10 +86,17 @@ class Texture : public Object {
   // Counts every change of the pixels, as Coverage sees them.
   uint64_t ChangeCount() const { return changes_; }
 
+  // Whether every pixel is known to have alpha 255 since the last change: a fill with an
+  // opaque colour says so, and so does a writer that knew it before and cannot have lowered
+  // any alpha (it calls MarkOpaque after writing). Any other change forgets it.
+  bool KnownOpaque() const { return opaqueAt_ == changes_; }
+  void MarkOpaque() { opaqueAt_ = changes_; }
+
  private:
   int width_ = 0, height_ = 0;
   uint64_t version_ = 0;
   uint64_t changes_ = 0;  // counts every change of the pixels
+  uint64_t opaqueAt_ = ~uint64_t(0);  // changes_ when every alpha was last known to be 255
   std::vector<uint32_t> pixels_;
   mutable std::mutex coverageMutex_;
   mutable std::unique_ptr<TexelCoverage> coverage_;
