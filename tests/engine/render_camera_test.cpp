@@ -1,6 +1,8 @@
 // Cameras: what a camera keeps (depth slab, culling mask), drawing order, rendering order
 // and after-render steps, immediate drawing into the camera's target, point conversions and
 // sprite masks.
+#include <fmt/format.h>
+
 #include "engine/core/Log.h"
 #include "engine/render/CameraRendering.h"
 #include "engine/render/ImmediateDraw.h"
@@ -39,7 +41,7 @@ TEST_F(CameraTest, DrawsOnlyRenderersInsideItsDepthSlabAndCullingMask) {
       {-999.75f, 8, true},
   };
   for (int i = 0; i < 6; ++i) {
-    SpriteRenderer* r = AddSprite("S" + std::to_string(i), SolidSprite(10, 10, kRed), {-2.5f + i, 0, cases[i].z});
+    SpriteRenderer* r = AddSprite(fmt::format("S{}", i), SolidSprite(10, 10, kRed), {-2.5f + i, 0, cases[i].z});
     r->object().layer = cases[i].layer;
   }
   engine_->Frame();
