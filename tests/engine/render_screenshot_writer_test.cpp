@@ -34,7 +34,7 @@ TEST(ScreenshotWriterTest, EveryFrameIsWrittenInOrderAndFailuresAreReported) {
     ScreenshotWriter writer(2);
     Texture frame(320, 180);
     for (int i = 0; i < kFrames; ++i) {
-      for (uint32_t& p : frame.Packed()) p = Color32{uint8_t(i * 10), uint8_t(255 - i), 7, 255}.Pack();
+      for (uint32_t& p : frame.Packed()) p = Rgba8{uint8_t(i * 10), uint8_t(255 - i), 7, 255}.Pack();
       const fs::path path = i == 5 ? dir / "blocker" / "f.png" : dir / FrameName(i);
       writer.Write(frame, path.string());
     }
@@ -57,7 +57,7 @@ TEST(ScreenshotWriterTest, EveryFrameIsWrittenInOrderAndFailuresAreReported) {
     Texture loaded;
     ASSERT_TRUE(DecodeImage((dir / FrameName(i)).string(), loaded)) << "frame " << i;
     ASSERT_EQ(loaded.width(), 320);
-    EXPECT_EQ(loaded.GetPixel32(100, 100), (Color32{uint8_t(i * 10), uint8_t(255 - i), 7, 255})) << "frame " << i;
+    EXPECT_EQ(loaded.GetTexel(100, 100), (Rgba8{uint8_t(i * 10), uint8_t(255 - i), 7, 255})) << "frame " << i;
   }
   EXPECT_TRUE(fs::exists(dir / "last.png"));
   fs::remove_all(dir);

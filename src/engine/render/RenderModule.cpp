@@ -39,7 +39,7 @@ RenderModule::RenderModule(const RenderSettings& settings) : settings_(settings)
     settings_.width = 1280;
     settings_.height = 720;
   }
-  screen_ = std::make_shared<Texture>(settings_.width, settings_.height, Color32{0, 0, 0, 255});
+  screen_ = std::make_shared<Texture>(settings_.width, settings_.height, Rgba8{0, 0, 0, 255});
   screen_->name = "Screen";
   Screen::SetTarget(screen_.get());
   if (!settings_.headless) {
@@ -127,8 +127,8 @@ void RenderModule::DrawScreen(Scene& scene) {
       break;
     }
   const bool firstClearsAll =
-      first && first->clearFlags == CameraClearFlags::SolidColor && first->pixelRect() == screen_->Bounds();
-  if (!firstClearsAll) Rasterizer(*screen_).Clear(Color32{0, 0, 0, 255});
+      first && first->clearMode == ClearMode::Colour && first->pixelRect() == screen_->Bounds();
+  if (!firstClearsAll) Rasterizer(*screen_).Clear(Rgba8{0, 0, 0, 255});
   RenderCameraGroup(scene, false);
   RunOverlay(onDrawCanvases);
   RunOverlay(onDrawLabels);
