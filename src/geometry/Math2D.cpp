@@ -113,10 +113,24 @@ bool Math2D::PolyIntersectPoly(const Polygon2D& polyA, const Polygon2D& polyB) {
     extent = std::max({extent, std::fabs(p.x), std::fabs(p.y)});
     return Box{std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)};
   };
+  // The outlines' own boxes first: apart by more than the margin, no pair of edges can meet
+  // (the answer the edge pairs would give, without their boxes).
+  const auto wholeBox = [&](const PointList& points) {
+    Box box{1e300, 1e300, -1e300, -1e300};
+    for (const auto& p : points) {
+      const Box one = boxOf(*p, *p);
+      box = {std::min(box.minX, one.minX), std::min(box.minY, one.minY), std::max(box.maxX, one.maxX),
+             std::max(box.maxY, one.maxY)};
+    }
+    return box;
+  };
+  const Box wholeA = wholeBox(a), wholeB = wholeBox(b);
+  const double margin = extent * 1e-9;
+  if (wholeA.maxX + margin < wholeB.minX || wholeB.maxX + margin < wholeA.minX || wholeA.maxY + margin < wholeB.minY ||
+      wholeB.maxY + margin < wholeA.minY)
+    return false;
   std::vector<Box> boxesB(nb);
   for (size_t j = 0; j < nb; ++j) boxesB[j] = boxOf(*b[j == 0 ? nb - 1 : j - 1], *b[j]);
-  for (size_t i = 0; i < na; ++i) boxOf(*a[i], *a[i]);
-  const double margin = extent * 1e-9;
 
   for (size_t i = 0; i < na; ++i) {
     const Vector2D& a1 = *a[i == 0 ? na - 1 : i - 1];
