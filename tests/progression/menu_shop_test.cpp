@@ -92,6 +92,7 @@ TEST_F(MenuShopTest, BuyingATankTakesExactlyItsPriceAndChoosesIt) {
       EXPECT_EQ(Coins(), 599) << "a refused purchase changes nothing";
       EXPECT_FALSE(store().HasKey("Tank_C unlocked"));
       EXPECT_FALSE(store().HasKey(SavedProgress::kTankInUse));
+      EXPECT_FALSE(menu->tankInfoAnim->GetTrigger("Change"));
       continue;
     }
     EXPECT_EQ(Sounds(log), (std::vector<std::string>{"buy", "confirm"}));
@@ -102,6 +103,7 @@ TEST_F(MenuShopTest, BuyingATankTakesExactlyItsPriceAndChoosesIt) {
     EXPECT_EQ(menu->coinsText->text, "0");
     EXPECT_EQ(menu->tankInUseName->text, "Desert Cat");
     EXPECT_EQ(menu->tankListAnim->GetInteger("Tank Index"), 1);
+    EXPECT_TRUE(menu->tankInfoAnim->GetTrigger("Change")) << "the information box shows the change";
     EXPECT_EQ(menu->tankSelector->transform().position().x, 20);
   }
   // Owned now: pressing it again only chooses it.
@@ -131,16 +133,22 @@ TEST_F(MenuShopTest, CoinPacksAddTheirCoinsEveryPressAndShowTheirPrice) {
   EXPECT_EQ(Coins(), 2147483647);
 }
 
+TEST_F(MenuShopTest, ATankNameTheTableDoesNotKnowIsShownAsStoredWithTheFirstModel) {
+  store().SetString(SavedProgress::kTankInUse, "Hovercraft");
+  store().SetInt(SavedProgress::kCoins, 10);
+  LogCapture log;
+  UIMenu* menu = MakeMenu();
+  EXPECT_EQ(menu->tankInUseName->text, "Hovercraft");
+  EXPECT_EQ(menu->tankListAnim->GetInteger("Tank Index"), 0);
+  EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 0);
+}
+
 TEST_F(MenuShopTest, OutOfRangeStoredValuesReadAsSafeOnesWithAWarning) {
   store().SetInt(SavedProgress::kCoins, -500);
-  store().SetString(SavedProgress::kTankInUse, "Hovercraft");
   LogCapture log;
   UIMenu* menu = MakeMenu();
   EXPECT_EQ(menu->coinsText->text, "0");
-  EXPECT_EQ(menu->tankInUseName->text, "T-34");
-  EXPECT_EQ(menu->tankListAnim->GetInteger("Tank Index"), 0);
   EXPECT_TRUE(log.Contains("\"Coins\" holds -500"));
-  EXPECT_TRUE(log.Contains("Hovercraft"));
   // A negative balance buys nothing, even a free tank does not make it worse.
   UITankHolder* cat = MakeHolder("Tank_C", {20, 0, 0});
   cat->SetPlayerTank();
