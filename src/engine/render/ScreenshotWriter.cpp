@@ -14,8 +14,12 @@ constexpr bool kThreaded =
 #endif
 }  // namespace
 
+// Frames encoded at once: a two-core machine draws on one core and encodes on both.
+constexpr int kEncoders = 2;
+
 ScreenshotWriter::ScreenshotWriter(size_t maxQueued) : maxQueued_(maxQueued < 1 ? 1 : maxQueued) {
-  if (kThreaded) worker_ = std::thread([this] { Run(); });
+  if (kThreaded)
+    for (int i = 0; i < kEncoders; ++i) workers_.emplace_back([this] { Run(); });
 }
 
 ScreenshotWriter::~ScreenshotWriter() {
@@ -24,7 +28,7 @@ ScreenshotWriter::~ScreenshotWriter() {
     stopping_ = true;
   }
   changed_.notify_all();
-  if (worker_.joinable()) worker_.join();
+  for (std::thread& w : workers_) w.join();
   LogOutcomes();
 }
 
@@ -37,8 +41,10 @@ void ScreenshotWriter::Write(const Texture& texture, const std::string& path) {
     const auto pixels = texture.Packed();
     job.pixels.assign(pixels.begin(), pixels.end());
   }
-  if (!worker_.joinable()) {
-    const std::string error = Save(job);
+  if (workers_.empty()) {
+    std::string error;
+    const std::vector<uint8_t> png = Encode(job, error);
+    error = Save(job, png, error);
     {
       std::lock_guard lock(mutex_);
       outcomes_.push_back({job.path, error});
@@ -50,6 +56,7 @@ void ScreenshotWriter::Write(const Texture& texture, const std::string& path) {
   {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return queue_.size() < maxQueued_; });
+    job.number = queued_++;
     queue_.push_back(std::move(job));
   }
   changed_.notify_all();
@@ -59,7 +66,7 @@ void ScreenshotWriter::Write(const Texture& texture, const std::string& path) {
 void ScreenshotWriter::Finish() {
   {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return queue_.empty() && !busy_; });
+    changed_.wait(lock, [&] { return finished_ == queued_; });
   }
   LogOutcomes();
 }
@@ -78,26 +85,38 @@ void ScreenshotWriter::Run() {
   std::unique_lock lock(mutex_);
   for (;;) {
     changed_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
-    if (queue_.empty()) return;  // stopping, and everything written
+    if (queue_.empty()) return;  // stopping, and everything taken
     Job job = std::move(queue_.front());
     queue_.pop_front();
-    busy_ = true;
     lock.unlock();
     changed_.notify_all();  // a place in the queue is free
-    const std::string error = Save(job);
+    std::string error;
+    const std::vector<uint8_t> png = Encode(job, error);
+    lock.lock();
+    // Files are written in the order of their frames: wait for the one before.
+    changed_.wait(lock, [&] { return finished_ == job.number; });
+    lock.unlock();
+    error = Save(job, png, error);
     lock.lock();
     outcomes_.push_back({job.path, error});
     (error.empty() ? written_ : failed_) += 1;
-    busy_ = false;
+    ++finished_;
     changed_.notify_all();
   }
 }
 
-std::string ScreenshotWriter::Save(const Job& job) {
-  if (job.pixels.empty()) return "cannot save an empty picture";
-  const std::vector<uint8_t> png = EncodePng(job.pixels.data(), job.width, job.height);
-  if (png.empty()) return "cannot encode " + std::to_string(job.width) + "x" + std::to_string(job.height) + " pixels";
-  std::string error;
+std::vector<uint8_t> ScreenshotWriter::Encode(const Job& job, std::string& error) {
+  if (job.pixels.empty()) {
+    error = "cannot save an empty picture";
+    return {};
+  }
+  std::vector<uint8_t> png = EncodePng(job.pixels.data(), job.width, job.height);
+  if (png.empty()) error = "cannot encode " + std::to_string(job.width) + "x" + std::to_string(job.height) + " pixels";
+  return png;
+}
+
+std::string ScreenshotWriter::Save(const Job& job, const std::vector<uint8_t>& png, std::string error) {
+  if (!error.empty()) return error;
   if (!WriteFileBytes(job.path, png, error)) return "cannot save: " + error;
   return {};
 }

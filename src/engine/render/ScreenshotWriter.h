@@ -1,7 +1,8 @@
 #pragma once
-// Writes screenshots as PNG files on a thread of its own, so that a run capturing every
-// frame does not wait for the encoder: the frame's pixels are copied, queued and encoded in
-// the order they came. Nothing is dropped: when `maxQueued` frames wait already, Write waits
+// Writes screenshots as PNG files on threads of their own, so that a run capturing every
+// frame does not wait for the encoder: the frame's pixels are copied and queued, two frames
+// are encoded at once, and the files are written in the order the frames came. Nothing is
+// dropped: when `maxQueued` frames wait already, Write waits
 // for the oldest to be done. What happened to each file (written, or why not) is logged on
 // the calling thread, by the next Write or Finish. Where threads are not available (the
 // page) files are written at once.
@@ -35,6 +36,7 @@ class ScreenshotWriter {
 
  private:
   struct Job {
+    uint64_t number = 0;  // in the order of Write
     std::string path;
     int width = 0, height = 0;
     std::vector<uint32_t> pixels;
@@ -43,8 +45,10 @@ class ScreenshotWriter {
     std::string path, error;  // error empty: written
   };
   void Run();
-  // Encodes and writes one file; the error, or an empty string.
-  static std::string Save(const Job& job);
+  // Encodes one file: its bytes, or an empty vector with `error` set.
+  static std::vector<uint8_t> Encode(const Job& job, std::string& error);
+  // Writes the encoded file; the error, or an empty string.
+  static std::string Save(const Job& job, const std::vector<uint8_t>& png, std::string error);
   void LogOutcomes();
 
   const size_t maxQueued_;
@@ -52,10 +56,11 @@ class ScreenshotWriter {
   std::condition_variable changed_;
   std::deque<Job> queue_;
   std::vector<Outcome> outcomes_;
-  bool busy_ = false;  // the worker holds a job taken off the queue
+  uint64_t queued_ = 0;     // jobs ever queued
+  uint64_t finished_ = 0;   // jobs written (or failed), always the first ones queued
   bool stopping_ = false;
   int written_ = 0, failed_ = 0;
-  std::thread worker_;
+  std::vector<std::thread> workers_;
 };
 
 }  // namespace engine
