@@ -46,16 +46,15 @@ inline int QuadOf(const Vector2D& axis, const Vector2D& vert) {
 
 }  // namespace
 
-int Math2D::GetQuad(const Vector2D& axis, const Vector2D& vert) { return QuadOf(axis, vert); }
+namespace {
 
-bool Math2D::PointInPoly(const Vector2D& point, const Polygon2D& poly) {
-  const PointList& points = *poly.pointsList;
-  const size_t n = points.size();
-  if (n < 3) return false;
+// Quarter turns about `point` of the edges from `before` to corner `begin`, then on to corner
+// end - 1: the quadrant rule's sum over those edges.
+int WindingSteps(const Vector2D& point, const PointList& points, const Vector2D& before, size_t begin, size_t end) {
   int w = 0;
-  const Vector2D* a = points[n - 1].get();
+  const Vector2D* a = &before;
   int quadA = QuadOf(point, *a);
-  for (size_t i = 0; i < n; ++i) {
+  for (size_t i = begin; i < end; ++i) {
     const Vector2D* b = points[i].get();
     const int quadB = QuadOf(point, *b);
     const int d = quadA - quadB;
@@ -70,6 +69,18 @@ bool Math2D::PointInPoly(const Vector2D& point, const Polygon2D& poly) {
     a = b;
     quadA = quadB;
   }
+  return w;
+}
+
+}  // namespace
+
+int Math2D::GetQuad(const Vector2D& axis, const Vector2D& vert) { return QuadOf(axis, vert); }
+
+bool Math2D::PointInPoly(const Vector2D& point, const Polygon2D& poly) {
+  const PointList& points = *poly.pointsList;
+  const size_t n = points.size();
+  if (n < 3) return false;
+  const int w = WindingSteps(point, points, *points[n - 1], 0, n);
   return w == 4 || w == -4;
 }
 
@@ -231,21 +242,7 @@ class WindingRuns {
         w += left(first) - left(last);
         continue;
       }
-      const Vector2D* a = &first;
-      int quadA = QuadOf(point, *a);
-      for (size_t i = r.begin; i < r.end; ++i) {
-        const Vector2D* b = points_[i].get();
-        const int quadB = QuadOf(point, *b);
-        const int d = quadA - quadB;
-        if (d == 2 || d == -2) {
-          const double xi = b->x - (b->y - point.y) * (a->x - b->x) / (a->y - b->y);
-          w += !(xi < point.x) ? d : -d;
-        } else {
-          w += d == 3 ? -1 : d == -3 ? 1 : d;
-        }
-        a = b;
-        quadA = quadB;
-      }
+      w += WindingSteps(point, points_, first, r.begin, r.end);
     }
     return w == 4 || w == -4;
   }

@@ -34,6 +34,7 @@ class MenuShopTest : public MenuTest {
     auto* h = o->Add<UITankHolder>();
     h->info = Assets::Load<TankInfo>("records/tanks/" + record + ".json");
     h->cost = Ref<Text>(MakeText("Cost"));
+    h->icon = Ref<Image>(CreateObject("Icon")->Add<Image>());
     h->locked = Ref<SceneObject>(CreateObject("Lock"));
     h->isPreUnlocked = preUnlocked;
     o->SetActive(true);
@@ -48,10 +49,13 @@ TEST_F(MenuShopTest, AFreshInstallShowsNoCoinsTheT34AndOnlyPreUnlockedTanksOpen)
   EXPECT_EQ(menu->coinsText->text, "0");
   EXPECT_EQ(menu->tankInUseName->text, "T-34");
   EXPECT_EQ(menu->tankListAnim->GetInteger("Tank Index"), 0);
+  const Ref<Sprite> catPicture(std::make_shared<Sprite>());
+  Assets::Load<TankInfo>("records/tanks/Tank_C.json")->icon = catPicture;
   UITankHolder* t34 = MakeHolder("Tank_A", {10, 0, 0}, true);
   UITankHolder* cat = MakeHolder("Tank_C", {20, 0, 0});
   EXPECT_EQ(menu->tankSelector->transform().position().x, 10) << "the selector marks the tank in use";
   EXPECT_EQ(t34->cost->text, "0");
+  EXPECT_EQ(cat->icon->sprite.get(), catPicture.get()) << "the holder shows the tank's picture";
   EXPECT_EQ(cat->cost->text, "600");
   EXPECT_FALSE(t34->locked->activeSelf());
   EXPECT_TRUE(cat->locked->activeSelf());

@@ -97,6 +97,17 @@ TEST_F(RewardTest, CollectingPaysOnceAndDoublingPaysTwiceButNeverBoth) {
   }
 }
 
+TEST_F(RewardTest, TheRewardScreenTakesTheSlotAndShowsTheTankInUse) {
+  store().SetString(SavedProgress::kTankInUse, "Steel Crumbler");
+  SceneObject* o = CreateObject("Reward");
+  o->SetActive(false);
+  auto* r = o->Add<UIReward>();
+  r->tankListAnim = Ref<Animator>(MakeAnimator("Tank List"));
+  o->SetActive(true);
+  EXPECT_EQ(UIReward::instance.get(), r);
+  EXPECT_EQ(r->tankListAnim->GetInteger("Tank Index"), 2);
+}
+
 TEST_F(RewardTest, DoublingNeedsACompletedVideoAndTheMatchSwitchAndClearsIt) {
   TestMatch* match = LeftMatch(true, false);
   UIReward* r = MakeReward(500, 250);
@@ -150,8 +161,14 @@ TEST_F(RewardTest, TheGiftIsDueOnAFreshInstallAndWaitsAFullPeriodAfterEachOpenin
   EXPECT_TRUE(gift->attentionAnim->enabled());
   EXPECT_EQ(gift->coinText->text, "200");
 
+  SceneObject* menuObject = CreateObject("Menu");
+  menuObject->SetActive(false);
+  auto* menu = menuObject->Add<UIMenu>();
+  menu->coinsText = Ref<Text>(MakeText("Menu Coins"));
+  menuObject->SetActive(true);
   gift->Click();
   EXPECT_EQ(Coins(), 200);
+  EXPECT_EQ(menu->coinsText->text, "200") << "the menu shows the new balance";
   EXPECT_EQ(store().GetInt(SavedProgress::kAmountOfMoney), 40);
   EXPECT_EQ(store().GetString(SavedProgress::kLastGiftOpen), std::to_string(kStartTicks));
   engine_->Frame(0.02f);

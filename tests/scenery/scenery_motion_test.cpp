@@ -115,17 +115,28 @@ TEST_F(SceneryMotionTest, RandomTiltIsDrawnAcrossItsRangeAboutZAlone) {
   EXPECT_NEAR(still->transform().localAngles().z, 0, 1e-4) << "range 0 leaves it upright";
 }
 
-TEST_F(SceneryMotionTest, Gravity2DPullsTowardTheParent) {
+TEST_F(SceneryMotionTest, Gravity2DPullsTheCentreOfMassTowardTheParent) {
   Physics::SetGravity({0, 0});
-  SceneObject* centre = Make("Centre", {0, 0, 0});
-  SceneObject* o = CreateObject("Piece", &centre->transform());
-  o->transform().SetPosition({4, 0, 0});
-  auto* body = o->Add<Body2D>();
-  o->Add<CircleCollider>();
-  o->Add<Gravity2D>();
-  RunFor(0.5f);
-  EXPECT_LT(body->velocity().x, -1);
-  EXPECT_NEAR(body->velocity().y, 0, 1e-3);
+  struct Case {
+    Vec2 centreOfMass;  // local offset of the body's centre of mass
+    bool diagonal;      // pulled from (4, 4) rather than from (4, 0)
+  };
+  for (Case c : {Case{{0, 0}, false}, Case{{0, 4}, true}}) {
+    SceneObject* centre = Make("Centre", {0, 0, 0});
+    SceneObject* o = CreateObject("Piece", &centre->transform());
+    o->transform().SetPosition({4, 0, 0});
+    auto* body = o->Add<Body2D>();
+    o->Add<CircleCollider>();
+    body->SetCenterOfMass(c.centreOfMass);
+    o->Add<Gravity2D>();
+    RunFor(0.5f);
+    const Vec2 v = body->velocity();
+    EXPECT_LT(v.x, -1);
+    if (c.diagonal) EXPECT_NEAR(v.y, v.x, 0.05f * std::abs(v.x)) << "toward the parent from the centre of mass";
+    else EXPECT_NEAR(v.y, 0, 1e-3);
+    Destroy(centre);
+    Frame();
+  }
 }
 
 TEST_F(SceneryMotionTest, SpaceSpinsTheWheelClockwiseInPlace) {
@@ -177,6 +188,7 @@ TEST_F(SceneryMotionTest, DemoCloudsSpreadsItsCloudsAroundTheCircle) {
   demo->speedRange = {5, 7};
   demo->cloudDistance = 3;
   demo->scale = 2;
+  demo->zOffset = 3;
   Frame();
   ASSERT_TRUE(demo->cloudsParent);
   EXPECT_EQ(demo->cloudsParent->name, "Clouds");
@@ -189,6 +201,7 @@ TEST_F(SceneryMotionTest, DemoCloudsSpreadsItsCloudsAroundTheCircle) {
     EXPECT_LE(c.speed, 7);
     EXPECT_EQ(c.transform().parent(), &demo->cloudsParent->transform());
     EXPECT_FLOAT_EQ(c.transform().localScale().x, 2);
+    EXPECT_FLOAT_EQ(c.zOffset, 3);
   }
   EXPECT_NEAR(demo->cloudsList[1]->rotation, 90 + 5 * kFrame, 2 * kFrame + 0.1);
 }

@@ -179,6 +179,7 @@ TEST_F(ShowcaseTest, SatellitesCircleOnLayersTwoAndThree) {
   auto* demo = Make("Orbit", {5, 0, 0})->Add<DemoSatelites>();
   demo->sprites = {Solid(10, 10), Solid(10, 10), Solid(10, 10)};
   demo->sateliteDistance = 3;
+  demo->sateliteSpeed = 2;
   Frame();
   ASSERT_TRUE(demo->sateliteParent);
   EXPECT_EQ(demo->sateliteParent->name, "Satelites");
@@ -194,6 +195,8 @@ TEST_F(ShowcaseTest, SatellitesCircleOnLayersTwoAndThree) {
     ASSERT_TRUE(c);
     EXPECT_FLOAT_EQ(c->distance, 3);
     EXPECT_FLOAT_EQ(c->zOffset, -5);
+    EXPECT_FLOAT_EQ(c->speed, 2);
+    EXPECT_NEAR(c->rotation, 120.0f * float(i), 0.1f) << "spread evenly round the circle";
   }
   Vec3 first = children[0]->position();
   EXPECT_NEAR(first.x, 5 + 3, 0.05);
@@ -222,8 +225,12 @@ TEST_F(ShowcaseTest, AMeteorCutsAndStampsEveryObjectWhereItLands) {
   Frame();
   // The stamp (half-extents 5) reaches both slabs; the hole (five times the unit box)
   // takes the left slab's middle, under the impact, and leaves its left end.
-  EXPECT_EQ(left->modifiers.size(), 1u);
+  ASSERT_EQ(left->modifiers.size(), 1u);
   EXPECT_EQ(right->modifiers.size(), 1u);
+  EXPECT_EQ(left->modifiers[0].rotation, 0) << "the stamp is not turned";
+  EXPECT_NEAR(left->modifiers[0].size.x, 5, 1e-4);
+  EXPECT_NEAR(left->modifiers[0].size.y, 5, 1e-4);
+  EXPECT_NEAR(left->modifiers[0].position.x, 1, 0.05f) << "centred where the meteor landed, in the slab's frame";
   auto* outline = left->Get<PolygonCollider>();
   ASSERT_TRUE(outline);
   EXPECT_FALSE(outline->OverlapPoint({-1, -2}));

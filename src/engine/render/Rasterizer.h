@@ -99,6 +99,7 @@ class Rasterizer {
   std::vector<raster::TriangleSetup> pending_;
   int64_t pendingArea_ = 0;
   bool pendingLowersAlpha_ = false;  // a pending triangle may leave alpha below 255
+  PixelRect pendingBounds_;  // the pixels the pending triangles may change
 };
 
 }  // namespace engine
