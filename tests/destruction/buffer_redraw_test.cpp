@@ -149,6 +149,34 @@ TEST_F(DestructionTest, AnIdleBufferGoesAndTheNextOneTakesTheNextNumber) {
   EXPECT_EQ(FractaBuffer::GetList()[0]->transform().position(), Vec3(200, 0, -1000));
 }
 
+TEST_F(DestructionTest, BuffersIdleAsLongAsTheManagerSaysAndSeeOnlyTheirOwnSlab) {
+  FractaManager::Initialize();
+  FractaManager::instance->bufferMaxIdle = 0.3f;
+  // A picture with a transparent left column, and an opaque sheet 2 units in front of the
+  // buffer camera: beyond its half-unit slab, so the redraw never shows it.
+  auto picture = SolidSprite(kSide, kSide);
+  for (int y = 0; y < kSide; ++y) picture->texture->SetTexel(0, y, kClear);
+  SceneObject* sheet = CreateObject("Sheet");
+  sheet->transform().SetPosition({0, 0, -998});
+  sheet->Add<SpriteRenderer>()->sprite = SolidSprite(100, 100, Rgba8{255, 0, 0, 255}, 1);
+  SceneObject* o = MakeDestructible("Target", picture);
+  Frame();
+  EXPECT_EQ(Shown(*o->Get<Fracta>(), 0, 5).a, 0) << "nothing from outside the slab";
+  ASSERT_EQ(FractaBuffer::GetList().size(), 1u);
+  const FractaBuffer& buffer = *FractaBuffer::GetList()[0];
+  EXPECT_TRUE(buffer.IsFree());
+  EXPECT_FALSE(buffer.renderCamera->enabled());
+  EXPECT_FALSE(buffer.renderCamera->targetTexture);
+  EXPECT_EQ(buffer.renderCamera->halfHeight, 1) << "a free buffer's view is back to its default";
+  // The idle time counts from the last time the buffer was freed.
+  RunFor(0.2f);
+  o->Get<Fracta>()->DestroyByPolygon(WorldRect({-0.2f, -0.2f, 0.4f, 0.4f}));
+  RunFor(0.24f);
+  EXPECT_EQ(FractaBuffer::GetList().size(), 1u) << "idle for less than the manager's time";
+  RunFor(0.1f);
+  EXPECT_TRUE(FractaBuffer::GetList().empty()) << "gone after the manager's idle time";
+}
+
 TEST_F(DestructionTest, AMeshKindObjectLosesItsSpriteRendererAndShowsItsQuad) {
   SceneObject* o = MakeDestructible("Target", SolidSprite(20, kSide), false, Fracta::TextureType::Mesh);
   Frame();

@@ -118,11 +118,14 @@ TEST_F(DestructionTest, SetUpFailuresAreReportedWithTheirMessages) {
   bare->Add<Fracta>();
   SceneObject* own = CreateObject("Own Manager");
   own->Add<FractaManager>();
+  Ref<SceneObject> ownObject(own);
   Frame();
   EXPECT_EQ(log.Count(LogLevel::Error), 2);
   EXPECT_TRUE(log.Contains("Fracta: Game object is missing SpriteRenderer Component"));
   EXPECT_TRUE(log.Contains("Fracta: Multiple Managers Detected!"));
   EXPECT_EQ(FractaManager::instance->object().name, "Fracta Manager");
+  ASSERT_TRUE(ownObject) << "the scene's own manager object stays";
+  EXPECT_EQ(ownObject->Get<FractaManager>(), nullptr) << "without its manager component";
 }
 
 TEST_F(DestructionTest, TheDebugLabelCountsEveryBufferRender) {
