@@ -52,7 +52,12 @@ void Texture::Fill(Rgba8 c) {
 const TexelCoverage& Texture::Coverage() const {
   std::lock_guard lock(coverageMutex_);
   if (!coverage_ || coverageAt_ != changes_) {
-    coverage_ = std::make_unique<TexelCoverage>(pixels_.data(), width_, height_);
+    // Only the blocks where the picture changed since are worked out again.
+    const PixelRect changed = ChangedSince(coverageAt_);
+    if (coverage_ && coverage_->width() == width_ && coverage_->height() == height_ && changed != Bounds())
+      coverage_->Update(pixels_.data(), changed.x, changed.y, changed.width, changed.height);
+    else
+      coverage_ = std::make_unique<TexelCoverage>(pixels_.data(), width_, height_);
     coverageAt_ = changes_;
   }
   return *coverage_;
