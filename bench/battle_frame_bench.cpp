@@ -13,6 +13,7 @@
 // Counter "ms_per_frame" is milliseconds a frame of wall time.
 #include <benchmark/benchmark.h>
 
+#include "BenchMain.h"
 #include "CopyBaseline.h"
 
 #include <filesystem>
@@ -173,4 +174,3 @@ BENCHMARK(BM_HudLayoutPass)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 }  // namespace
 
-BENCHMARK_MAIN();

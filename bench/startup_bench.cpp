@@ -5,6 +5,7 @@
 // BM_StartToFirstFrame/1: the cache filled by an earlier start (every later one).
 #include <benchmark/benchmark.h>
 
+#include "BenchMain.h"
 #include "CopyBaseline.h"
 
 #include <filesystem>
@@ -77,4 +78,3 @@ BENCHMARK(BM_StartToFirstFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->
 
 }  // namespace
 
-BENCHMARK_MAIN();
