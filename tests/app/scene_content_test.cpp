@@ -401,7 +401,9 @@ TEST(ShowcasePanels, TheChosenToolAndLayerAreMarked) {
   EXPECT_EQ(chosenTools, 1) << "one tool is marked";
 }
 
-// The aim area's hint moves out of the way of a tank that stands where it is.
+// The aim area's hint moves out of the way of a tank that stands where it is: the enemy's tank
+// is put under the hint's middle again and again (as if it drove there), and after each frame
+// the hint no longer covers it.
 TEST(BattleHud, TheAimHintStaysOffTheTanks) {
   GameRun run;
   ASSERT_TRUE(run.engine().LoadScene("Desert"));
@@ -412,18 +414,18 @@ TEST(BattleHud, TheAimHintStaysOffTheTanks) {
   ASSERT_TRUE(hint->activeInTree());
   const Camera* camera = Camera::Primary();
   ASSERT_NE(camera, nullptr);
-  // Put the enemy's tank under the hint's middle, as if it had driven there.
-  const Rect before = hint->Get<RectPlacement>()->screenRect();
   Transform& enemy = GameManager::instance->enemy->transform();
-  const Vec3 at = camera->ScreenToWorld({before.center().x, before.y + 4, 0});
-  enemy.SetPosition({at.x, at.y, enemy.position().z});
   GameManager::instance->enemy->Get<TankController>()->SetEnabled(false);  // no ground glue: it stays put
-  run.Frames(1);
-  const Vec3 p = enemy.position();
-  const Vec3 a = camera->WorldToScreen({p.x - 0.8f, p.y, p.z}), b = camera->WorldToScreen({p.x + 0.8f, p.y + 1.0f, p.z});
-  const Rect tank{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
-  ASSERT_TRUE(before.Overlaps(tank)) << "the tank stands where the hint was";
-  EXPECT_FALSE(hint->Get<RectPlacement>()->screenRect().Overlaps(tank)) << "the hint has moved off it";
+  for (int frame = 0; frame < 20; ++frame) {
+    const Rect at = hint->Get<RectPlacement>()->screenRect();
+    const Vec3 w = camera->ScreenToWorld({at.center().x, at.y + 4, 0});
+    enemy.SetPosition({w.x, w.y, enemy.position().z});
+    run.Frames(1);
+    const Vec3 p = enemy.position();
+    const Vec3 a = camera->WorldToScreen({p.x - 0.8f, p.y, p.z}), b = camera->WorldToScreen({p.x + 0.8f, p.y + 1.0f, p.z});
+    const Rect tank{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+    EXPECT_FALSE(hint->Get<RectPlacement>()->screenRect().Overlaps(tank)) << "frame " << frame;
+  }
 }
 
 // In a two-player match the fuel gauge belongs to the side whose turn it is: under player 1's
