@@ -1,5 +1,6 @@
 // A polygon collider added next to a sprite renderer takes the outline of the sprite's
 // opaque texels, or the fallback pentagon when there are none.
+#include <algorithm>
 #include <random>
 
 #include "engine/outlines/SpriteOutline.h"
@@ -65,8 +66,8 @@ TEST(SpriteOutlineRetrace, AfterAChangeOfSomeRowsEqualsAFreshTrace) {
   for (int round = 0; round < 12; ++round) {
     // A round hole somewhere, as an erase leaves one.
     const int cx = int(rng() % 120), cy = int(rng() % 50), r = 3 + int(rng() % 6);
-    for (int y = cy - r; y <= cy + r; ++y)
-      for (int x = cx - r; x <= cx + r; ++x)
+    for (int y = std::max(cy - r, 0); y <= std::min(cy + r, 59); ++y)
+      for (int x = std::max(cx - r, 0); x <= std::min(cx + r, 119); ++x)
         if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r) ground->SetTexel(x, y, Rgba8{});
     if (round % 4 == 3) {
       // The tracer's grid now holds another picture, one whose change count is close behind
