@@ -4,6 +4,7 @@
 
 #include "app/AutoplayBot.h"
 #include "app/MatchRecorder.h"
+#include "app/SaveProblemBanner.h"
 #include "app/ShowcaseTour.h"
 
 #include "engine/ads/AdModule.h"
@@ -71,6 +72,7 @@ std::optional<int> GameSession::Start() {
   // The stand-in ad service shows its own panel; test mode, as no real network exists.
   AdService::Initialize("cratered", true);
   recorder_ = engine.AddModule(std::make_unique<MatchRecorder>());
+  engine.AddModule(std::make_unique<SaveProblemBanner>());
   std::string start = options_.scene.empty() ? "0" : options_.scene;
   // Autoplay from the main menu (or with rounds asked for) plays the menus too.
   menuRounds_ = !options_.autoplay ? 0 : options_.rounds > 0 ? options_.rounds : BuildList::IndexOf(start) == 0 ? 1 : 0;
@@ -150,11 +152,21 @@ int GameSession::Finish() {
   RunReport::Set("seed", options_.seed);
   RunReport::Set("warnings", Log::WarningCount());
   RunReport::Set("errors", Log::ErrorCount());
-  RunReport::Set("persistentStore", Store::Current().IsPersistent());
+  // Writes still failing get a last try; what does not reach the file now is lost.
+  KeyValueStore& store = Store::Current();
+  store.Flush();
+  RunReport::Set("persistentStore", store.IsPersistent());
+  if (const std::string problem = store.SaveProblem(); !problem.empty()) RunReport::Set("storeProblem", problem);
+  RunReport::Set("storeLostWrites", store.LostWrites());
+  if (store.LostWrites()) {
+    Log::Error("store: progress made in this run was not saved ({})", store.SaveProblem());
+    // A run without a player to see the banner says it through its exit code.
+    if (!windowed_) exitCode = 1;
+  }
   // The coins the run leaves stored (the next run starts from them): the balance, and what
   // the last won battle earned.
-  RunReport::Set("coins", Store::Current().GetInt(SavedProgress::kCoins, SavedProgress::kCoinsDefault));
-  RunReport::Set("coinsEarned", Store::Current().GetInt(SavedProgress::kCoinsEarned, SavedProgress::kCoinsEarnedDefault));
+  RunReport::Set("coins", store.GetInt(SavedProgress::kCoins, SavedProgress::kCoinsDefault));
+  RunReport::Set("coinsEarned", store.GetInt(SavedProgress::kCoinsEarned, SavedProgress::kCoinsEarnedDefault));
   Store::SetCurrent(nullptr);
   if (!options_.report.empty() && !RunReport::WriteTo(options_.report)) exitCode = 1;
   return exitCode;

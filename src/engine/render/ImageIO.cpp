@@ -172,6 +172,19 @@ std::optional<std::pair<double, double>> ReadSvgDeclaredSize(SDL_RWops* rw) {
   return std::pair{width.value_or(0.0), height.value_or(0.0)};
 }
 
+// The sizes an SVG that declares `declared` is rasterised at, for `options` (the decoder draws
+// it at its own size first when no size is asked for); nothing when it declares none.
+std::optional<std::pair<double, double>> SvgRasterSize(std::optional<std::pair<double, double>> declared,
+                                                      const ImageLoadOptions& options) {
+  if (!declared) return std::nullopt;
+  const auto [w, h] = *declared;
+  const int askedW = options.svgWidth, askedH = options.svgHeight;
+  if (askedW > 0 && askedH > 0) return std::pair{double(askedW), double(askedH)};
+  if (askedW > 0) return std::pair{double(askedW), w > 0 ? askedW * h / w : 0.0};
+  if (askedH > 0) return std::pair{h > 0 ? askedH * w / h : 0.0, double(askedH)};
+  return declared;
+}
+
 // An SVG is rasterised at its own size before it is scaled: its pixels, and the time that takes,
 // stay within this many texels.
 constexpr size_t kSvgTexelBudget = size_t(8192) * 8192;
@@ -187,7 +200,7 @@ bool DecodeFromRw(SDL_RWops* rw, const std::string& label, Texture& out, const I
       SDL_RWclose(rw);
       return false;
     }
-  } else if (auto declared = ReadSvgDeclaredSize(rw)) {
+  } else if (auto declared = SvgRasterSize(ReadSvgDeclaredSize(rw), options)) {
     const auto [w, h] = *declared;
     if (!std::isfinite(w) || !std::isfinite(h) || w > Texture::kMaxSize || h > Texture::kMaxSize ||
         w * h > double(kSvgTexelBudget)) {
