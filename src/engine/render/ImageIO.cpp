@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "engine/core/BoundedFile.h"
+#include "engine/core/FileWrite.h"
 #include "engine/core/Log.h"
 #include "engine/render/DecoderAllocations.h"
 #include "engine/render/PngEncoder.h"
@@ -296,7 +297,7 @@ bool SaveTexturePng(const Texture& texture, const std::string& path) {
     return false;
   }
   std::string error;
-  if (!WriteFileBytes(path, png, error)) {
+  if (!WriteWholeFile(path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()), error)) {
     Log::Error("Image \"{}\": cannot save: {}", path, error);
     return false;
   }
