@@ -137,6 +137,11 @@ int GameSession::Finish() {
     if (!render_->lastFrameDrawn()) render_->DrawScreen(engine_->scene());
     if (!render_->SaveScreenshot(options_.screenshot)) exitCode = 1;
   }
+  if (const int failed = render_->failedScreenshots(); failed > 0) {
+    Log::Error("{} screenshot{} could not be written", failed, failed > 1 ? "s" : "");
+    RunReport::Set("failedScreenshots", failed);
+    exitCode = 1;
+  }
   recorder_->WriteReport();
   if (tour_ && tour_->shotsTaken() > 0) RunReport::Set("tourShots", tour_->shotsTaken());
   if (bot_) bot_->WriteReport();

@@ -156,7 +156,10 @@ Vec2 RenderModule::WindowToScreen(Vec2 p) const {
 }
 
 bool RenderModule::SaveScreenshot(const std::string& path) const {
-  if (!SaveTexturePng(*screen_, path)) return false;
+  if (!SaveTexturePng(*screen_, path)) {
+    ++failedScreenshots_;
+    return false;
+  }
   Log::Info("Screenshot written to {}", path);
   return true;
 }

@@ -67,6 +67,8 @@ class RenderModule : public EngineModule {
 
   // Writes the last presented frame; false (and an error) when it cannot.
   bool SaveScreenshot(const std::string& path) const;
+  // How many screenshots (asked for, numbered or captured) could not be written so far.
+  int failedScreenshots() const { return failedScreenshots_; }
   // Every `frames` presented frames, the frame is written to `pattern` formatted with the
   // frame's number (1 for the first presented frame); 0 switches it off. A pattern without a
   // "{}" field gets "_{:05}" before its extension.
@@ -93,6 +95,7 @@ class RenderModule : public EngineModule {
   int screenshotEvery_ = 0;
   std::string screenshotPattern_;
   std::vector<std::string> captures_;
+  mutable int failedScreenshots_ = 0;
 };
 
 }  // namespace engine
