@@ -35,8 +35,10 @@ void UIMenu::OnCreate() {
 
   std::string inUse = Store::Current().GetString(SavedProgress::kTankInUse, SavedProgress::kTankInUseDefault);
   if (!TankIndexTable::Knows(inUse)) {
-    Log::Warning("UIMenu: the stored tank in use \"{}\" is not a tank of the game; showing \"{}\"", inUse,
-                 SavedProgress::kTankInUseDefault);
+    // Said once, by the menu that keeps the slot; a duplicate only writes its texts.
+    if (instance.get() == this)
+      Log::Warning("UIMenu: the stored tank in use \"{}\" is not a tank of the game; showing \"{}\"",
+                   Log::Excerpt(inUse), SavedProgress::kTankInUseDefault);
     inUse = std::string(SavedProgress::kTankInUseDefault);
   }
   if (tankInUseName) tankInUseName->SetText(inUse);

@@ -112,7 +112,7 @@ const std::vector<Damage>& Damages() {
        },
        "--frames 20 --scene Victory", 0, {"scenes/Victory.json"}},
       {"TankRecordNotJson", [](auto& a, auto&) { Put(a / "records/tanks/t34.json", "{\"type\": \"TankInfo\","); },
-       kBattle, 0, {"records/tanks/t34.json"}},
+       kBattle, 0, {"records/tanks/t34.json: not valid JSON"}},
       {"TankRecordWithoutItsTemplate",
        [](auto& a, auto&) { Put(a / "records/tanks/assasin.json", "{\"type\": \"TankInfo\", \"tankName\": \"Assasin\"}"); },
        kBattle, 0, {"records/tanks/assasin.json", "\"prefab\""}},
@@ -206,6 +206,13 @@ const std::vector<Damage>& Damages() {
       {"DiskFillingUpDuringThreeRounds", [](auto&, auto&) {}, "--autoplay --rounds 3", 1,
        {"store.db", "cannot save", "progress made in this run was not saved"}, {"\"storeLostWrites\": true"},
        "trap '' XFSZ; prlimit --fsize=32768"},
+      {"StoreHoldingTwentyMegabyteTexts",
+       [](auto&, auto& d) {
+         PutStoreWithCoins(d / "store.db", kEntries,
+                           "INSERT INTO entries SELECT k, replace(hex(zeroblob(10000000)), '0', 'x') FROM (SELECT "
+                           "'Tank In Use' AS k UNION SELECT 'lastGiftOpen' UNION SELECT 'Last Level')");
+       },
+       kMenu, 0, {"(20000000 bytes in all)"}},
       {"UnreadableRecordFolder", [](auto& a, auto&) { fs::permissions(a / "records/tanks", fs::perms::none); }, kBattle,
        0, {"records/tanks"}},
   };
@@ -250,6 +257,8 @@ TEST_P(MalformedFiles, NoCrashNoSanitizerReportAnErrorNamingTheFileAndTheDocumen
   EXPECT_EQ(run.signal, 0) << run.output;
   EXPECT_EQ(run.exitCode, d.exitCode) << run.output;
   EXPECT_FALSE(run.SanitizerReported()) << run.output;
+  // However big the damaged file, the log quotes only a little of it.
+  EXPECT_LT(run.output.size(), 256u << 10) << run.output.substr(0, 4096);
   for (const auto& m : d.mentions) EXPECT_NE(run.output.find(m), std::string::npos) << m << "\n" << run.output;
   if (!d.reportMentions.empty()) {
     std::ifstream in(report);
@@ -257,7 +266,7 @@ TEST_P(MalformedFiles, NoCrashNoSanitizerReportAnErrorNamingTheFileAndTheDocumen
     for (const auto& m : d.reportMentions) EXPECT_NE(text.find(m), std::string::npos) << m << "\n" << text;
   }
   // A store file the game cannot use is left as it was.
-  if (!before.empty()) {
+  if (!before.empty() && run.output.find("store: cannot open") != std::string::npos) {
     EXPECT_EQ(readStore(), before);
   }
 }

@@ -117,7 +117,9 @@ std::shared_ptr<Object> Assets::Load(const std::string& rawPath, const TypeInfo*
     if (ReadAssetFile(FullPath(path), FileKind::Record, text)) {
       Json j = Json::parse(text, nullptr, false);
       const TypeInfo* type = nullptr;
-      if (j.is_discarded() || !j.is_object() || !j.contains("type") || !j["type"].is_string()) {
+      if (j.is_discarded()) {
+        Log::Error("{}: not valid JSON", path);
+      } else if (!j.is_object() || !j.contains("type") || !j["type"].is_string()) {
         Log::Error("{}: a record needs {{\"type\": ...}}", path);
       } else if (!(type = TypeRegistry::Find(j["type"].get<std::string>())) || !type->create) {
         Log::Error("{}: unknown record type \"{}\"", path, j["type"].get<std::string>());
