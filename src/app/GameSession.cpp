@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/AutoplayBot.h"
+#include "app/LayoutAudit.h"
 #include "app/MatchRecorder.h"
 #include "app/SaveProblemBanner.h"
 #include "app/ShowcaseTour.h"
@@ -46,6 +47,20 @@ EngineOptions EngineOptionsFrom(const CommandLine& options) {
 
 GameSession::GameSession(const CommandLine& options) : options_(options) {}
 
+void GameSession::OpenStore(const EngineOptions& eo) {
+  // A headless run without a data directory is a test or a demonstration: it plays on a
+  // throwaway store, so it never reads or changes the player's own save.
+  if (eo.headless && eo.dataDir.empty()) {
+    throwawayStore_ = true;
+    Store::SetCurrent(KeyValueStore::InMemory());
+    Log::Info("headless run without --data-dir: playing on a throwaway store (nothing is saved)");
+    return;
+  }
+  // Progress lives in the key-value store; a file that cannot be used is left alone and
+  // the store logs that it runs in memory.
+  Store::SetCurrent(KeyValueStore::Open(StoreFileIn(eo.dataDir.empty() ? DefaultDataDirectory() : std::filesystem::path(eo.dataDir))));
+}
+
 GameSession::~GameSession() = default;
 
 std::optional<int> GameSession::Start() {
@@ -56,9 +71,14 @@ std::optional<int> GameSession::Start() {
   if (options_.twoPlayers) MatchModes::Set(MatchMode::TwoPlayers);
   if (eo.headless) Time::SetClock(std::make_unique<ManualClock>(SystemWallTicks()));
 
-  // Progress lives in the key-value store; a file that cannot be used is left alone and
-  // the store logs that it runs in memory.
-  Store::SetCurrent(KeyValueStore::Open(StoreFileIn(eo.dataDir.empty() ? DefaultDataDirectory() : std::filesystem::path(eo.dataDir))));
+  std::string start = options_.scene.empty() ? "0" : options_.scene;
+  // The whole command line is accepted before the store is opened: a refused run leaves
+  // the save folder alone.
+  if (BuildList::IndexOf(start) < 0) {
+    Log::Error("no scene \"{}\" in the build list ({} scenes)", start, BuildList::Count());
+    return 2;
+  }
+  OpenStore(eo);
 
   engine_ = std::make_unique<Engine>(eo);
   Engine& engine = *engine_;
@@ -73,28 +93,25 @@ std::optional<int> GameSession::Start() {
   AdService::Initialize("cratered", true);
   recorder_ = engine.AddModule(std::make_unique<MatchRecorder>());
   engine.AddModule(std::make_unique<SaveProblemBanner>());
-  std::string start = options_.scene.empty() ? "0" : options_.scene;
+  if (!options_.report.empty()) layout_ = engine.AddModule(std::make_unique<LayoutAudit>());
   // Autoplay from the main menu (or with rounds asked for) plays the menus too.
   menuRounds_ = !options_.autoplay ? 0 : options_.rounds > 0 ? options_.rounds : BuildList::IndexOf(start) == 0 ? 1 : 0;
   if (options_.autoplay) bot_ = engine.AddModule(std::make_unique<AutoplayBot>(menuRounds_));
   // On the showcase a visitor's tour plays instead of a match; its pictures go next to the
   // screenshot file, or to the data directory's screenshots folder.
   if (options_.autoplay) {
-    std::filesystem::path shots = !options_.screenshot.empty()
-                                      ? std::filesystem::path(options_.screenshot)
-                                      : (eo.dataDir.empty() ? DefaultDataDirectory() : std::filesystem::path(eo.dataDir)) /
-                                            "screenshots" / "showcase.png";
+    // (A throwaway run keeps them out of the player's data folder too.)
+    const std::filesystem::path folder = throwawayStore_ ? std::filesystem::temp_directory_path() / "cratered"
+                                         : eo.dataDir.empty() ? DefaultDataDirectory()
+                                                              : std::filesystem::path(eo.dataDir);
+    std::filesystem::path shots = !options_.screenshot.empty() ? std::filesystem::path(options_.screenshot)
+                                                               : folder / "screenshots" / "showcase.png";
     tour_ = engine.AddModule(std::make_unique<ShowcaseTour>(shots));
   }
   // Headless frames are only drawn when a picture of them is wanted.
   if (!render_->hasWindow()) render_->SetScreenDrawing(false);
   if (options_.screenshotEvery > 0 && !options_.screenshot.empty())
     render_->SetScreenshotEvery(options_.screenshotEvery, RenderModule::NumberedPattern(options_.screenshot));
-  if (BuildList::IndexOf(start) < 0) {
-    Log::Error("no scene \"{}\" in the build list ({} scenes)", start, BuildList::Count());
-    engine_.reset();
-    return 2;
-  }
   engine.LoadScene(start);
   windowed_ = render_->hasWindow();
   if (!windowed_ && !eo.headless) Log::Info("no window could open: running headless");
@@ -143,6 +160,7 @@ int GameSession::Finish() {
     exitCode = 1;
   }
   recorder_->WriteReport();
+  if (layout_) layout_->WriteReport();
   if (tour_ && tour_->shotsTaken() > 0) RunReport::Set("tourShots", tour_->shotsTaken());
   if (bot_) bot_->WriteReport();
   RunReport::Set("frames", engine_->framesRun());
@@ -151,6 +169,7 @@ int GameSession::Finish() {
   engine_.reset();
   render_ = nullptr;
   recorder_ = nullptr;
+  layout_ = nullptr;
   bot_ = nullptr;
   tour_ = nullptr;
   Assets::Clear();
@@ -161,6 +180,7 @@ int GameSession::Finish() {
   KeyValueStore& store = Store::Current();
   store.Flush();
   RunReport::Set("persistentStore", store.IsPersistent());
+  if (throwawayStore_) RunReport::Set("throwawayStore", true);
   if (const std::string problem = store.SaveProblem(); !problem.empty()) RunReport::Set("storeProblem", problem);
   RunReport::Set("storeLostWrites", store.LostWrites());
   if (store.LostWrites()) {

@@ -47,7 +47,7 @@ ENGINE_REGISTER(TankController) {
 
 namespace {
 // Linear interpolation with the factor clamped to 0..1.
-Vec2 Lerp(Vec2 a, Vec2 b, float t) { return Vec2::Lerp(a, b, math::Clamp01(t)); }
+Vec2 Lerp(Vec2 a, Vec2 b, float t) { return Vec2::Lerp(a, b, math::ClampUnit(t)); }
 }  // namespace
 
 void TankController::OnCreate() {

@@ -61,7 +61,7 @@ void UIManager::DamagePopup(int damage, Vec3 pos) {
     Log::Warning("UIManager: the damage number template has no text");
   }
 
-  Camera* camera = Camera::main();
+  Camera* camera = Camera::Primary();
   if (!camera) {
     Log::Warning("UIManager: no main camera to place the damage number");
     return;

@@ -108,9 +108,9 @@ void Fracta::SplitInto(const std::vector<Polygon2DPtr>& regions, const std::vect
         b->SetBodyType(body->bodyType());
         b->SetVelocity(body->velocity());
         b->SetAngularVelocity(body->angularVelocity());
-        b->SetAngularDrag(body->angularDrag());
+        b->SetAngularDamping(body->angularDamping());
         b->SetConstraints(body->constraints());
-        b->SetGravityScale(body->gravityScale());
+        b->SetGravityFactor(body->gravityFactor());
         b->SetCollisionDetection(body->collisionDetection());
         if (centerOfMass == CenterOfMass::RigidbodyOnly) b->SetCenterOfMass({0, 0});
       }

@@ -134,7 +134,7 @@ TEST(SceneContent, TheMenuTankFiresWhenTappedAndItsRocketBurstsOnTheGround) {
   ASSERT_NE(tank, nullptr);
   SpriteRenderer* hull = tank->object().GetInChildren<SpriteRenderer>();
   ASSERT_NE(hull, nullptr);
-  Vec3 at = Camera::main()->WorldToScreen(tank->transform().Find("Body/Hull")->position());
+  Vec3 at = Camera::Primary()->WorldToScreen(tank->transform().Find("Body/Hull")->position());
   InputInjector::Press(0, at.xy());
   run.Frames(1);
   InputInjector::Release(0);

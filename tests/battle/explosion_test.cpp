@@ -122,7 +122,7 @@ TEST_F(ExplosionTest, OtherTriggerAreasNeitherEndNorFeedTheExplosion) {
   SceneObject* drifting = CreateObject("Drifting Area");
   drifting->transform().SetPosition({0.5f, 20, 0});
   auto* body = drifting->Add<Body2D>();
-  body->SetGravityScale(0);
+  body->SetGravityFactor(0);
   auto* area = drifting->Add<CircleCollider>();
   area->isTrigger = true;
   area->Rebuild();
@@ -178,7 +178,7 @@ TEST_F(ExplosionTest, ARealExplosionHolesADestructibleSpriteThroughItsHoleCollid
   engine_->AddModule(std::make_unique<RenderModule>());
   Assets::SetRoot(CRATERED_ASSET_DIR);  // the erase shaders; the templates are loaded already
   // A 4 x 2 unit sprite of solid ground whose top edge is at y = 0.
-  auto texture = std::make_shared<Texture>(40, 20, Color32{120, 90, 40, 255});
+  auto texture = std::make_shared<Texture>(40, 20, Rgba8{120, 90, 40, 255});
   texture->filterMode = FilterMode::Point;
   SceneObject* ground = CreateObject("Destructible Ground");
   ground->transform().SetPosition({0, -1, 0});
@@ -193,9 +193,9 @@ TEST_F(ExplosionTest, ARealExplosionHolesADestructibleSpriteThroughItsHoleCollid
   const Texture& shown = *fracta->spriteRenderer->sprite->texture;
 
   // The hole capsule (2 x 1 across the explosion's centre) took the top middle away.
-  EXPECT_EQ(shown.GetPixel32(20, 18).a, 0);
-  EXPECT_EQ(shown.GetPixel32(20, 2).a, 255);
-  EXPECT_EQ(shown.GetPixel32(2, 18).a, 255);
+  EXPECT_EQ(shown.GetTexel(20, 18).a, 0);
+  EXPECT_EQ(shown.GetTexel(20, 2).a, 255);
+  EXPECT_EQ(shown.GetTexel(2, 18).a, 255);
   const auto* collider = ground->Get<PolygonCollider>();
   EXPECT_FALSE(collider->OverlapPoint({0, -0.2f})) << "the outline follows the hole";
   EXPECT_TRUE(collider->OverlapPoint({1.5f, -0.2f}));

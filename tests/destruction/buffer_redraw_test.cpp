@@ -15,7 +15,7 @@ using namespace engine;
 namespace {
 
 constexpr int kSide = 10;
-constexpr Color32 kClear{0, 0, 0, 0};
+constexpr Rgba8 kClear{0, 0, 0, 0};
 
 // Texel (i, j) centre of a kSide x kSide picture at 10 texels per unit, in the local frame.
 Vec2 TexelCentre(int i, int j) { return {(i + 0.5f) / 10 - 0.5f, (j + 0.5f) / 10 - 0.5f}; }
@@ -56,7 +56,7 @@ TEST_F(DestructionTest, AHoleLandsWhereRequestedOnMovedTurnedAndScaledObjects) {
 
 TEST_F(DestructionTest, TheFirstRedrawShowsTheSamePictureWithPointFiltering) {
   auto sprite = SolidSprite(kSide, kSide);
-  sprite->texture->SetPixel32(3, 4, Color32{10, 20, 30, 128});
+  sprite->texture->SetTexel(3, 4, Rgba8{10, 20, 30, 128});
   sprite->texture->filterMode = FilterMode::Bilinear;
   SceneObject* o = MakeDestructible("Target", sprite);
   Frame();
@@ -65,11 +65,11 @@ TEST_F(DestructionTest, TheFirstRedrawShowsTheSamePictureWithPointFiltering) {
   const Sprite& shown = *f->spriteRenderer->sprite;
   EXPECT_NE(&shown, sprite.get()) << "a new sprite";
   EXPECT_EQ(shown.texture->filterMode, FilterMode::Point);
-  EXPECT_EQ(shown.texture->GetPixels32(), sprite->texture->GetPixels32());
+  EXPECT_EQ(shown.texture->GetTexels(), sprite->texture->GetTexels());
 }
 
 TEST_F(DestructionTest, AStampLiesUnderLaterAndEarlierHoles) {
-  auto red = std::make_shared<Texture>(4, 4, Color32{255, 0, 0, 255});
+  auto red = std::make_shared<Texture>(4, 4, Rgba8{255, 0, 0, 255});
   red->filterMode = FilterMode::Point;
   SceneObject* o = MakeDestructible("Target", SolidSprite(kSide, kSide));
   Frame();
@@ -86,7 +86,7 @@ TEST_F(DestructionTest, AStampLiesUnderLaterAndEarlierHoles) {
   for (int j = 0; j < kSide; ++j)
     for (int i = 0; i < kSide; ++i) {
       const Vec2 p = TexelCentre(i, j);
-      const Color32 got = Shown(*f, i, j);
+      const Rgba8 got = Shown(*f, i, j);
       if (Inside(p, first) || Inside(p, second)) EXPECT_EQ(got, kClear) << i << ", " << j;
       else EXPECT_EQ(got.a, 255) << i << ", " << j;
     }
@@ -162,8 +162,8 @@ TEST_F(DestructionTest, AMeshKindObjectLosesItsSpriteRendererAndShowsItsQuad) {
   EXPECT_EQ(renderer->material.get(), f->outputMaterial.get());
   f->DestroyByPolygon(WorldRect({-2, -1, 1.5f, 2}));
   Frame();
-  EXPECT_EQ(f->outputTexture->GetPixel32(1, 5), kClear);
-  EXPECT_EQ(f->outputTexture->GetPixel32(18, 5), kOpaque);
+  EXPECT_EQ(f->outputTexture->GetTexel(1, 5), kClear);
+  EXPECT_EQ(f->outputTexture->GetTexel(18, 5), kOpaque);
 }
 
 TEST_F(DestructionTest, ChunkingATwoByTwoSpriteGivesFourNamedCellsColumnFirst) {
@@ -190,9 +190,9 @@ TEST_F(DestructionTest, ChunkingATwoByTwoSpriteGivesFourNamedCellsColumnFirst) {
 }
 
 TEST_F(DestructionTest, LaterRedrawsThatKeepTheLastPictureMatchFullRedrawsTexelForTexel) {
-  auto red = Ref<Texture>(std::make_shared<Texture>(4, 4, Color32{255, 0, 0, 160}));
+  auto red = Ref<Texture>(std::make_shared<Texture>(4, 4, Rgba8{255, 0, 0, 160}));
   auto picture = SolidSprite(30, 20);
-  for (int i = 0; i < 30; ++i) picture->texture->SetPixel32(i, i % 20, Color32{uint8_t(i * 8), 30, 200, 255});
+  for (int i = 0; i < 30; ++i) picture->texture->SetTexel(i, i % 20, Rgba8{uint8_t(i * 8), 30, 200, 255});
   Fracta* objects[2];
   for (int k = 0; k < 2; ++k) {
     SceneObject* o = MakeDestructible("Target", picture);
@@ -215,8 +215,8 @@ TEST_F(DestructionTest, LaterRedrawsThatKeepTheLastPictureMatchFullRedrawsTexelF
       Frame();
     }
   }
-  EXPECT_EQ(objects[0]->outputTexture->GetPixels32(), objects[1]->outputTexture->GetPixels32());
+  EXPECT_EQ(objects[0]->outputTexture->GetTexels(), objects[1]->outputTexture->GetTexels());
   int erased = 0;
-  for (const Color32& c : objects[0]->outputTexture->GetPixels32()) erased += c.a == 0;
+  for (const Rgba8& c : objects[0]->outputTexture->GetTexels()) erased += c.a == 0;
   EXPECT_GT(erased, 20) << "the history did cut holes";
 }

@@ -26,7 +26,7 @@ class SplitTest : public DestructionTest {
     int left = 0, right = 0;
     for (int j = 0; j < t.height(); ++j)
       for (int i = 0; i < t.width(); ++i)
-        if (t.GetPixel32(i, j).a) (i < t.width() / 2 ? left : right)++;
+        if (t.GetTexel(i, j).a) (i < t.width() / 2 ? left : right)++;
     return {left, right};
   }
   std::vector<Fracta*> Pieces(const std::string& name) {
@@ -54,10 +54,10 @@ TEST_F(SplitTest, ErasingTheWholePictureDestroysTheObjectAtItsRebuild) {
 TEST_F(SplitTest, ABandAcrossGivesTwoPiecesThatShowTheirOwnSideWithTheSourcesHistory) {
   Fracta* f = Bar();
   auto* body = f->object().Add<Body2D>();
-  body->SetGravityScale(0);
+  body->SetGravityFactor(0);
   Frame();
   body->SetVelocity({1, 0});
-  auto red = Ref<Texture>(std::make_shared<Texture>(2, 2, Color32{255, 0, 0, 255}));
+  auto red = Ref<Texture>(std::make_shared<Texture>(2, 2, Rgba8{255, 0, 0, 255}));
   f->AddModifier(red, {-0.7f, 0}, {0.2f, 0.2f}, 0);
   f->DestroyByPolygon(WorldRect({0.6f, 0.3f, 0.2f, 0.5f}));  // a notch in the right half
   Frame();
@@ -87,7 +87,7 @@ TEST_F(SplitTest, ABandAcrossGivesTwoPiecesThatShowTheirOwnSideWithTheSourcesHis
   EXPECT_EQ(lefts, 9 * 10) << "the left piece without the band's texel column";
   EXPECT_EQ(rights, 9 * 10 - 4) << "the right piece with the inherited notch";
   const Fracta* left = OpaqueSides(*pieces[0]).first ? pieces[0] : pieces[1];
-  EXPECT_EQ(left->spriteRenderer->sprite->texture->GetPixel32(3, 5), (Color32{255, 0, 0, 255}))
+  EXPECT_EQ(left->spriteRenderer->sprite->texture->GetTexel(3, 5), (Rgba8{255, 0, 0, 255}))
       << "the stamp came along";
 }
 
@@ -106,7 +106,7 @@ TEST_F(SplitTest, CrumbsLeftByACutAreNoPiecesAndAreErasedFromThePieces) {
   Frame();
   for (Fracta* p : pieces) {
     ASSERT_TRUE(p->initialized);
-    EXPECT_EQ(p->spriteRenderer->sprite->texture->GetPixel32(15, 5).a, 0) << p->object().name << ": crumb erased";
+    EXPECT_EQ(p->spriteRenderer->sprite->texture->GetTexel(15, 5).a, 0) << p->object().name << ": crumb erased";
   }
   Frame();
   EXPECT_EQ(Pieces("Bar").size(), 2u) << "and the pieces do not split again";

@@ -49,11 +49,11 @@ class FractaControllerTest : public ::testing::Test {
     engine_ = std::make_unique<Engine>(options);
     engine_->AddModule(std::make_unique<InputModule>());
     engine_->AddModule(std::make_unique<PhysicsWorld>());
-    SceneObject* cam = CreateObject("Main Camera");
+    SceneObject* cam = CreateObject("Camera");
     cam->transform().SetPosition({0, 0, -10});
     camera_ = cam->Add<Camera>();
     camera_->primary = true;
-    camera_->orthographicSize = 5;
+    camera_->halfHeight = 5;
     controller_ = CreateObject("Controller")->Add<FractaController>();
     controller_->visuals.drawVisuals = true;
     probe_ = CreateObject("Probe")->Add<PreviewProbe>();
@@ -68,7 +68,7 @@ class FractaControllerTest : public ::testing::Test {
   }
   // A 4 x 4 opaque square with a traced outline, centred at `x`.
   Fracta* Square(const std::string& name, float x, DestructionLayer layer = DestructionLayer::Layer1) {
-    auto tex = std::make_shared<Texture>(40, 40, Color32{200, 100, 50, 255});
+    auto tex = std::make_shared<Texture>(40, 40, Rgba8{200, 100, 50, 255});
     tex->filterMode = FilterMode::Point;
     SceneObject* o = CreateObject(name);
     o->transform().SetPosition({x, 0, 0});
@@ -161,7 +161,7 @@ TEST_F(FractaControllerTest, AFreeHandCutGrowsInEqualStepsAndIsSentOnRelease) {
 
 TEST_F(FractaControllerTest, PolygonToolsAndStampsSendTheirShapes) {
   Fracta* target = Square("Target", 0);
-  auto stamp = std::make_shared<Texture>(4, 4, Color32{0, 0, 0, 255});
+  auto stamp = std::make_shared<Texture>(4, 4, Rgba8{0, 0, 0, 255});
   controller_->modifierTextures = {Ref<Texture>(stamp)};
   controller_->polygonSize = 1;
   controller_->randomRotation = false;

@@ -108,7 +108,7 @@ TEST_F(FractaVisualsTest, DrawQueuesBorderAndLineOrTheLegacyLineAlone) {
 }
 
 TEST_F(FractaVisualsTest, Mesh2DFillsTheColliderOutlineUnlessDoubled) {
-  auto material = Material::Create("Sprites/Default");
+  auto material = Material::Create("sprite");
   SceneObject* one = CreateObject("One");
   one->Add<BoxCollider>()->size = {2, 1};
   auto* m = one->Add<Mesh2D>();

@@ -73,7 +73,7 @@ TEST_F(DestructionTest, AStampOnATurnedObjectKeepsItsRequestedTurnInTheObjectFra
   o->transform().SetRotation(Quat::FromZDegrees(30));
   Frame();
   auto* f = o->Get<Fracta>();
-  auto tex = Ref<Texture>(std::make_shared<Texture>(2, 2, Color32{255, 0, 0, 255}));
+  auto tex = Ref<Texture>(std::make_shared<Texture>(2, 2, Rgba8{255, 0, 0, 255}));
   f->AddModifier(tex, {5, 5}, {0.1f, 0.1f}, 10);
   EXPECT_TRUE(f->modifiers.empty()) << "a stamp that misses the object is not stored";
   f->AddModifier(tex, {0, 0}, {0.2f, 0.1f}, 10);
@@ -87,14 +87,14 @@ TEST_F(DestructionTest, ARequestTheTriangulatorRefusesKeepsThePicture) {
   SceneObject* o = MakeDestructible("Target", SolidSprite(10, 10));
   Frame();
   auto* f = o->Get<Fracta>();
-  const auto before = f->spriteRenderer->sprite->texture->GetPixels32();
+  const auto before = f->spriteRenderer->sprite->texture->GetTexels();
   // Overlaps the object but is too small to triangulate.
   f->DestroyByPolygon(WorldRect({0.1f, 0.1f, 0.01f, 0.01f}));
   ASSERT_EQ(f->eraseEvents.size(), 1u);
   Frame();
   EXPECT_TRUE(f->eraseMeshes.empty());
   EXPECT_TRUE(f->eraseEvents.empty());
-  EXPECT_EQ(f->spriteRenderer->sprite->texture->GetPixels32(), before);
+  EXPECT_EQ(f->spriteRenderer->sprite->texture->GetTexels(), before);
   EXPECT_TRUE(o->alive());
 }
 

@@ -46,7 +46,7 @@ TEST_F(UiHudDemoTest, HasTheControlsAndDrawsThem) {
   Snapshot("hud_idle");
   // The frame is not one flat colour: backdrop, panels and text were drawn.
   const Texture& s = render_->screen();
-  EXPECT_NE(s.GetPixel32(640, 700), s.GetPixel32(640, 100));
+  EXPECT_NE(s.GetTexel(640, 700), s.GetTexel(640, 100));
 }
 
 TEST_F(UiHudDemoTest, EveryControlStaysOnScreenOnAWidePhone) {

@@ -127,14 +127,14 @@ TEST_F(SceneryMotionTest, ScrolledMaterialShiftsASpritesPicture) {
   auto tex = std::make_shared<Texture>(4, 1);
   tex->wrapMode = WrapMode::Repeat;
   tex->filterMode = FilterMode::Point;
-  for (int x = 0; x < 4; ++x) tex->SetPixel32(x, 0, Color32{uint8_t(60 * x + 10), 0, 0, 255});
+  for (int x = 0; x < 4; ++x) tex->SetTexel(x, 0, Rgba8{uint8_t(60 * x + 10), 0, 0, 255});
   tex->Apply();
   Camera* camera = MakeCamera({0, 0, -10}, 0.5f);
   camera->backgroundColor = Color::Black();
   auto* renderer = Make("Stripes")->Add<SpriteRenderer>();
   renderer->sprite = Sprite::Create(tex, {0, 0, 4, 1}, {0.5f, 0.5f}, 1);
   renderer->transform().SetLocalScale({320.0f / 180.0f / 4, 1, 1});  // fills the view's width
-  auto material = Material::Create("Sprites/Default");
+  auto material = Material::Create("sprite");
   renderer->material = material;
   auto* scroller = Make("Scroller")->Add<MaterialScroller>();
   scroller->material = material;
@@ -144,8 +144,8 @@ TEST_F(SceneryMotionTest, ScrolledMaterialShiftsASpritesPicture) {
   render_->DrawScreen(engine_->scene());
   const Texture& screen = render_->screen();
   // The left quarter of the screen now shows texel 1.
-  EXPECT_EQ(screen.GetPixel32(20, 90).r, 70);
-  EXPECT_EQ(screen.GetPixel32(300, 90).r, 10);  // texel 4 wraps to texel 0
+  EXPECT_EQ(screen.GetTexel(20, 90).r, 70);
+  EXPECT_EQ(screen.GetTexel(300, 90).r, 10);  // texel 4 wraps to texel 0
 }
 
 TEST_F(SceneryMotionTest, DemoCloudsSpreadsItsCloudsAroundTheCircle) {

@@ -37,7 +37,7 @@ class ShowcaseTest : public SceneryTest {
     FractaController::instance = nullptr;
   }
   static Ref<Sprite> Solid(int w, int h) {
-    auto tex = std::make_shared<Texture>(w, h, Color32{120, 120, 120, 255});
+    auto tex = std::make_shared<Texture>(w, h, Rgba8{120, 120, 120, 255});
     tex->filterMode = FilterMode::Point;
     return Ref<Sprite>(Sprite::Create(Ref<Texture>(tex), Rect{0, 0, float(w), float(h)}, {0.5f, 0.5f}, 10));
   }
@@ -91,9 +91,9 @@ TEST_F(ShowcaseTest, SelectionShowsOneSubSceneAndRebuildsTheOneItLeaves) {
 
   // The camera eases toward the sub-scene.
   RunFor(3);
-  Vec3 cam = Camera::main()->transform().position();
+  Vec3 cam = Camera::Primary()->transform().position();
   EXPECT_NEAR(cam.x, 40, 0.1);
-  EXPECT_NEAR(Camera::main()->orthographicSize, 4, 0.05);
+  EXPECT_NEAR(Camera::Primary()->halfHeight, 4, 0.05);
 
   // Leaving for the overview rebuilds the sub-scene from its template.
   selection->SetScene(0);
@@ -169,7 +169,7 @@ TEST_F(ShowcaseTest, SatellitesCircleOnLayersTwoAndThree) {
 
 TEST_F(ShowcaseTest, AMeteorCutsAndStampsEveryObjectWhereItLands) {
   Physics::SetGravity({0, -10});
-  auto scorch = std::make_shared<Texture>(8, 8, Color32{0, 0, 0, 255});
+  auto scorch = std::make_shared<Texture>(8, 8, Rgba8{0, 0, 0, 255});
   // Two destructible slabs side by side; the meteor touches only the left one.
   auto slab = [&](const std::string& name, float x) {
     SceneObject* o = Make(name, {x, -2, 0});

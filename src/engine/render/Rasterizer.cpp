@@ -101,7 +101,7 @@ void ForRowBands(int begin, int end, int64_t pixels, const RowJob& rowJob) {
   });
 }
 
-void Rasterizer::Clear(Color32 color) {
+void Rasterizer::Clear(Rgba8 color) {
   const PixelRect s = Clip();
   if (s.Empty()) return;
   const uint32_t value = color.Pack();

@@ -38,7 +38,7 @@ RenderModule::RenderModule(const RenderSettings& settings) : settings_(settings)
     settings_.width = 1280;
     settings_.height = 720;
   }
-  screen_ = std::make_shared<Texture>(settings_.width, settings_.height, Color32{0, 0, 0, 255});
+  screen_ = std::make_shared<Texture>(settings_.width, settings_.height, Rgba8{0, 0, 0, 255});
   screen_->name = "Screen";
   Screen::SetTarget(screen_.get());
   if (!settings_.headless) {
@@ -110,7 +110,7 @@ void RenderModule::DrawScreen(Scene& scene) {
     screen_->Resize(settings_.width, settings_.height);
   Screen::SetTarget(screen_.get());
   // Both full-screen passes are split over the rasteriser's threads.
-  Rasterizer(*screen_).Clear(Color32{0, 0, 0, 255});
+  Rasterizer(*screen_).Clear(Rgba8{0, 0, 0, 255});
   RenderCameras(scene, true);
   RunOverlay(onDrawCanvases);
   RunOverlay(onDrawLabels);
