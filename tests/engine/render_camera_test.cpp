@@ -39,7 +39,7 @@ TEST_F(CameraTest, DrawsOnlyRenderersInsideItsDepthSlabAndLayerMask) {
       {-999.75f, 8, true},
   };
   for (int i = 0; i < 6; ++i) {
-    SpriteRenderer* r = AddSprite("S" + std::to_string(i), SolidSprite(10, 10, kRed), {-2.5f + i, 0, cases[i].z});
+    SpriteRenderer* r = AddSprite(fmt::format("S{}", i), SolidSprite(10, 10, kRed), {-2.5f + i, 0, cases[i].z});
     r->object().layer = cases[i].layer;
   }
   engine_->Frame();
