@@ -41,6 +41,7 @@ EngineOptions EngineOptionsFrom(const CommandLine& options) {
   eo.height = options.height;
   eo.seed = options.seed;
   eo.dataDir = options.dataDir;
+  eo.gpuDrawing = options.GpuDrawing();
   return eo;
 }
 }  // namespace
@@ -110,6 +111,8 @@ std::optional<int> GameSession::Start() {
   }
   // Headless frames are only drawn when a picture of them is wanted.
   if (!render_->hasWindow()) render_->SetScreenDrawing(false);
+  // A GPU frame shown in a window is gone after the swap: keep copies for the final screenshot.
+  if (render_->hasWindow() && render_->gpu() && !options_.screenshot.empty()) render_->SetFrameReadBack(true);
   if (options_.screenshotEvery > 0 && !options_.screenshot.empty())
     render_->SetScreenshotEvery(options_.screenshotEvery, RenderModule::NumberedPattern(options_.screenshot));
   engine.LoadScene(start);
@@ -159,6 +162,9 @@ int GameSession::Finish() {
     RunReport::Set("failedScreenshots", failed);
     exitCode = 1;
   }
+  if (!options_.referenceScreenshot.empty() &&
+      !render_->SaveReferenceScreenshot(engine_->scene(), options_.referenceScreenshot))
+    exitCode = 1;
   recorder_->WriteReport();
   if (layout_) layout_->WriteReport();
   if (tour_ && tour_->shotsTaken() > 0) RunReport::Set("tourShots", tour_->shotsTaken());

@@ -94,6 +94,29 @@ Vec2 UIManager::ClearSpot(Vec2 at) {
   return at;
 }
 
+void UIManager::PlaceFuelGauge(bool rightSide) {
+  engine::Transform* gauge = fuelBar ? fuelBar->transform().parent() : nullptr;
+  // A bar straight on the canvas has no gauge of its own to move.
+  auto* placement = gauge && !gauge->object().Get<engine::Canvas>() ? gauge->object().Get<engine::RectPlacement>() : nullptr;
+  if (!placement) return;
+  if (!gaugeMoved_) {
+    gaugeMoved_ = true;
+    gaugeAnchorLow_ = placement->anchorLow;
+    gaugeAnchorHigh_ = placement->anchorHigh;
+    gaugePivot_ = placement->pivot;
+    gaugeOffset_ = placement->offset;
+  }
+  if (rightSide) {
+    placement->SetAnchors({1, gaugeAnchorLow_.y}, {1, gaugeAnchorHigh_.y});
+    placement->SetPivot({1, gaugePivot_.y});
+    placement->SetOffset({-kRightGaugeInset, gaugeOffset_.y});
+  } else {
+    placement->SetAnchors(gaugeAnchorLow_, gaugeAnchorHigh_);
+    placement->SetPivot(gaugePivot_);
+    placement->SetOffset(gaugeOffset_);
+  }
+}
+
 void UIManager::UpdateFuel(float value, float max) {
   if (!fuelBar) return;
   fuelBar->SetFillAmount(max > 0 ? value / max : 0.0f);

@@ -180,10 +180,8 @@ void FractaController::ComplexCutStep(const Vector2DPtr& pos) {
     }
   } else if (mouseDown) {
     mouseDown = false;
-    if (stroke.size() < 2)
-      Log::Info("FractaController: the free-hand stroke is too short to cut anything");
-    else
-      Fracta::DestroyByComplexCutAll(complexCutLine, destructionLayer);
+    // A one-point stroke has no outline; every object ignores the empty request.
+    Fracta::DestroyByComplexCutAll(complexCutLine, destructionLayer);
     stroke.clear();
   }
 }

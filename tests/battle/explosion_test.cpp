@@ -6,6 +6,7 @@
 #include "TankTestSupport.h"
 #include "battle/CameraController.h"
 #include "battle/Explosion.h"
+#include "battle/UIManager.h"
 #include "battle/Health.h"
 #include "battle/ShakerManager.h"
 #include "progression/SoundManager.h"
@@ -199,4 +200,37 @@ TEST_F(ExplosionTest, ARealExplosionHolesADestructibleSpriteThroughItsHoleCollid
   const auto* collider = ground->Get<PolygonCollider>();
   EXPECT_FALSE(collider->OverlapPoint({0, -0.2f})) << "the outline follows the hole";
   EXPECT_TRUE(collider->OverlapPoint({1.5f, -0.2f}));
+}
+
+TEST_F(ExplosionTest, ABlastThatReachesItsOwnTankUnhurtShowsNoMissThere) {
+  // Point-blank, the blast reaches the shooter too: a hit on it shows its number, but a
+  // "MISS" belongs only to a tank the shot was meant for.
+  MakePrimaryCamera(0, 0, 5);
+  SceneObject* canvas = CreateObject("HUD Canvas");
+  UIManager* ui = CreateObject("HUD")->Add<UIManager>();
+  ui->HUDCanvas = Ref<Transform>(&canvas->transform());
+  ui->damagePopup = Template("templates/DamagePopup.json");
+  GroundBox({0, 0});
+  struct Case {
+    const char* what;
+    float shooterX, otherX;  // 3 or more from the blast: reached by the area, 0 damage
+    int shownNumbers;
+  };
+  const Case cases[] = {
+      {"the shooter unhurt, the other missed", 3.1f, -3.1f, 1},
+      {"the shooter hurt, the other missed", 1.5f, -3.1f, 2},
+  };
+  for (const Case& c : cases) {
+    SceneObject* shooter = SpawnTank({c.shooterX, RestingY(0)});
+    SceneObject* other = SpawnTank({c.otherX, RestingY(0)});
+    Frame();
+    const size_t before = canvas->transform().children().size();
+    SceneObject* blast = Explode({0, RestingY(0)});
+    blast->Get<Explosion>()->shooter = Ref<SceneObject>(shooter);
+    RunFor(0.1f);
+    EXPECT_EQ(canvas->transform().children().size() - before, static_cast<size_t>(c.shownNumbers)) << c.what;
+    Destroy(shooter);
+    Destroy(other);
+    Frame();
+  }
 }

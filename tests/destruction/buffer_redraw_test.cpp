@@ -9,6 +9,7 @@
 #include "destruction/FractaManager.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/SpriteMask.h"
 
 using namespace engine;
 
@@ -219,4 +220,71 @@ TEST_F(DestructionTest, LaterRedrawsThatKeepTheLastPictureMatchFullRedrawsTexelF
   int erased = 0;
   for (const Rgba8& c : objects[0]->outputTexture->GetTexels()) erased += c.a == 0;
   EXPECT_GT(erased, 20) << "the history did cut holes";
+}
+
+TEST_F(DestructionTest, ChunksArePlacedByPositionOrByPivotAndEmptyCellsAreNotMade) {
+  // A 3 x 3 unit picture whose top right quarter is transparent, in 2 x 2 cells.
+  struct Case {
+    FractaChunks::Offset offset;
+    std::vector<const char*> cells;
+  };
+  const Case cases[] = {
+      {FractaChunks::Offset::Transform, {"Chunk (0, 0)", "Chunk (0, 1)", "Chunk (1, 0)"}},
+      // Placed by pivots, a cell's fallback outline does not sit where the emptiness test
+      // looks for it, so the empty cell is made.
+      {FractaChunks::Offset::SpritePivot, {"Chunk (0, 0)", "Chunk (0, 1)", "Chunk (1, 0)", "Chunk (1, 1)"}},
+  };
+  for (const Case& c : cases) {
+    auto picture = SolidSprite(30, 30);
+    for (int y = 15; y < 30; ++y)
+      for (int x = 15; x < 30; ++x) picture->texture->SetTexel(x, y, kClear);
+    const std::string name = "Rock " + std::to_string(int(c.offset));
+    SceneObject* o = MakeDestructible(name, picture);
+    o->Get<Fracta>()->chunks.enabled = true;
+    o->Get<Fracta>()->chunks.chunkOffset = c.offset;
+    // The set-up alone: each cell's first redraw gives it a centred sprite of its own.
+    o->Get<Fracta>()->Start();
+    o->SetActive(false);  // it goes at the end of the frame; it must not start again before
+    SceneObject* first = engine_->scene().Find("Chunk (0, 0)");
+    ASSERT_TRUE(first && first->transform().parent());
+    SceneObject* root = &first->transform().parent()->object();
+    EXPECT_EQ(root->name, name);
+    std::vector<std::string> made;
+    for (int i = 0; i < root->transform().childCount(); ++i) {
+      SceneObject& cell = root->transform().GetChild(i)->object();
+      if (!cell.Get<Fracta>()) continue;  // skipped: going at the end of the frame
+      made.push_back(cell.name);
+      const float fx = cell.name[7] == '0' ? -0.5f : 0.5f, fy = cell.name[10] == '0' ? -0.5f : 0.5f;
+      const Vec2 pivot = cell.Get<SpriteRenderer>()->sprite->pivot;
+      if (c.offset == FractaChunks::Offset::Transform) {
+        EXPECT_EQ(cell.transform().localPosition(), Vec3(fx * 1.5f, fy * 1.5f, 0)) << cell.name;
+        EXPECT_EQ(pivot, Vec2(0.5f, 0.5f)) << cell.name;
+      } else {
+        EXPECT_EQ(cell.transform().localPosition(), Vec3(0, 0, 0)) << cell.name;
+        // 0.5 - offset x picture size in units / 6.
+        EXPECT_NEAR(pivot.x, 0.5f - fx * 3 / 6, 1e-6f) << cell.name;
+        EXPECT_NEAR(pivot.y, 0.5f - fy * 3 / 6, 1e-6f) << cell.name;
+      }
+    }
+    EXPECT_EQ(made, std::vector<std::string>(c.cells.begin(), c.cells.end()));
+    Destroy(root);
+    Destroy(o);
+    Frame();
+  }
+}
+
+TEST_F(DestructionTest, ASpriteMaskKeepsThePictureBeforeARequestUntilTheNextOne) {
+  SceneObject* o = MakeDestructible("Target", SolidSprite(20, kSide));
+  auto* mask = o->Add<SpriteMask>();
+  Frame();
+  auto* f = o->Get<Fracta>();
+  const Ref<Sprite> before = f->spriteRenderer->sprite;
+  f->DestroyByPolygon(WorldRect({-0.2f, -0.2f, 0.4f, 0.4f}));
+  EXPECT_EQ(mask->sprite.get(), before.get()) << "the picture the request is cut from";
+  Frame();
+  EXPECT_NE(f->spriteRenderer->sprite.get(), before.get()) << "the redraw shows a new picture";
+  EXPECT_EQ(mask->sprite.get(), before.get()) << "while the mask still holds the old one";
+  const Ref<Sprite> holed = f->spriteRenderer->sprite;
+  f->DestroyByPolygon(WorldRect({0.5f, -0.2f, 0.2f, 0.4f}));
+  EXPECT_EQ(mask->sprite.get(), holed.get());
 }

@@ -182,3 +182,96 @@ TEST_F(SplitTest, AnObjectCutLooseFromOneOfTwoAnchorsIsReportedAndFalls) {
   RunFor(0.5f);
   EXPECT_LT(bridge.transform().position().y, y - 0.5f) << "it falls";
 }
+
+TEST_F(SplitTest, PiecesTakeTheSourcesGravityScaleAndOptionallyACentreOfMassAtTheirOrigin) {
+  struct Case {
+    Fracta::CenterOfMass mode;
+    bool atOrigin;
+  };
+  for (Case c : {Case{Fracta::CenterOfMass::Default, false}, Case{Fracta::CenterOfMass::RigidbodyOnly, true}}) {
+    const std::string name = "Bar " + std::to_string(int(c.mode));
+    Fracta* f = Bar(name);
+    f->centerOfMass = c.mode;
+    f->object().Add<Body2D>()->SetGravityFactor(0.25f);
+    Frame();
+    f->DestroyByPolygon(WorldRect({-0.1f, -1, 0.2f, 2}));
+    Frame();
+    std::vector<Fracta*> pieces = Pieces(name);
+    ASSERT_EQ(pieces.size(), 2u);
+    for (Fracta* p : pieces) {
+      const auto* b = p->object().Get<Body2D>();
+      ASSERT_NE(b, nullptr);
+      EXPECT_EQ(b->gravityFactor(), 0.25f) << p->object().name;
+      EXPECT_EQ(p->centerOfMass, c.mode);
+      // A half bar's own centre of mass lies half a unit beside its origin.
+      EXPECT_EQ(std::abs(b->centerOfMass().x) < 1e-4f, c.atOrigin) << p->object().name << " " << b->centerOfMass().x;
+    }
+  }
+}
+
+TEST_F(SplitTest, AnAnchorInsideAHoleIsLostAndTheAnchorTypeDecidesWhetherTheObjectFalls) {
+  for (FractaAnchors::AnchorType type : {FractaAnchors::AnchorType::AttachRigidbody, FractaAnchors::AnchorType::Nothing}) {
+    Fracta* f = Bar("Plate " + std::to_string(int(type)));
+    SceneObject* post = CreateObject("Post");
+    post->transform().SetPosition({0.5f, 0, 0});
+    auto* anchor = post->Add<BoxCollider>();
+    anchor->size = {0.2f, 0.2f};
+    auto* holder = f->object().Add<FractaAnchors>();
+    holder->anchorColliders = {Ref<Collider>(anchor)};
+    holder->anchorType = type;
+    int reports = 0;
+    f->AddAnchorEvent([&](FractaEvent&) { ++reports; });
+    Frame();
+    f->DestroyByPolygon(WorldRect({-0.5f, -0.2f, 0.2f, 0.4f}));  // a hole beside the post
+    Frame();
+    EXPECT_EQ(reports, 0) << "still on its anchor";
+    f->DestroyByPolygon(WorldRect({0.3f, -0.2f, 0.4f, 0.4f}));  // a hole around the post
+    Frame();
+    ASSERT_EQ(f->object().Get<PolygonCollider>()->pathCount(), 3) << "an outline and two holes";
+    EXPECT_EQ(reports, 1) << "an anchor inside a hole no longer holds";
+    EXPECT_EQ(f->object().Get<Body2D>() != nullptr, type == FractaAnchors::AnchorType::AttachRigidbody);
+    Destroy(&f->object());
+    Destroy(post);
+    Frame();
+  }
+}
+
+TEST_F(SplitTest, AnEmptiedAnchoredObjectStillReportsThatItCameLooseAsItGoes) {
+  Fracta* f = Bar("Sign");
+  // A post at the top right corner: it holds the bar, but not the fallback outline that an
+  // emptied bar gets.
+  SceneObject* post = CreateObject("Post");
+  post->transform().SetPosition({1.1f, 0.6f, 0});
+  auto* anchor = post->Add<BoxCollider>();
+  anchor->size = {0.4f, 0.4f};
+  f->object().Add<FractaAnchors>()->anchorColliders = {Ref<Collider>(anchor)};
+  std::vector<Ref<SceneObject>> reported;
+  f->AddAnchorEvent([&](FractaEvent& e) { reported = e.reportList; });
+  Ref<SceneObject> sign(&f->object());
+  Frame();
+  ASSERT_TRUE(reported.empty());
+  f->DestroyByPolygon(WorldRect({-2, -1, 2.05f, 2}));
+  f->DestroyByPolygon(WorldRect({-0.05f, -1, 2, 2}));
+  Frame();
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_EQ(reported[0].get(), sign.get());
+  EXPECT_FALSE(sign) << "and it is gone at the end of the frame";
+}
+
+TEST_F(SplitTest, AMeshKindObjectIsRetracedFromItsPictureAndGoesWhenEmptied) {
+  SceneObject* o = MakeDestructible("Slab", SolidSprite(20, 10), true, Fracta::TextureType::Mesh);
+  auto* f = o->Get<Fracta>();
+  Ref<SceneObject> slab(o);
+  Frame();
+  auto* collider = o->Get<PolygonCollider>();
+  ASSERT_EQ(collider->pathCount(), 1);
+  f->DestroyByPolygon(WorldRect({-0.2f, -0.2f, 0.4f, 0.4f}));
+  Frame();
+  ASSERT_EQ(collider->pathCount(), 2) << "the outline and the new hole";
+  EXPECT_TRUE(collider->OverlapPoint({0.5f, 0}));
+  EXPECT_FALSE(collider->OverlapPoint({0, 0}));
+  f->DestroyByPolygon(WorldRect({-2, -1, 2.05f, 2}));
+  f->DestroyByPolygon(WorldRect({-0.05f, -1, 2, 2}));
+  Frame();
+  EXPECT_FALSE(slab);
+}

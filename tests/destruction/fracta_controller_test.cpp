@@ -130,6 +130,21 @@ TEST_F(FractaControllerTest, AStraightCutSendsTheCutBetweenPressAndRelease) {
   EXPECT_TRUE(target->modifiers.empty());
 }
 
+TEST_F(FractaControllerTest, AStraightCutWithoutMovingCutsASmallSquareAroundTheClick) {
+  Fracta* target = Square("Target", 0);
+  controller_->destructionType = FractaController::DestructionType::LinearCut;
+  Press({1, 0.5f});
+  Release();
+  ASSERT_EQ(target->eraseEvents.size(), 1u);
+  const PointList& square = *target->eraseEvents[0].polygon->pointsList;
+  ASSERT_EQ(square.size(), 4u);
+  const double halfSide = 0.25 / std::sqrt(2.0);
+  for (const auto& p : square) {
+    EXPECT_NEAR(std::abs(p->x - 1), halfSide, 1e-4) << p->x << ", " << p->y;
+    EXPECT_NEAR(std::abs(p->y - 0.5), halfSide, 1e-4) << p->x << ", " << p->y;
+  }
+}
+
 TEST_F(FractaControllerTest, AStraightCutAfterTheCutBrushStillRunsFromPressToRelease) {
   Fracta* target = Square("Target", 0);
   // The brush's last step leaves both stroke ends on the same point.
@@ -236,12 +251,15 @@ TEST_F(FractaControllerTest, ScrollingSizesTheToolButNeverTo005OrBelow) {
 TEST_F(FractaControllerTest, BadGesturesChangeNothing) {
   Fracta* target = Square("Target", 0);
   LogCapture log;
-  // A free-hand press and release without moving: a one-point stroke cuts nothing.
+  // A free-hand press and release without moving: the one-point stroke is sent, has no
+  // outline and is ignored without a word; the stroke is cleared for the next gesture.
   controller_->destructionType = FractaController::DestructionType::ComplexCut;
   Press({0, 0});
   Release();
   EXPECT_TRUE(target->eraseEvents.empty());
-  EXPECT_TRUE(log.Contains("too short"));
+  EXPECT_EQ(log.Entries().size(), 0u);
+  EXPECT_FALSE(controller_->mouseDown);
+  EXPECT_TRUE(FractaController::complexSlicerPointsList->empty());
   // A brush far from every object.
   controller_->destructionType = FractaController::DestructionType::PolygonBrush;
   controller_->polygonSize = 0.5f;

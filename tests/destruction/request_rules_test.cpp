@@ -22,7 +22,11 @@ TEST_F(DestructionTest, DegenerateAndMissingRequestsChangeNothing) {
   for (double x : {-1.0, 0.0, 1.0}) flat->AddPoint(x, 0);
   auto notANumber = WorldRect({-1, -1, 2, 2});
   notANumber->pointsList->at(1)->x = nan;
-  for (const Polygon2DPtr& p : {two, flat, notANumber, WorldRect({5, 5, 1, 1}), Polygon2DPtr()}) f->DestroyByPolygon(p);
+  // A hole-sized square inside the picture with one more corner that is not a number.
+  auto halfANumber = WorldRect({-0.2f, -0.2f, 0.4f, 0.4f});
+  halfANumber->AddPoint(nan, 0);
+  for (const Polygon2DPtr& p : {two, flat, notANumber, halfANumber, WorldRect({5, 5, 1, 1}), Polygon2DPtr()})
+    f->DestroyByPolygon(p);
   f->DestroyByCollider(nullptr);
   EXPECT_TRUE(f->eraseEvents.empty());
   EXPECT_TRUE(FractaBuffer::GetList().at(0)->IsFree()) << "no redraw was started";

@@ -97,6 +97,7 @@ class Rasterizer {
   PixelRect scissor_;
   std::vector<raster::TriangleSetup> pending_;
   int64_t pendingArea_ = 0;
+  PixelRect pendingBounds_;  // the pixels the pending triangles may change
 };
 
 }  // namespace engine

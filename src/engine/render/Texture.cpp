@@ -39,12 +39,12 @@ void Texture::Resize(int width, int height, Rgba8 fill) {
   width_ = ClampSize(width, "width", name);
   height_ = ClampSize(height, "height", name);
   pixels_.assign(size_t(width_) * size_t(height_), fill.Pack());
-  ++changes_;
+  changedArea_.Forget(++changes_);
 }
 
 void Texture::Fill(Rgba8 c) {
   std::fill(pixels_.begin(), pixels_.end(), c.Pack());
-  ++changes_;
+  MarkChanged(Bounds());
 }
 
 const TexelCoverage& Texture::Coverage() const {
@@ -66,7 +66,7 @@ Rgba8 Texture::GetTexel(int x, int y) const {
 void Texture::SetTexel(int x, int y, Rgba8 c) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
   pixels_[size_t(y) * size_t(width_) + size_t(x)] = c.Pack();
-  ++changes_;
+  MarkChanged({x, y, 1, 1});
 }
 
 Rgba8 Texture::Sample(Vec2 uv) const {
@@ -87,7 +87,7 @@ void Texture::SetTexelColors(std::span<const Color> pixels) {
     return;
   }
   for (size_t i = 0; i < pixels.size(); ++i) pixels_[i] = PackColor(pixels[i]);
-  ++changes_;
+  MarkChanged(Bounds());
 }
 
 std::vector<Rgba8> Texture::GetTexels() const {
@@ -103,7 +103,7 @@ void Texture::SetTexels(std::span<const Rgba8> pixels) {
     return;
   }
   for (size_t i = 0; i < pixels.size(); ++i) pixels_[i] = pixels[i].Pack();
-  ++changes_;
+  MarkChanged(Bounds());
 }
 
 void CopyPixels(const Texture& source, PixelRect sourceRect, Texture& dest, int destX, int destY) {
@@ -123,10 +123,11 @@ void CopyPixels(const Texture& source, PixelRect sourceRect, Texture& dest, int 
                   size_t(d.width) * sizeof(uint32_t));
     }
   }
+  uint32_t* pixels = dest.PixelsChangedIn(d);
   for (int row = 0; row < d.height; ++row) {
     const uint32_t* from =
         staging.empty() ? source.Row(sy + row) + sx : staging.data() + size_t(row) * size_t(d.width);
-    uint32_t* to = dest.Row(d.y + row) + d.x;
+    uint32_t* to = pixels + size_t(d.y + row) * size_t(dest.width()) + size_t(d.x);
     std::memmove(to, from, size_t(d.width) * sizeof(uint32_t));
   }
 }

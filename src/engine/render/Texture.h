@@ -11,6 +11,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/render/ChangedArea.h"
 #include "engine/render/Rgba8.h"
 #include "engine/render/PixelRect.h"
 #include "engine/render/TexelCoverage.h"
@@ -56,15 +57,21 @@ class Texture : public Object {
   std::vector<Rgba8> GetTexels() const;
   void SetTexels(std::span<const Rgba8> pixels);
   // Packed pixels (Rgba8::Pack), for fast loops. Taking the writable forms counts as a
-  // change of the pixels (see Coverage); write through them right away, not later.
+  // change of the pixels (see Coverage and ChangedSince): of all of them, of one row, or of
+  // the rectangle given; write through them right away, not later.
   std::span<const uint32_t> Packed() const { return pixels_; }
   std::span<uint32_t> Packed() {
-    ++changes_;
+    MarkChanged(Bounds());
     return pixels_;
   }
   uint32_t* Row(int y) {
-    ++changes_;
+    MarkChanged({0, y, width_, 1});
     return pixels_.data() + size_t(y) * size_t(width_);
+  }
+  // All pixels (as Packed), of which only those inside `area` are written.
+  uint32_t* PixelsChangedIn(const PixelRect& area) {
+    MarkChanged(area);
+    return pixels_.data();
   }
   const uint32_t* Row(int y) const { return pixels_.data() + size_t(y) * size_t(width_); }
 
@@ -85,12 +92,18 @@ class Texture : public Object {
   const TexelCoverage& Coverage() const;
   // Counts every change of the pixels, as Coverage sees them.
   uint64_t ChangeCount() const { return changes_; }
+  // The rectangle holding every change after the one counted `changeCount` (a reader keeps
+  // the count it last saw): empty when nothing changed since, the whole picture when that
+  // change is too far back to tell. Never smaller than what changed.
+  PixelRect ChangedSince(uint64_t changeCount) const { return changedArea_.Since(changeCount, Bounds()); }
 
  private:
   int width_ = 0, height_ = 0;
   uint64_t version_ = 0;
   uint64_t changes_ = 0;  // counts every change of the pixels
   std::vector<uint32_t> pixels_;
+  ChangedArea changedArea_;
+  void MarkChanged(const PixelRect& area) { changedArea_.Add(++changes_, area); }
   mutable std::mutex coverageMutex_;
   mutable std::unique_ptr<TexelCoverage> coverage_;
   mutable uint64_t coverageAt_ = 0;  // changes_ when coverage_ was worked out
