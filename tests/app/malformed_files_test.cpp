@@ -202,10 +202,16 @@ const std::vector<Damage>& Damages() {
        [](auto&, auto& d) { PutStoreWithCoins(d / "store.db", kEntries, "INSERT INTO entries VALUES ('Coins', 5000)"); },
        kMenu, 0, {"store.db", "a test write failed"}, {"\"persistentStore\": false", "\"coins\": 5000"},
        "trap '' XFSZ; prlimit --fsize=8192"},
-      // The store's files may grow to 32 KiB: enough to open, too little for three rounds of wins.
-      {"DiskFillingUpDuringThreeRounds", [](auto&, auto&) {}, "--autoplay --rounds 3", 1,
-       {"store.db", "cannot save", "progress made in this run was not saved"}, {"\"storeLostWrites\": true"},
-       "trap '' XFSZ; prlimit --fsize=32768"},
+      // Writes that start to fail during a run (as on a disk that fills up): the file opens
+      // sound and writable, but every later write of the coins is refused.
+      {"CoinWritesFailingDuringTheRun",
+       [](auto&, auto& d) {
+         PutStoreWithCoins(d / "store.db", kEntries,
+                           "INSERT INTO entries VALUES ('Coins', 5000); CREATE TRIGGER full BEFORE UPDATE ON entries "
+                           "WHEN NEW.key = 'Coins' BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+       },
+       "--autoplay --rounds 1", 1, {"store.db", "database or disk is full", "progress made in this run was not saved"},
+       {"\"storeLostWrites\": true", "\"persistentStore\": true"}},
       {"StoreHoldingTwentyMegabyteTexts",
        [](auto&, auto& d) {
          PutStoreWithCoins(d / "store.db", kEntries,
