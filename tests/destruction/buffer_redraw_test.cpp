@@ -24,7 +24,7 @@ bool Inside(Vec2 p, Rect r) { return p.x > r.x && p.x < r.x + r.width && p.y > r
 
 }  // namespace
 
-TEST_F(DestructionTest, AHoleLandsWhereRequestedOnMovedTurnedAndScaledObjects) {
+TEST_F(DestructionTest, HolesAndStampsLandWhereRequestedOnMovedTurnedAndScaledObjects) {
   struct Case {
     const char* name;
     Vec3 position;
@@ -35,8 +35,11 @@ TEST_F(DestructionTest, AHoleLandsWhereRequestedOnMovedTurnedAndScaledObjects) {
                         {"turned 90", {0, 0, 0}, 90, {1, 1, 1}},
                         {"scaled 2 x 1", {0, 0, 0}, 0, {2, 1, 1}},
                         {"all three", {-4, 2, 0}, 90, {2, 1, 1}}};
-  // On texel edges, so that every texel centre is clearly in or out.
+  // On texel edges, so that every texel centre is clearly in or out; a stamp beside the hole.
   const Rect hole{-0.2f, 0.1f, 0.5f, 0.6f};
+  const Rect stamp{-0.4f, -0.4f, 0.2f, 0.4f};
+  const Rgba8 red{255, 0, 0, 255};
+  auto redTexture = Ref<Texture>(std::make_shared<Texture>(2, 2, red));
   for (const Case& c : cases) {
     SetUp();
     SceneObject* o = MakeDestructible("Target", SolidSprite(kSide, kSide));
@@ -46,12 +49,17 @@ TEST_F(DestructionTest, AHoleLandsWhereRequestedOnMovedTurnedAndScaledObjects) {
     Frame();
     auto* f = o->Get<Fracta>();
     f->DestroyByPolygon(LocalRectToWorld(*o, hole));
+    // Requested in world units, unturned: in the object's frame it is the local rectangle.
+    const Vec3 centre = o->transform().PointToWorld({stamp.x + stamp.width / 2, stamp.y + stamp.height / 2, 0});
+    f->AddModifier(redTexture, centre.xy(), {stamp.width / 2 * c.scale.x, stamp.height / 2 * c.scale.y}, 0);
     Frame();
     ASSERT_EQ(f->eraseMeshes.size(), 1u) << c.name;
     for (int j = 0; j < kSide; ++j)
-      for (int i = 0; i < kSide; ++i)
-        EXPECT_EQ(Shown(*f, i, j), Inside(TexelCentre(i, j), hole) ? kClear : kOpaque)
+      for (int i = 0; i < kSide; ++i) {
+        const Vec2 t = TexelCentre(i, j);
+        EXPECT_EQ(Shown(*f, i, j), Inside(t, hole) ? kClear : Inside(t, stamp) ? red : kOpaque)
             << c.name << " texel " << i << ", " << j;
+      }
   }
 }
 
@@ -147,6 +155,34 @@ TEST_F(DestructionTest, AnIdleBufferGoesAndTheNextOneTakesTheNextNumber) {
   ASSERT_EQ(FractaBuffer::GetList().size(), 1u);
   EXPECT_EQ(FractaBuffer::GetList()[0]->object().name, "Buffer (2)");
   EXPECT_EQ(FractaBuffer::GetList()[0]->transform().position(), Vec3(200, 0, -1000));
+}
+
+TEST_F(DestructionTest, BuffersIdleAsLongAsTheManagerSaysAndSeeOnlyTheirOwnSlab) {
+  FractaManager::Initialize();
+  FractaManager::instance->bufferMaxIdle = 0.3f;
+  // A picture with a transparent left column, and an opaque sheet 2 units in front of the
+  // buffer camera: beyond its half-unit slab, so the redraw never shows it.
+  auto picture = SolidSprite(kSide, kSide);
+  for (int y = 0; y < kSide; ++y) picture->texture->SetTexel(0, y, kClear);
+  SceneObject* sheet = CreateObject("Sheet");
+  sheet->transform().SetPosition({0, 0, -998});
+  sheet->Add<SpriteRenderer>()->sprite = SolidSprite(100, 100, Rgba8{255, 0, 0, 255}, 1);
+  SceneObject* o = MakeDestructible("Target", picture);
+  Frame();
+  EXPECT_EQ(Shown(*o->Get<Fracta>(), 0, 5).a, 0) << "nothing from outside the slab";
+  ASSERT_EQ(FractaBuffer::GetList().size(), 1u);
+  const FractaBuffer& buffer = *FractaBuffer::GetList()[0];
+  EXPECT_TRUE(buffer.IsFree());
+  EXPECT_FALSE(buffer.renderCamera->enabled());
+  EXPECT_FALSE(buffer.renderCamera->targetTexture);
+  EXPECT_EQ(buffer.renderCamera->halfHeight, 1) << "a free buffer's view is back to its default";
+  // The idle time counts from the last time the buffer was freed.
+  RunFor(0.2f);
+  o->Get<Fracta>()->DestroyByPolygon(WorldRect({-0.2f, -0.2f, 0.4f, 0.4f}));
+  RunFor(0.24f);
+  EXPECT_EQ(FractaBuffer::GetList().size(), 1u) << "idle for less than the manager's time";
+  RunFor(0.1f);
+  EXPECT_TRUE(FractaBuffer::GetList().empty()) << "gone after the manager's idle time";
 }
 
 TEST_F(DestructionTest, AMeshKindObjectLosesItsSpriteRendererAndShowsItsQuad) {
