@@ -157,6 +157,21 @@ TEST_F(DestructionTest, AnIdleBufferGoesAndTheNextOneTakesTheNextNumber) {
   EXPECT_EQ(FractaBuffer::GetList()[0]->transform().position(), Vec3(200, 0, -1000));
 }
 
+TEST_F(DestructionTest, ASuppliedStartingMaterialIsKeptOnlyWhenTheSpriteIsReplaced) {
+  for (bool replace : {false, true}) {
+    SceneObject* o = MakeDestructible("Target", SolidSprite(kSide, kSide));
+    auto* f = o->Get<Fracta>();
+    auto red = Ref<Texture>(std::make_shared<Texture>(kSide, kSide, Rgba8{255, 0, 0, 255}));
+    f->originalSpriteMaterial = Ref<Material>(Material::Create(Material::DefaultSprite()->shader, red));
+    f->replaceSprite = replace;
+    Frame();
+    const Rgba8 expected = replace ? Rgba8{255, 0, 0, 255} : kOpaque;
+    EXPECT_EQ(Shown(*f, 5, 5), expected) << "replaceSprite " << replace;
+    Destroy(o);
+    Frame();
+  }
+}
+
 TEST_F(DestructionTest, BuffersIdleAsLongAsTheManagerSaysAndSeeOnlyTheirOwnSlab) {
   FractaManager::Initialize();
   FractaManager::instance->bufferMaxIdle = 0.3f;

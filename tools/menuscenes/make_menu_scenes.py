@@ -58,6 +58,12 @@ def kept_objects(scene, owned):
     return before, after
 
 
+def music(clip):
+    """The scene's music loop, played through the mixer's music group (the music switch)."""
+    return obj("Music", [{"type": "AudioSource", "clip": clip, "loop": True, "playOnStart": True, "volume": 1,
+                          "mixerGroup": "Music"}])
+
+
 def standing_tanks(position, rotation, tappable):
     """The five tanks of the game standing where the menu shows the tank in use; the
     "Tank Index" of the list's animation shows one of them."""
@@ -307,7 +313,7 @@ def tutorial():
 
 def main_menu():
     scene = load("MainMenu.json")
-    owned = {"Menu", "Parked Tank", "Tank List"}
+    owned = {"Menu", "Parked Tank", "Tank List", "Music"}
     objects, after = kept_objects(scene, owned)
     tanks, tank_anim = standing_tanks((-9.6, -1.858, 0), 0.876, tappable=True)
 
@@ -370,7 +376,7 @@ def main_menu():
     ordered = [o for o in objects if o["name"] not in ("Level Loader",)]
     loader = [o for o in objects if o["name"] == "Level Loader"]
     scene["objects"] = ordered[:]  # world, sound and event system
-    scene["objects"] += loader + [tanks, canvas] + after
+    scene["objects"] += loader + [tanks, canvas, music("sounds/menu_music.wav")] + after
     del canvas_components
     save("MainMenu.json", scene)
 
@@ -380,7 +386,7 @@ COLUMN_X = 150  # the reward column's centre, right of the screen's
 
 def victory():
     scene = load("Victory.json")
-    owned = {"Victory", "Parked Tank", "Tank List"}
+    owned = {"Victory", "Parked Tank", "Tank List", "Music"}
     objects, after = kept_objects(scene, owned)
     # Far enough right that the whole tank stays in view on a 4:3 screen, resting on the slope.
     tanks, tank_anim = standing_tanks((-5.1, -1.74, 0), 10.0, tappable=False)
@@ -417,7 +423,7 @@ def victory():
                       {"type": "UITextScale", "ratio": 15, "rect": [5, 76, 90, 20]}]),
         panel, choices, continue_button])
     canvas["children"][0]["components"].append({"type": "Animator", "controller": "anim/TitleBob.json"})
-    scene["objects"] = objects + [tanks, canvas] + after
+    scene["objects"] = objects + [tanks, canvas, music("sounds/menu_music.wav")] + after
     save("Victory.json", scene)
 
 
