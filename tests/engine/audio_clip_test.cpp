@@ -247,9 +247,6 @@ TEST(GameSounds, EngineLoopMixesWithoutASeam) {
   EXPECT_EQ(out[2 * s.size()], s[0]) << "the second pass starts on the first sample again";
 }
 
-}  // namespace
-}  // namespace engine
-
 TEST(GameSounds, TheMusicLoopsJoinWithoutASeamAndSitUnderTheEffects) {
   const struct {
     const char* name;
@@ -271,3 +268,6 @@ TEST(GameSounds, TheMusicLoopsJoinWithoutASeamAndSitUnderTheEffects) {
     EXPECT_LE(std::fabs(s.front() - s.back()), largestStep) << loop.name;
   }
 }
+
+}  // namespace
+}  // namespace engine

@@ -100,12 +100,12 @@ def coin_box(coins_text):
 
 def level_card(holder, loader_play):
     """The level selector: picture, name, arrows, lock, wins, and the play button."""
-    icon, bar, progress, lock, name, play = (new_id() for _ in range(6))
-    arrow = lambda n, x, flip, method: obj(n, [place((0.5, 1), (0.5, 0.5), (x, -170), (TARGET, TARGET)),
+    icon, bar, progress, lock, name, play, lock_text, left, right = (new_id() for _ in range(9))
+    arrow = lambda n, x, flip, method, oid: obj(n, [place((0.5, 1), (0.5, 0.5), (x, -170), (TARGET, TARGET)),
                                              image("art/ui/menu/arrow.svg", pointer=True),
                                              button([call(holder, method, component="UILevelHolder"),
                                                      call(SOUND, "ButtonSound")])],
-                                         scale=[-1 if flip else 1, 1, 1])
+                                         scale=[-1 if flip else 1, 1, 1], oid=oid)
     # Below the top bar; on a 21:9 screen it still ends above the bottom row of buttons.
     card = panel_box("Level Card", place((1, 1), (1, 1), (-30, -124), (490, 340)), [
         label("Title", "CHOOSE A BATTLEFIELD", 22, place((0.5, 1), (0.5, 1), (0, -12), (440, 30)), color=PALE),
@@ -114,11 +114,12 @@ def level_card(holder, loader_play):
             obj("Picture", [fill_parent(inset=(6, 6)), image("art/levels/desert.svg", cid=icon)]),
             obj("Lock", [fill_parent(), image(None, [0.08, 0.06, 0.12, 0.62])], [
                 obj("Lock Icon", [place((0.5, 0.5), (0.5, 0.5), (0, 14), (96, 96)), image("art/ui/hud/lock.svg")]),
-                label("Locked", "WIN THE LEVEL BEFORE TO UNLOCK", 18, place((0.5, 0.5), (0.5, 0.5), (0, -62), (400, 28))),
+                obj("Locked", [place((0.5, 0.5), (0.5, 0.5), (0, -58), (270, 44)),
+                               text("", 17, cid=lock_text, wrap=True)]),
             ], oid=lock, active=False),
         ]),
-        arrow("Left Arrow", -192, True, "GoLeft"),
-        arrow("Right Arrow", 192, False, "GoRight"),
+        arrow("Left Arrow", -192, True, "GoLeft", left),
+        arrow("Right Arrow", 192, False, "GoRight", right),
         obj("Progress Track", [place((0.5, 0), (0.5, 0), (-30, 20), (330, 34)),
                                image("art/ui/hud/health_bar_frame.svg", "#FFFFFF")], [
             obj("Progress Fill", [fill_parent(inset=(7, 7)),
@@ -132,7 +133,8 @@ def level_card(holder, loader_play):
     holder_component = {"type": "UILevelHolder", "id": holder,
                         "levelInfoList": [f"records/levels/{l}.json" for l in LEVELS],
                         "icon": {"ref": icon}, "progressBar": {"ref": bar}, "progressText": {"ref": progress},
-                        "lockObject": {"ref": lock}, "playButton": {"ref": play}, "levelNameText": {"ref": name}}
+                        "lockObject": {"ref": lock}, "playButton": {"ref": play}, "levelNameText": {"ref": name},
+                        "lockText": {"ref": lock_text}, "leftArrow": {"ref": left}, "rightArrow": {"ref": right}}
     card["components"].append(holder_component)
     # The bottom row, right to left: PLAY, then the other ways to play and spend (main_menu).
     play_button = big_button("Play Button", "PLAY", place((1, 0), (1, 0), (-30, 24), (280, TARGET)),
@@ -178,7 +180,9 @@ def gift_popup(popup):
                                image("art/ui/menu/gift.svg", pointer=True),
                                button([call(system, "CLickGift"), call(SOUND, "ButtonSound")]),
                                {"type": "GiftSystem", "id": system, "emptyGift": {"ref": opened},
-                                "BackButton": {"ref": back}}], oid=closed),
+                                "BackButton": {"ref": back}}],
+                [label("Tap Hint", "TAP TO OPEN", 26, place((0.5, 0), (0.5, 1), (0, -8), (300, 34)), color=PALE)],
+                oid=closed),
             obj("Opened Box", [place((0.5, 0.5), (0.5, 0.5), (0, 36), (170, 170)), image("art/ui/menu/gift_open.svg")], [
                 label("Coins Label", "+ 200 COINS", 34, place((0.5, 0), (0.5, 1), (0, -6), (300, 44)), color="#FFE14D"),
             ], oid=opened, active=False),
@@ -207,7 +211,7 @@ def sound_switches():
 
 
 def tank_card(index, art, name, menu, selector_parent_x, selector_parent_y):
-    holder, icon, cost, lock = (new_id() for _ in range(4))
+    holder, icon, cost, lock, coin = (new_id() for _ in range(5))
     CARD_IMAGES.append(new_id())
     return obj(f"Tank Card {index}", [place((0.5, 0.5), (0.5, 0.5), (selector_parent_x, selector_parent_y), (196, 236)),
                                       image("art/ui/hud/button.svg", CARD, pointer=True, sliced=40, ppu=2,
@@ -215,12 +219,12 @@ def tank_card(index, art, name, menu, selector_parent_x, selector_parent_y):
                                       button([call(holder, "SetPlayerTank")]),
                                       {"type": "UITankHolder", "id": holder, "info": f"records/tanks/{art}.json",
                                        "icon": {"ref": icon}, "cost": {"ref": cost}, "locked": {"ref": lock},
-                                       "isPreUnlocked": art == "t34"}], [
+                                       "coinIcon": {"ref": coin}, "isPreUnlocked": art == "t34"}], [
         label("Name", name, 20, place((0.5, 1), (0.5, 1), (0, -14), (190, 30)), wrap=False),
         obj("Icon", [place((0.5, 1), (0.5, 1), (0, -50), (176, 110)), image(f"art/tanks/{art}/icon.svg", cid=icon, aspect=True)]),
         obj("Price", [place((0.5, 0), (0.5, 0), (0, 40), (170, 40))], [
-            obj("Coin", [place((0, 0.5), (0, 0.5), (14, 0), (34, 34)), image("art/ui/hud/coin.svg")]),
-            obj("Cost", [place((1, 0.5), (1, 0.5), (-14, 0), (110, 40)), text("0", 28, color="#FFE14D", align="MiddleRight", cid=cost)]),
+            obj("Coin", [place((0, 0.5), (0, 0.5), (14, 0), (34, 34)), image("art/ui/hud/coin.svg")], oid=coin),
+            obj("Cost", [place((1, 0.5), (1, 0.5), (-14, 0), (150, 40)), text("0", 26, color="#FFE14D", align="MiddleRight", cid=cost)]),
         ]),
         obj("Lock", [fill_parent(inset=(8, 8)), image(None, [0.08, 0.06, 0.12, 0.55])], [
             obj("Lock Icon", [place((0.5, 1), (0.5, 1), (0, -60), (72, 72)), image("art/ui/hud/lock.svg")]),
@@ -290,6 +294,38 @@ def shop_panel(menu):
     return panel_box("Shop Box", place((0.5, 0.5), (0.5, 0.5), (0, -62), (1000, 520)), [coins_column, upgrades, close])
 
 
+def purchase_prompt(menu):
+    """Asks before a tank is bought, or says that coins are missing and offers the shop."""
+    prompt, box, title, message, yes_no, shop_back = (new_id() for _ in range(6))
+    pair = lambda name, oid, left, right: obj(name, [fill_parent()], [
+        big_button(left[0], left[1], place((0.5, 0), (0.5, 0), (-125, 30), (230, TARGET)), left[2], color=left[3],
+                   shade=left[4], size=30),
+        big_button(right[0], right[1], place((0.5, 0), (0.5, 0), (125, 30), (230, TARGET)), right[2],
+                   color="#8C7FA8", shade="#2B2233CC", size=30),
+    ], oid=oid)
+    # The component stays active; what it shows and hides is the backdrop with the box on it.
+    return obj("Purchase Prompt", [place((0, 0), (0.5, 0.5), (0, 0), (0, 0), (1, 1)), SCREEN_PERCENT,
+                                   {"type": "PurchasePrompt", "id": prompt, "panel": {"ref": box},
+                                    "title": {"ref": title}, "message": {"ref": message},
+                                    "buyButtons": {"ref": yes_no}, "notEnoughButtons": {"ref": shop_back}}], [
+        obj("Prompt Backdrop", [fill_parent(), image(None, [0.05, 0.03, 0.08, 0.7], pointer=True)], [
+            obj("Box", [place((0.5, 0.5), (0.5, 0.5), (0, 0), (600, 340)),
+                        image("art/ui/hud/panel.svg", DARK, sliced=64, ppu=2.5)], [
+                obj("Prompt Title", [place((0.5, 1), (0.5, 1), (0, -24), (560, 50)), text("", 36, color=GOLD, cid=title)]),
+                obj("Prompt Message", [place((0.5, 1), (0.5, 1), (0, -84), (540, 90)),
+                                       text("", 24, cid=message, wrap=True)]),
+                pair("Buy Choice", yes_no,
+                     ("Yes Button", "BUY", [call(prompt, "Confirm")], "#5BD15B", "#1F5E1ACC"),
+                     ("No Button", "NO", [call(prompt, "Cancel"), call(SOUND, "ButtonSound")])),
+                pair("Coins Choice", shop_back,
+                     ("Get Coins Button", "GET COINS", [call(prompt, "OpenShop"), call(SOUND, "ButtonSound")],
+                      "#FF9F1C", "#7A3E00CC"),
+                     ("Back Button", "BACK", [call(prompt, "Cancel"), call(SOUND, "ButtonSound")])),
+            ]),
+        ], oid=box),
+    ])
+
+
 def back_button(menu):
     return big_button("Back Button", "BACK", place((0, 0), (0, 0), (30, 24), (200, TARGET)),
                       [call(menu, "MenuOptions"), call(SOUND, "ButtonSound")], color="#8C7FA8", shade="#2B2233CC", size=34)
@@ -297,8 +333,10 @@ def back_button(menu):
 
 def tutorial():
     t = new_id()
-    lines = ("Drag the aim stick to set the angle and the power: the dots show where your rocket flies.\n\n"
-             "Press FIRE to shoot. Drive with the move stick while your fuel lasts.\n\n"
+    # The same words as the battle's controls: DRAG HERE TO AIM, FIRE and DRIVE.
+    lines = ("Drag where it says DRAG HERE TO AIM: the direction sets the angle, the length the power, "
+             "and the dots show the rocket's path.\n\n"
+             "Press FIRE to shoot. DRIVE with the stick on the left while your fuel lasts.\n\n"
              "Win battles to earn coins, then buy tanks and upgrade your weapons.")
     return obj("Tutorial", [place((0, 0), (0.5, 0.5), (0, 0), (0, 0), (1, 1)), SCREEN_PERCENT,
                             image(None, [0.05, 0.03, 0.08, 0.72], pointer=True), {"type": "Tutorial", "id": t}], [
@@ -367,7 +405,7 @@ def main_menu():
                            "tankInfoAnim": {"ref": info_anim}, "tankListAnim": {"ref": tank_anim},
                            "logoAnim": {"ref": logo_anim}, "tankSelector": {"ref": selector}}],
                  [logo, tank_info, coin_box(coins_text), shop_plus, *sound_switches(), choose_panel, shop,
-                  options_panel, gift_popup(popup), tutorial()])
+                  options_panel, gift_popup(popup), purchase_prompt(menu), tutorial()])
     # Design-time colour groups (tools/paint_ui_groups.py applies them to the file).
     canvas["components"].append({"type": "UIEditor", "UIGroups": [
         {"name": "Cards", "color": CARD, "images": [{"ref": i} for i in CARD_IMAGES]}]})
