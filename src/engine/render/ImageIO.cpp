@@ -3,10 +3,13 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <vector>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -15,6 +18,7 @@
 #include "engine/core/FileWrite.h"
 #include "engine/core/Log.h"
 #include "engine/render/DecoderAllocations.h"
+#include "engine/render/PictureCache.h"
 #include "engine/render/PngEncoder.h"
 
 namespace engine {
@@ -239,6 +243,27 @@ bool DecodeFromRw(SDL_RWops* rw, const std::string& label, Texture& out, const I
   return ok;
 }
 
+bool IsSvgPath(const std::string& path) {
+  std::string ext = std::filesystem::path(path).extension().string();
+  for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".svg";
+}
+
+// An SVG through the picture cache: the file's bytes find the texels rasterised before, or
+// are rasterised and kept. False when the file cannot be read (the plain path reports it).
+// An SVG's bytes through the picture cache: a picture made from the same bytes and options
+// before is taken from it, a new one is decoded and kept.
+bool DecodeCachedSvg(std::span<const uint8_t> bytes, const std::string& path, Texture& out,
+                     const ImageLoadOptions& options) {
+  if (PictureCache::Find(bytes, options, out)) {
+    out.name = StemOf(path);
+    return true;
+  }
+  const bool decoded = DecodeImageBytes(bytes, path, out, options);
+  if (decoded) PictureCache::Keep(bytes, options, out);
+  return decoded;
+}
+
 }  // namespace
 
 bool DecodeImage(const std::string& path, Texture& out, const ImageLoadOptions& options) {
@@ -247,7 +272,9 @@ bool DecodeImage(const std::string& path, Texture& out, const ImageLoadOptions& 
     Log::Error("Image \"{}\": cannot open: {}", path, error);
     return false;
   }
-  return DecodeImageBytes(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), path, out, options);
+  const std::span<const uint8_t> data(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  if (PictureCache::Enabled() && IsSvgPath(path) && !bytes.empty()) return DecodeCachedSvg(data, path, out, options);
+  return DecodeImageBytes(data, path, out, options);
 }
 
 bool DecodeImageBytes(std::span<const uint8_t> bytes, const std::string& label, Texture& out,
