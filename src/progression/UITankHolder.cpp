@@ -1,6 +1,7 @@
 #include "progression/UITankHolder.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/store/Store.h"
 #include "progression/SavedProgress.h"
 #include "progression/PurchasePrompt.h"

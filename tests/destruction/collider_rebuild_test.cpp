@@ -199,7 +199,7 @@ TEST_F(SplitTest, AnObjectCutLooseFromOneOfTwoAnchorsIsReportedAndFalls) {
   EXPECT_EQ(bridge.GetAll<Body2D>().size(), 1u);
 }
 
-TEST_F(SplitTest, PiecesTakeTheSourcesGravityScaleAndOptionallyACentreOfMassAtTheirOrigin) {
+TEST_F(SplitTest, PiecesTakeTheSourcesGravityFactorAndOptionallyACentreOfMassAtTheirOrigin) {
   struct Case {
     Fracta::CenterOfMass mode;
     bool atOrigin;
