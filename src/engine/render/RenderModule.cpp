@@ -228,7 +228,8 @@ void RenderModule::OnRender(Scene& scene) {
       return;
     }
     if (!numberedShots_) numberedShots_ = std::make_unique<ScreenshotWriter>();
-    numberedShots_->Write(*screen_, path);
+    // A GPU frame due for a numbered screenshot was read back as it was drawn.
+    numberedShots_->Write(lastFrameOnGpu_ ? *gpuFrame_ : *screen_, path);
   }
 }
 
