@@ -401,6 +401,35 @@ TEST(ShowcasePanels, TheChosenToolAndLayerAreMarked) {
   EXPECT_EQ(chosenTools, 1) << "one tool is marked";
 }
 
+// A sub-scene's information panel closes at the first press on the scene itself, so it does
+// not keep covering the objects; a press on a panel leaves it open.
+TEST(ShowcasePanels, ThePressThatStartsPlayingClosesTheInformation) {
+  GameRun run;
+  ASSERT_TRUE(run.engine().LoadScene("Showcase"));
+  run.engine().GetModule<RenderModule>()->SetSize(1280, 720);
+  run.Frames(2);
+  DemoSelection* selection = run.scene().FindFirst<DemoSelection>();
+  ASSERT_NE(selection, nullptr);
+  selection->SetScene(1);
+  run.Frames(2);
+  SceneObject* info = selection->scenes[1].information.get();
+  ASSERT_NE(info, nullptr);
+  ASSERT_TRUE(info->activeSelf());
+  const Rect panel = info->Get<RectPlacement>()->screenRect();
+  InputInjector::MouseButtonDown(0, panel.center());
+  run.Frames(1);
+  InputInjector::MouseButtonUp(0, panel.center());
+  run.Frames(1);
+  EXPECT_TRUE(info->activeSelf()) << "a press on the panel itself";
+  InputInjector::MouseButtonDown(0, {640, 360});
+  run.Frames(1);
+  InputInjector::MouseButtonUp(0, {640, 360});
+  run.Frames(1);
+  EXPECT_FALSE(info->activeSelf());
+  selection->OpenInfo(1);
+  EXPECT_TRUE(info->activeSelf()) << "Info opens it again";
+}
+
 // The aim area's hint moves out of the way of a tank that stands where it is: the enemy's tank
 // is put under the hint's middle again and again (as if it drove there), and after each frame
 // the hint no longer covers it.
