@@ -48,4 +48,5 @@ add_link_options(-sDISABLE_EXCEPTION_CATCHING=0)
 # run in the browser too (a battle frame takes about 40% less time than with the scalar ones).
 add_compile_options(-msimd128 -msse2)
 # Fills in what the C++ library of this emscripten lacks.
-add_compile_options("SHELL:$<$<COMPILE_LANGUAGE:CXX>:-include ${CMAKE_SOURCE_DIR}/web/compat/BitCast.h>")
+add_compile_options("SHELL:$<$<COMPILE_LANGUAGE:CXX>:-include ${CMAKE_SOURCE_DIR}/web/compat/BitCast.h>"
+                    "SHELL:$<$<COMPILE_LANGUAGE:CXX>:-include ${CMAKE_SOURCE_DIR}/web/compat/FloatFromChars.h>")
