@@ -14,6 +14,7 @@ class RenderModule;
 }  // namespace engine
 class AutoplayBot;
 class MatchRecorder;
+class OnlineDuel;
 class ShowcaseTour;
 
 class GameSession {
@@ -47,6 +48,7 @@ class GameSession {
   MatchRecorder* recorder_ = nullptr;
   AutoplayBot* bot_ = nullptr;
   ShowcaseTour* tour_ = nullptr;  // the showcase's autoplay tour
+  OnlineDuel* online_ = nullptr;  // an online duel's link to the other device
   int menuRounds_ = 0;  // autoplay rounds of menu, battle and reward screen
   bool windowed_ = false;
   int frameLimit_ = -1;

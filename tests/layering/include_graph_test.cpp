@@ -39,7 +39,11 @@ const std::map<std::string, std::vector<std::string>>& DirectUses() {
       {"progression", {"destruction"}},
       {"battle", {"progression"}},
       {"scenery", {"battle"}},
-      {"app", {"scenery"}},
+      // The online duel's client sits between the battle and the app.
+      {"online", {"battle"}},
+      {"app", {"scenery", "online"}},
+      // The relay server includes nothing of the game.
+      {"relay", {}},
       // The browser's entry point runs the app's game session.
       {"platform-web", {"app"}},
   };

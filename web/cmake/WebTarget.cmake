@@ -16,7 +16,7 @@ file(GLOB_RECURSE packed_assets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
 # link-list symbols name, so the types they register would be missing.
 set_target_properties(cratered PROPERTIES LINK_LIBRARIES "")
 target_link_libraries(cratered PRIVATE
-  -Wl,--whole-archive cratered_scenery cratered_battle cratered_progression cratered_destruction
+  -Wl,--whole-archive cratered_online cratered_scenery cratered_battle cratered_progression cratered_destruction
   cratered_geometry cratered_engine -Wl,--no-whole-archive
   SDL2::SDL2 PkgConfig::SDL2X box2d::box2d SQLite::SQLite3 GEOS::geos_c fmt::fmt Threads::Threads)
 
