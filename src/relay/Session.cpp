@@ -104,9 +104,9 @@ void Session::Write() {
   ws_.async_write(boost::asio::buffer(queue_.front().data), [self = shared_from_this()](beast::error_code ec, size_t) {
     if (ec) return self->End();
     self->queue_.pop_front();
-    if (self->closing_ && self->queue_.empty()) {
+    if (self->closing_) {
       self->writing_ = false;
-      return;
+      return self->SendClose();
     }
     self->Write();
   });
@@ -115,20 +115,18 @@ void Session::Write() {
 void Session::Close(websocket::close_code code, const std::string& reason) {
   if (closing_ || ended_) return;
   closing_ = true;
-  queue_.clear();
-  auto closeNow = [self = shared_from_this(), code, reason] {
-    self->ws_.async_close(websocket::close_reason(code, reason), [self](beast::error_code) { self->End(); });
-  };
-  if (!writing_) return closeNow();
-  // A write is under way: close after it.
-  boost::asio::post(ws_.get_executor(), [self = shared_from_this(), closeNow] {
-    if (self->writing_) {
-      beast::get_lowest_layer(self->ws_).cancel();
-      self->End();
-    } else {
-      closeNow();
-    }
-  });
+  closeReason_ = websocket::close_reason(code, reason);
+  // Frames not begun are dropped; the one being written finishes, then the close goes.
+  if (writing_) {
+    queue_.erase(queue_.begin() + 1, queue_.end());
+  } else {
+    queue_.clear();
+    SendClose();
+  }
+}
+
+void Session::SendClose() {
+  ws_.async_close(closeReason_, [self = shared_from_this()](beast::error_code) { self->End(); });
 }
 
 void Session::End() {

@@ -40,6 +40,7 @@ class Session : public std::enable_shared_from_this<Session> {
   void OnRead(boost::beast::error_code ec, size_t bytes);
   void Write();
   void End();
+  void SendClose();
 
   boost::beast::websocket::stream<boost::beast::tcp_stream> ws_;
   RelayServer& server_;
@@ -53,6 +54,7 @@ class Session : public std::enable_shared_from_this<Session> {
   std::deque<Frame> queue_;
   bool writing_ = false;
   bool closing_ = false;
+  boost::beast::websocket::close_reason closeReason_;
   bool ended_ = false;
   int badCommands_ = 0;
   int flooded_ = 0;
