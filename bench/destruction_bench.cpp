@@ -37,12 +37,12 @@ Polygon2DPtr Circle(Vec2 centre, float radius) {
 
 // A picture of `w` x `h` texels: solid, or ground whose surface waves across the upper half.
 std::shared_ptr<Texture> Picture(int w, int h, bool terrain) {
-  auto t = std::make_shared<Texture>(w, h, Color32{150, 110, 60, 255});
+  auto t = std::make_shared<Texture>(w, h, Rgba8{150, 110, 60, 255});
   t->filterMode = FilterMode::Point;
   if (terrain)
     for (int x = 0; x < w; ++x) {
       const int surface = int(h * (0.7 + 0.15 * std::sin(x * 0.006)));
-      for (int y = surface; y < h; ++y) t->SetPixel32(x, y, Color32{});
+      for (int y = surface; y < h; ++y) t->SetTexel(x, y, Rgba8{});
     }
   return t;
 }

@@ -84,7 +84,7 @@ BENCHMARK(BM_DestroyAndAddTerrainCollider600)->Unit(benchmark::kMicrosecond);
 void BM_DynamicPieceSetPath200(benchmark::State& state) {
   World world;
   SceneObject* piece = CreateObject("Piece");
-  piece->Add<Body2D>()->SetGravityScale(0);
+  piece->Add<Body2D>()->SetGravityFactor(0);
   PolygonCollider* collider = piece->Add<PolygonCollider>();
   // A lumpy rock of 200 corners: convex pieces for a body with mass.
   std::vector<Vec2> rock;

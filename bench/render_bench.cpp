@@ -27,7 +27,7 @@ Texture& TerrainPicture(Texture& t) {
     for (int x = 0; x < t.width(); ++x) {
       float sky = t.height() * (0.6f + 0.15f * std::sin(x * 0.01f));
       float a = std::clamp(sky - float(y), 0.0f, 1.0f);
-      t.SetPixel32(x, y, {uint8_t(90 + x % 60), uint8_t(60 + y % 40), 30, uint8_t(a * 255)});
+      t.SetTexel(x, y, {uint8_t(90 + x % 60), uint8_t(60 + y % 40), 30, uint8_t(a * 255)});
     }
   return t;
 }
@@ -43,7 +43,7 @@ void BM_AlphaTexturedFill720p(benchmark::State& state) {
   Rasterizer::SetMaxThreads(int(state.range(1)));
   Texture picture(256, 256);
   TranslucentPicture(picture).filterMode = filter;
-  Texture target(1280, 720, Color32{20, 40, 60, 255});
+  Texture target(1280, 720, Rgba8{20, 40, 60, 255});
   Rasterizer r(target);
   DrawList list;
   FullScreenQuad(list, picture, 1280, 720);
@@ -84,7 +84,7 @@ void BM_EraseBufferRedraw2048x1024(benchmark::State& state) {
   }
   Rasterizer r(target);
   for (auto _ : state) {
-    r.Clear(Color32{0, 0, 0, 0});
+    r.Clear(Rgba8{0, 0, 0, 0});
     r.DrawTexture(picture, {0, 0, float(w), float(h)});
     for (const auto& fan : holes) r.DrawTriangles(fan, {nullptr, BlendMode::Erase});
     r.CopyTo(readBack);
@@ -100,8 +100,8 @@ BENCHMARK(BM_EraseBufferRedraw2048x1024)->Arg(1)->Arg(0)->Unit(benchmark::kMilli
 // Many small tinted triangles (particles, glyph quads): set-up cost per triangle.
 void BM_SmallTriangles(benchmark::State& state) {
   Rasterizer::SetMaxThreads(1);
-  Texture target(1280, 720, Color32{0, 0, 0, 255});
-  Texture sprite(32, 32, Color32{255, 255, 255, 200});
+  Texture target(1280, 720, Rgba8{0, 0, 0, 255});
+  Texture sprite(32, 32, Rgba8{255, 255, 255, 200});
   std::mt19937 rng(3);
   std::uniform_real_distribution<float> px(0, 1270), py(0, 710);
   DrawList list;

@@ -28,25 +28,25 @@ class RedrawHook : public Behaviour {
   std::shared_ptr<Texture> output;
   void OnCameraRendered(Camera& camera) override {
     Vec3 c = camera.transform().position();
-    float h = camera.orthographicSize, w = h * camera.aspect();
-    picture->SetPass(0);
+    float h = camera.halfHeight, w = h * camera.aspect();
+    picture->Use(0);
     ImmediateDraw::Begin(ImmediateDraw::Quads);
-    ImmediateDraw::TexCoord2(0, 0);
-    ImmediateDraw::Vertex3(c.x - w, c.y - h, c.z + 0.1f);
-    ImmediateDraw::TexCoord2(1, 0);
-    ImmediateDraw::Vertex3(c.x + w, c.y - h, c.z + 0.1f);
-    ImmediateDraw::TexCoord2(1, 1);
-    ImmediateDraw::Vertex3(c.x + w, c.y + h, c.z + 0.1f);
-    ImmediateDraw::TexCoord2(0, 1);
-    ImmediateDraw::Vertex3(c.x - w, c.y + h, c.z + 0.1f);
+    ImmediateDraw::TexCoord(0, 0);
+    ImmediateDraw::Vertex(c.x - w, c.y - h, c.z + 0.1f);
+    ImmediateDraw::TexCoord(1, 0);
+    ImmediateDraw::Vertex(c.x + w, c.y - h, c.z + 0.1f);
+    ImmediateDraw::TexCoord(1, 1);
+    ImmediateDraw::Vertex(c.x + w, c.y + h, c.z + 0.1f);
+    ImmediateDraw::TexCoord(0, 1);
+    ImmediateDraw::Vertex(c.x - w, c.y + h, c.z + 0.1f);
     ImmediateDraw::End();
     for (const auto& tris : holes) {
-      erase->SetPass(0);
+      erase->Use(0);
       ImmediateDraw::Begin(ImmediateDraw::Triangles);
-      for (Vec2 p : tris) ImmediateDraw::Vertex3(c.x + p.x, c.y + p.y, c.z + 0.2f);
+      for (Vec2 p : tris) ImmediateDraw::Vertex(c.x + p.x, c.y + p.y, c.z + 0.2f);
       ImmediateDraw::End();
     }
-    Graphics::ReadPixels(*output, {0, 0, float(output->width()), float(output->height())}, 0, 0);
+    Graphics::CopyFromTarget(*output, {0, 0, float(output->width()), float(output->height())}, 0, 0);
     output->Apply();
   }
 };
@@ -57,17 +57,17 @@ void BM_EraseBufferRedraw2048x1024(benchmark::State& state) {
   SceneObject* o = CreateObject("Buffer (1)");
   o->transform().SetPosition({0, 0, -1000});
   auto* cam = o->Add<Camera>();
-  cam->nearClipPlane = 0;
-  cam->farClipPlane = 0.5f;
-  cam->orthographicSize = 5.12f;  // 100 texels per unit
+  cam->near = 0;
+  cam->far = 0.5f;
+  cam->halfHeight = 5.12f;  // 100 texels per unit
   cam->targetTexture = Ref<Texture>(std::make_shared<RenderTexture>(2048, 1024));
 
   auto pic = std::make_shared<Texture>(2048, 1024);
   for (int y = 0; y < 1024; ++y)
     for (int x = 0; x < 2048; ++x)
-      pic->SetPixel32(x, y, {uint8_t(x), uint8_t(y), uint8_t(x ^ y), uint8_t(y < 900 ? 255 : 0)});
+      pic->SetTexel(x, y, {uint8_t(x), uint8_t(y), uint8_t(x ^ y), uint8_t(y < 900 ? 255 : 0)});
   auto* hook = o->Add<RedrawHook>();
-  hook->picture = Material::Create("Sprites/Default", Ref<Texture>(pic));
+  hook->picture = Material::Create("sprite", Ref<Texture>(pic));
   hook->erase = Material::Create("Shardline/RemoveShader");
   hook->output = std::make_shared<Texture>(2048, 1024);
   // 100 round holes of 24 triangles each, spread over the picture.

@@ -52,11 +52,11 @@ struct ShowcaseEngine {
     render = engine->AddModule(std::make_unique<RenderModule>());
     engine->AddModule(std::make_unique<InputModule>());
     engine->AddModule(std::make_unique<PhysicsWorld>());
-    SceneObject* cam = CreateObject("Main Camera");
+    SceneObject* cam = CreateObject("Camera");
     cam->transform().SetPosition({0, 0, -10});
     camera = cam->Add<Camera>();
     camera->primary = true;
-    camera->orthographicSize = 6;
+    camera->halfHeight = 6;
   }
   ~ShowcaseEngine() {
     engine.reset();

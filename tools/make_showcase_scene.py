@@ -62,7 +62,7 @@ def floor(y, width):
 
 
 STAMPS = ["art/fx/scorch.svg", "art/ui/hud/star.svg", "art/ui/hud/coin.svg"]
-FALLING = {"type": "Body2D", "gravityScale": 0, "angularDrag": 0.5}
+FALLING = {"type": "Body2D", "gravityFactor": 0, "angularDamping": 0.5}
 
 SUBSCENES = [
     {
@@ -155,7 +155,7 @@ SUBSCENES = [
             obj("Wheel", [0, 0, 0], [
                 sprite("art/showcase/wheel.svg", 1),
                 {"type": "PolygonCollider"},
-                {"type": "Body2D", "gravityScale": 0, "constraints": 3, "angularDrag": 0.3},
+                {"type": "Body2D", "gravityFactor": 0, "constraints": 3, "angularDamping": 0.3},
                 {"type": "Fracta"},
                 {"type": "ControllWheel"},
             ], scale=[4, 4, 1]),
@@ -205,7 +205,7 @@ def meteor_content():
         meteors.append(obj(f"Meteor {i + 1}", [x, y + 40, 0], [
             sprite("art/showcase/meteor.svg", 3),
             {"type": "CircleCollider", "radius": 0.5},
-            {"type": "Body2D", "gravityScale": 0, "velocity": [0.8, -3]},
+            {"type": "Body2D", "gravityFactor": 0, "velocity": [0.8, -3]},
             {"type": "Gravity2D"},
             {"type": "Meteor", "modifierTexture": "art/fx/scorch.svg"},
         ], scale=[0.6, 0.6, 1]))
@@ -262,6 +262,9 @@ def text(name, value, low, high, offset, size, font, align="UpperLeft", color="#
 
 
 SELECTION = 1  # id of the DemoSelection component
+# The least height of anything pressed, in canvas units: 11.3% of the screen height even on a
+# 4:3 screen (800 x 600 gives a canvas of about 1109 x 831 units; 2560 x 1080, 1479 x 624).
+TARGET = 96
 
 
 def call(method, arg=None):
@@ -281,11 +284,15 @@ def control_panel(i, s):
     entries += [("Reset", "Reset", [call("ResetCurrentScene")], "#E0A030"),
                 ("Info", "Info", [call("OpenInfo", i)], "#5BB04A"),
                 ("Back", "Back", [call("SetScene", 0)], "#D0504A")]
-    width, gap = (180, 12) if len(entries) <= 6 else (142, 10)
-    total = len(entries) * width + (len(entries) - 1) * gap
-    for k, (name, label, calls, color) in enumerate(entries):
-        x = -total / 2 + width / 2 + k * (width + gap)
-        buttons.append(button(name, label, [x, 52], [width, 64], calls, color, 24))
+    # One row of up to six, else two rows (the upper one full), so that a 4:3 screen holds them.
+    width, gap = 160, 10
+    rows = [entries] if len(entries) <= 6 else [entries[:len(entries) - 6], entries[-6:]]
+    for r, row in enumerate(rows):
+        total = len(row) * width + (len(row) - 1) * gap
+        y = 20 + TARGET / 2 + (len(rows) - 1 - r) * (TARGET + 10)
+        for k, (name, label, calls, color) in enumerate(row):
+            x = -total / 2 + width / 2 + k * (width + gap)
+            buttons.append(button(name, label, [x, y], [width, TARGET], calls, color, 24))
     return obj(f"{s['name']} Controls", components=[
         {"type": "RectPlacement", "anchorLow": [0, 0], "anchorHigh": [1, 1], "pivot": [0.5, 0.5],
          "offset": [0, 0], "extraSize": [0, 0]}], children=buttons, active=False)
@@ -300,7 +307,7 @@ def info_panel(i, s):
     ], children=[
         text("Title", f"{i}. {s['title']}", [0, 1], [1, 1], [0, -30], [-40, 36], 23, color="#FFD23F"),
         text("Text", s["info"], [0, 0], [1, 1], [0, -22], [-40, -64], 18, wrap=True),
-        button("Close", "Close", [-70, 34], [110, 44], [call("DisableInfo")], "#6C7580", 20, anchor=(1, 0)),
+        button("Close", "Close", [-84, 62], [140, TARGET], [call("DisableInfo")], "#6C7580", 22, anchor=(1, 0)),
     ], active=False)
 
 
@@ -313,10 +320,11 @@ def overview_panel():
     ]
     for k, s in enumerate(SUBSCENES):
         col, row = k % 3, k // 3
-        children.append(button(f"Scene {k + 1}", f"{k + 1}. {s['name']}", [(col - 1) * 360, 470 - row * 110],
-                               [330, 90], [call("SetScene", k + 1)], "#3F8FD6", 28))
-    children.append(button("Main Menu", "Main Menu", [-520, 60], [220, 70],
-                           [{"target": {"ref": 2}, "method": "LoadLevel", "argument": 0}], "#D0504A", 26))
+        children.append(button(f"Scene {k + 1}", f"{k + 1}. {s['name']}", [(col - 1) * 360, 400 - row * 110],
+                               [330, TARGET], [call("SetScene", k + 1)], "#3F8FD6", 28))
+    children.append(button("Main Menu", "Main Menu", [140, 64], [220, TARGET],
+                           [{"target": {"ref": 2}, "method": "LoadLevel", "argument": 0}], "#D0504A", 26,
+                           anchor=(0, 0)))
     return obj("Overview UI", components=[
         {"type": "RectPlacement", "anchorLow": [0, 0], "anchorHigh": [1, 1], "pivot": [0.5, 0.5],
          "offset": [0, 0], "extraSize": [0, 0]}], children=children)
@@ -337,8 +345,8 @@ def template_for(s):
 def main():
     os.makedirs(f"assets/{TEMPLATES}", exist_ok=True)
     objects = [
-        obj("Main Camera", [0, 0, -10], [
-            {"type": "Camera", "primary": True, "orthographicSize": 6, "backgroundColor": "#1B1424FF"},
+        obj("Camera", [0, 0, -10], [
+            {"type": "Camera", "primary": True, "halfHeight": 6, "backgroundColor": "#1B1424FF"},
             {"type": "MakeScreenshotByMouseClick"}]),
         obj("Overview Background", [0, 0, 40], [sprite("art/demo/sky.svg", 0, "Background")],
             scale=[SPACING * (len(SUBSCENES) + 1) / 16 * 1.2, 2.2, 1], id=20),

@@ -37,7 +37,7 @@
 
   // Page parameters the game understands, as its command-line options. Values go to the
   // game's option parser as they are, which checks them as it does on the desktop.
-  const valueOptions = { scene: '--scene', seed: '--seed', frames: '--frames', size: '--size' };
+  const valueOptions = { scene: '--scene', seed: '--seed', frames: '--frames', size: '--size', renderer: '--renderer' };
   const flagOptions = { autoplay: '--autoplay' };
   function argumentsFromPage() {
     const args = [];

@@ -66,6 +66,9 @@ void AutoplayBot::Go(Step next, float wait) {
 void AutoplayBot::NoteLanding(Vec2 landing) {
   // Like a person after a miss: "that went half as far as the dots said, so aim twice
   // as far" — the ratio of the flown range to the previewed one is remembered.
+  // Only a shot with a clear path that came down near the target's height says anything
+  // about the range; one that met a hill on the way does not.
+  if (!lastShotClear_ || std::fabs(landing.y - targetY_) > kLandingHeightSlack) return;
   float previewed = previewedX_ - startX_;
   float flown = landing.x - startX_;
   if (std::fabs(previewed) > 1.0f && flown * previewed > 0) {
@@ -107,7 +110,7 @@ std::optional<AutoplayBot::Shot> AutoplayBot::ChooseShot(Player& player) {
     Shot shot;
   };
   std::vector<Candidate> candidates;
-  for (int deg = 15; deg <= 80; ++deg) {
+  for (int deg = 15; deg <= 85; ++deg) {
     float a = deg * kDeg2Rad;
     Vec2 dir{std::cos(a) * side, std::sin(a)};
     for (int l = 20; l <= 100; ++l) {
@@ -129,27 +132,40 @@ std::optional<AutoplayBot::Shot> AutoplayBot::ChooseShot(Player& player) {
   if (candidates.empty()) return std::nullopt;
   startX_ = start.x;
   previewedX_ = target.x;
+  targetY_ = target.y;
   std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) { return a.error < b.error; });
-  // Of the closest few, take the first whose path clears the ground until near the target.
-  for (size_t i = 0; i < candidates.size() && i < 60; ++i) {
+  // Of the shots that come down on the target, take the first whose path clears the ground
+  // until near it; when a hill or a rock is in the way of all of them, the one that meets it
+  // nearest the target, so that each crater opens the way a little more.
+  const Shot* digging = nullptr;
+  float diggingGap = kInfiniteDistance;
+  for (size_t i = 0; i < candidates.size() && (i < kCandidatesLooked || candidates[i].error < kOnTarget); ++i) {
     const Shot& s = candidates[i].shot;
     Vec2 v = s.direction * (s.length * speed * speed);
     Vec2 prev = start;
-    bool clear = true;
+    std::optional<Vec2> blockedAt;
     for (float t = 0.05f; t < 12.0f; t += 0.05f) {
       Vec2 p{start.x + v.x * t, start.y + v.y * t + 0.5f * g * t * t};
       if (Vec2::Distance(p, target) < 1.5f || p.y < target.y - 1.0f) break;
       Vec2 step = p - prev;
       RayHit hit = Physics::CastRay(prev, step.Normalized(), step.Length(), groundMask);
       if (hit.hit) {
-        clear = false;
+        blockedAt = hit.point;
         break;
       }
       prev = p;
     }
-    if (clear) return s;
+    if (!blockedAt) {
+      lastShotClear_ = true;
+      return s;
+    }
+    if (float gap = Vec2::Distance(*blockedAt, target); gap < diggingGap) {
+      diggingGap = gap;
+      digging = &candidates[i].shot;
+    }
   }
-  return candidates.front().shot;
+  lastShotClear_ = false;
+  return digging ? *digging : candidates.front().shot;
 }
 
 void AutoplayBot::Begin(Player& player) {

@@ -61,6 +61,14 @@ class AutoplayBot : public engine::EngineModule {
   int shooterSide_ = 0;            // the side whose shot is pending
   float startX_ = 0;       // where the last chosen shot starts and where its preview
   float previewedX_ = 0;   // comes down at the target's height
+  float targetY_ = 0;
+  bool lastShotClear_ = false;  // no ground lay on the last shot's previewed path
+  // Shots looked at for a clear path: at least this many, and every one that comes down
+  // within kOnTarget of the target.
+  static constexpr size_t kCandidatesLooked = 60;
+  static constexpr float kOnTarget = 0.6f;
+  // A landing further than this above or below the target's height met something on the way.
+  static constexpr float kLandingHeightSlack = 1.5f;
   bool shotPending_ = false;
   std::unordered_set<uint64_t> explosionsBefore_;  // explosions present when the shot left
   std::unique_ptr<MenuPilot> pilot_;

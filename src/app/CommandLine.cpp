@@ -76,7 +76,7 @@ std::string PrepareFolderOf(const std::string& file, const fs::path& dataDir) {
 std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
   CLI::App app{"Cratered: a 2D artillery duel"};
   // Values are taken as text and checked here, so every refusal says what the option accepts.
-  std::string frames, seed, size, every, rounds;
+  std::string frames, seed, size, every, rounds, renderer;
   app.add_flag("--headless", out.headless, "run without window or sound");
   auto* framesOpt = app.add_option("--frames", frames, "run N frames, then quit");
   auto* sceneOpt = app.add_option("--scene", out.scene, "start in the scene with this build index or name");
@@ -84,6 +84,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
   auto* sizeOpt = app.add_option("--size", size, "window or frame size, WxH (default 1280x720)");
   auto* dataOpt = app.add_option("--data-dir", out.dataDir, "directory of the saved progress");
   auto* shotOpt = app.add_option("--screenshot", out.screenshot, "write a PNG screenshot after the last frame");
+  auto* referenceOpt = app.add_option("--reference-screenshot", out.referenceScreenshot,
+                                      "also write the last frame as the software rasteriser draws it");
   auto* everyOpt = app.add_option("--screenshot-every", every, "also write numbered screenshots every N frames");
   app.add_flag("--autoplay", out.autoplay, "a bot plays the player's turns");
   auto* roundsOpt = app.add_option("--rounds", rounds, "with --autoplay: rounds of menu, battle and reward to play");
@@ -99,6 +101,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
   graceOpt->group("");
   delayOpt->group("");
   cutOpt->group("");
+  auto* rendererOpt = app.add_option("--renderer", renderer,
+                                     "gpu or software: who draws the screen (default: gpu in a window, software headless)");
 
   auto refuse = [&app](const std::string& line) {
     std::fprintf(stderr, "cratered: %s\n\n%s", line.c_str(), app.help().c_str());
@@ -157,12 +161,18 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
   if (sizeOpt->count() && !ParseSize(size, out.width, out.height))
     return refuse("--size expects WxH with each side from " + std::to_string(kMinSize) + " to " +
                   std::to_string(kMaxSize) + ", for example 1280x720");
+  if (rendererOpt->count()) {
+    if (renderer == "gpu") out.renderer = ScreenDrawing::Gpu;
+    else if (renderer == "software") out.renderer = ScreenDrawing::Software;
+    else return refuse("--renderer expects gpu or software");
+  }
   if (sceneOpt->count() && out.scene.empty()) return refuse("--scene expects a build index or a scene name");
-  for (auto* path : {dataOpt, shotOpt, reportOpt})
+  for (auto* path : {dataOpt, shotOpt, reportOpt, referenceOpt})
     if (path->count() && path->as<std::string>().empty()) return refuse(path->get_name() + " expects a path");
 
   const fs::path dataDir = out.dataDir.empty() ? engine::DefaultDataDirectory() : fs::path(out.dataDir);
-  for (auto [opt, file] : {std::pair{shotOpt, &out.screenshot}, std::pair{reportOpt, &out.report}}) {
+  for (auto [opt, file] : {std::pair{shotOpt, &out.screenshot}, std::pair{reportOpt, &out.report},
+                           std::pair{referenceOpt, &out.referenceScreenshot}}) {
     if (file->empty()) continue;
     if (std::string why = PrepareFolderOf(*file, dataDir); !why.empty())
       return refuse(opt->get_name() + " expects a file in an existing folder: " + why);

@@ -4,6 +4,10 @@
 #include <optional>
 #include <string>
 
+// Who draws the screen: by default the GPU in a window (where a context can be made), the
+// software rasteriser in runs without one.
+enum class ScreenDrawing { Default, Gpu, Software };
+
 struct CommandLine {
   bool headless = false;
   std::optional<int> frames;        // run this many frames, then stop
@@ -14,6 +18,7 @@ struct CommandLine {
   int height = 720;
   std::string dataDir;
   std::string screenshot;           // written after the last frame
+  std::string referenceScreenshot;  // the same frame drawn by the software rasteriser
   int screenshotEvery = 0;          // numbered screenshots every N frames
   bool autoplay = false;
   // Autoplay from the main menu: rounds of menu, battle and reward screen (0: one round
@@ -21,6 +26,9 @@ struct CommandLine {
   int rounds = 0;
   std::string report;
   bool twoPlayers = false;          // battles are two-player duels on one device
+  ScreenDrawing renderer = ScreenDrawing::Default;
+  // Whether the screen is drawn by the GPU backend in a run with (or without) a window.
+  bool GpuDrawing() const { return renderer == ScreenDrawing::Gpu || (renderer == ScreenDrawing::Default && !headless); }
   // An online duel through the relay: host a room (the level is --scene), or join one.
   bool onlineHost = false;
   std::string onlineJoin;           // the room code

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/AutoplayBot.h"
+#include "app/LayoutAudit.h"
 #include "app/MatchRecorder.h"
 #include "app/ShowcaseTour.h"
 #include "online/OnlineDuel.h"
@@ -40,11 +41,26 @@ EngineOptions EngineOptionsFrom(const CommandLine& options) {
   eo.height = options.height;
   eo.seed = options.seed;
   eo.dataDir = options.dataDir;
+  eo.gpuDrawing = options.GpuDrawing();
   return eo;
 }
 }  // namespace
 
 GameSession::GameSession(const CommandLine& options) : options_(options) {}
+
+void GameSession::OpenStore(const EngineOptions& eo) {
+  // A headless run without a data directory is a test or a demonstration: it plays on a
+  // throwaway store, so it never reads or changes the player's own save.
+  if (eo.headless && eo.dataDir.empty()) {
+    throwawayStore_ = true;
+    Store::SetCurrent(KeyValueStore::InMemory());
+    Log::Info("headless run without --data-dir: playing on a throwaway store (nothing is saved)");
+    return;
+  }
+  // Progress lives in the key-value store; a file that cannot be used is left alone and
+  // the store logs that it runs in memory.
+  Store::SetCurrent(KeyValueStore::Open(StoreFileIn(eo.dataDir.empty() ? DefaultDataDirectory() : std::filesystem::path(eo.dataDir))));
+}
 
 GameSession::~GameSession() = default;
 
@@ -56,9 +72,14 @@ std::optional<int> GameSession::Start() {
   if (options_.twoPlayers) MatchModes::Set(MatchMode::TwoPlayers);
   if (eo.headless) Time::SetClock(std::make_unique<ManualClock>(SystemWallTicks()));
 
-  // Progress lives in the key-value store; a file that cannot be used is left alone and
-  // the store logs that it runs in memory.
-  Store::SetCurrent(KeyValueStore::Open(StoreFileIn(eo.dataDir.empty() ? DefaultDataDirectory() : std::filesystem::path(eo.dataDir))));
+  std::string start = options_.scene.empty() ? "0" : options_.scene;
+  // The whole command line is accepted before the store is opened: a refused run leaves
+  // the save folder alone.
+  if (BuildList::IndexOf(start) < 0) {
+    Log::Error("no scene \"{}\" in the build list ({} scenes)", start, BuildList::Count());
+    return 2;
+  }
+  OpenStore(eo);
 
   engine_ = std::make_unique<Engine>(eo);
   Engine& engine = *engine_;
@@ -72,7 +93,7 @@ std::optional<int> GameSession::Start() {
   // The stand-in ad service shows its own panel; test mode, as no real network exists.
   AdService::Initialize("cratered", true);
   recorder_ = engine.AddModule(std::make_unique<MatchRecorder>());
-  std::string start = options_.scene.empty() ? "0" : options_.scene;
+  if (!options_.report.empty()) layout_ = engine.AddModule(std::make_unique<LayoutAudit>());
   if (options_.online()) {
     // The duel's lobby is the main menu; the host's --scene is the level both will play.
     OnlineDuel::Options online;
@@ -100,21 +121,20 @@ std::optional<int> GameSession::Start() {
   // On the showcase a visitor's tour plays instead of a match; its pictures go next to the
   // screenshot file, or to the data directory's screenshots folder.
   if (options_.autoplay) {
-    std::filesystem::path shots = !options_.screenshot.empty()
-                                      ? std::filesystem::path(options_.screenshot)
-                                      : (eo.dataDir.empty() ? DefaultDataDirectory() : std::filesystem::path(eo.dataDir)) /
-                                            "screenshots" / "showcase.png";
+    // (A throwaway run keeps them out of the player's data folder too.)
+    const std::filesystem::path folder = throwawayStore_ ? std::filesystem::temp_directory_path() / "cratered"
+                                         : eo.dataDir.empty() ? DefaultDataDirectory()
+                                                              : std::filesystem::path(eo.dataDir);
+    std::filesystem::path shots = !options_.screenshot.empty() ? std::filesystem::path(options_.screenshot)
+                                                               : folder / "screenshots" / "showcase.png";
     tour_ = engine.AddModule(std::make_unique<ShowcaseTour>(shots));
   }
   // Headless frames are only drawn when a picture of them is wanted.
   if (!render_->hasWindow()) render_->SetScreenDrawing(false);
+  // A GPU frame shown in a window is gone after the swap: keep copies for the final screenshot.
+  if (render_->hasWindow() && render_->gpu() && !options_.screenshot.empty()) render_->SetFrameReadBack(true);
   if (options_.screenshotEvery > 0 && !options_.screenshot.empty())
     render_->SetScreenshotEvery(options_.screenshotEvery, RenderModule::NumberedPattern(options_.screenshot));
-  if (BuildList::IndexOf(start) < 0) {
-    Log::Error("no scene \"{}\" in the build list ({} scenes)", start, BuildList::Count());
-    engine_.reset();
-    return 2;
-  }
   engine.LoadScene(start);
   windowed_ = render_->hasWindow();
   if (!windowed_ && !eo.headless) Log::Info("no window could open: running headless");
@@ -161,7 +181,11 @@ int GameSession::Finish() {
     if (!render_->lastFrameDrawn()) render_->DrawScreen(engine_->scene());
     if (!render_->SaveScreenshot(options_.screenshot)) exitCode = 1;
   }
+  if (!options_.referenceScreenshot.empty() &&
+      !render_->SaveReferenceScreenshot(engine_->scene(), options_.referenceScreenshot))
+    exitCode = 1;
   recorder_->WriteReport();
+  if (layout_) layout_->WriteReport();
   if (tour_ && tour_->shotsTaken() > 0) RunReport::Set("tourShots", tour_->shotsTaken());
   if (bot_) bot_->WriteReport();
   if (online_) online_->WriteReport();
@@ -171,6 +195,7 @@ int GameSession::Finish() {
   engine_.reset();
   render_ = nullptr;
   recorder_ = nullptr;
+  layout_ = nullptr;
   bot_ = nullptr;
   tour_ = nullptr;
   online_ = nullptr;
@@ -179,6 +204,7 @@ int GameSession::Finish() {
   RunReport::Set("warnings", Log::WarningCount());
   RunReport::Set("errors", Log::ErrorCount());
   RunReport::Set("persistentStore", Store::Current().IsPersistent());
+  if (throwawayStore_) RunReport::Set("throwawayStore", true);
   // The coins the run leaves stored (the next run starts from them): the balance, and what
   // the last won battle earned.
   RunReport::Set("coins", Store::Current().GetInt(SavedProgress::kCoins, SavedProgress::kCoinsDefault));

@@ -10,9 +10,11 @@
 
 namespace engine {
 class Engine;
+struct EngineOptions;
 class RenderModule;
 }  // namespace engine
 class AutoplayBot;
+class LayoutAudit;
 class MatchRecorder;
 class OnlineDuel;
 class ShowcaseTour;
@@ -42,10 +44,15 @@ class GameSession {
   int Finish();
 
  private:
+  // Opens the player's store, or a throwaway one for a headless run without a data directory.
+  void OpenStore(const engine::EngineOptions& eo);
+
   CommandLine options_;
+  bool throwawayStore_ = false;
   std::unique_ptr<engine::Engine> engine_;
   engine::RenderModule* render_ = nullptr;
   MatchRecorder* recorder_ = nullptr;
+  LayoutAudit* layout_ = nullptr;  // with --report: the layout check of every screen shown
   AutoplayBot* bot_ = nullptr;
   ShowcaseTour* tour_ = nullptr;  // the showcase's autoplay tour
   OnlineDuel* online_ = nullptr;  // an online duel's link to the other device

@@ -29,7 +29,7 @@ using Path = std::function<Vec2(float t)>;  // a gesture in the sub-scene's fram
 // Screen point of a point given relative to the current sub-scene's centre.
 Vec2 ScreenOf(Vec2 local) {
   DemoSelection* s = DemoSelection::instance.get();
-  Camera* camera = Camera::main();
+  Camera* camera = Camera::Primary();
   if (!s || !camera || s->sceneID < 0 || s->sceneID >= int(s->scenes.size())) return {};
   const DemoScene& scene = s->scenes[size_t(s->sceneID)];
   Vec3 c = scene.center ? scene.center->position() : Vec3{};

@@ -44,7 +44,7 @@ void CameraZoom::DeactivateZoom() { canZoom = false; }
 void CameraZoom::OnFixedStep() {
   const GameManager* match = GameManager::instance ? GameManager::instance.get() : nullptr;
   if (!match || match->gameState == GameManager::State::Waiting || !canZoom) return;
-  const Camera* camera = Camera::main();
+  const Camera* camera = Camera::Primary();
 
   if (camera && Input::MousePressed(0)) touchStart = PointerWorld(*camera);
 
@@ -65,14 +65,14 @@ void CameraZoom::OnFixedStep() {
     view.SetPosition(view.position() + drag);
   }
   // Every step, also with the wheel still: the size stays inside the bounds.
-  increment += Input::AxisValue("Mouse ScrollWheel") * zoomSpeed;
+  increment += Input::AxisValue("Scroll") * zoomSpeed;
   Zoom(increment);
 }
 
 void CameraZoom::Zoom(float increment) {
   if (!targetCamera) return;
   // The main camera shows the rig's blended view; without one the lens itself is the start.
-  const Camera* camera = Camera::main();
-  const float current = camera ? camera->orthographicSize : targetCamera->lens.orthographicSize;
-  targetCamera->lens.orthographicSize = math::Clamp(current - increment, minZoom, maxZoom);
+  const Camera* camera = Camera::Primary();
+  const float current = camera ? camera->halfHeight : targetCamera->lens.halfHeight;
+  targetCamera->lens.halfHeight = math::Clamp(current - increment, minZoom, maxZoom);
 }

@@ -66,8 +66,10 @@ void Explosion::OnOverlapBegin(Collider& other) {
   const Vec3 here = transform().position();
   const Vec3 there = target.transform().position();
 
-  if (Health* health = target.Get<Health>())
-    health->Damage(DamageAt(Vec2::Distance(here.xy(), there.xy())), kPopupOffset);
+  if (Health* health = target.Get<Health>()) {
+    const int amount = DamageAt(Vec2::Distance(here.xy(), there.xy()));
+    health->Damage(amount, kPopupOffset, amount > 0 || &target != shooter.get());
+  }
 
   if (TankController* tank = target.Get<TankController>()) {
     // Away from the explosion horizontally (+x when level with it), always upward.

@@ -40,6 +40,9 @@ class Explosion : public engine::Behaviour {
   engine::Ref<engine::SceneObject> misc;
   engine::Ref<engine::SoundClip> sound;
   bool spawnedMisc = false;
+  // The tank whose rocket made it: a blast that reaches its own tank without hurting it
+  // shows no "MISS" there (the number belongs to the tank the shot was meant for).
+  engine::Ref<engine::SceneObject> shooter;
   // Stamped around the crater on a destructible object, `scorchSize` units from its centre
   // to its sides; none: no stamp.
   engine::Ref<engine::Texture> scorchTexture;

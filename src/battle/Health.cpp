@@ -18,11 +18,11 @@ void Health::OnCreate() {
   health = maxHealth;
 }
 
-void Health::Damage(int amount, Vec3 popupOffset) {
+void Health::Damage(int amount, Vec3 popupOffset, bool showNumber) {
   health -= amount;
   Vec3 position = transform().position();
   // The number shown is the amount asked for, not what the hit points could absorb.
-  if (UIManager::instance) UIManager::instance->DamagePopup(amount, position + popupOffset);
+  if (UIManager::instance && showNumber) UIManager::instance->DamagePopup(amount, position + popupOffset);
   if (anim) anim->SetTrigger("Damage");
   if (!OnDamaged.empty()) OnDamaged.Invoke();
   if (health > 0) return;

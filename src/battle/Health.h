@@ -28,7 +28,7 @@ class Health : public engine::Behaviour {
   int health = 0;
 
   // Applies a hit; the damage number appears at the tank's position + popupOffset.
-  void Damage(int amount, engine::Vec3 popupOffset);
+  void Damage(int amount, engine::Vec3 popupOffset, bool showNumber = true);
 
   void OnCreate() override;
 };

@@ -60,7 +60,12 @@ void Player::OnFrame() {
     float x = moveJoystick ? moveJoystick->Horizontal() : 0.0f;
     if (tankController) {
       tankController->SpeedInput(x);
-      if (UIManager::instance) UIManager::instance->UpdateFuel(tankController->gas, tankController->maxGas);
+      if (UIManager::instance) {
+        // In a two-player match the gauge stands under the panel of the player whose turn it is.
+        if (GameManager::instance->twoPlayers)
+          UIManager::instance->PlaceFuelGauge(turn == GameManager::State::Enemy);
+        UIManager::instance->UpdateFuel(tankController->gas, tankController->maxGas);
+      }
     }
     // The dots show only while the tank stands still.
     if (aimDrawer) {

@@ -70,7 +70,8 @@ void Rocket::SpawnExplosion() {
     if (GameManager::instance) GameManager::instance->NextState(Explosion::kNextTurnDelay);
     return;
   }
-  Spawn(*explosion, transform().position(), Quat::Identity());
+  SceneObject* blast = Spawn(*explosion, transform().position(), Quat::Identity());
+  if (Explosion* e = blast ? blast->Get<Explosion>() : nullptr) e->shooter = shooter;
 }
 
 void Rocket::End() {

@@ -37,6 +37,8 @@ class Rocket : public engine::Behaviour, public DirectHitDamage {
   engine::Ref<engine::Body2D> rb;
   // The enemy tank once a self-aiming rocket has seen it.
   engine::Ref<engine::Transform> enemy;
+  // The tank that fired it (set at launch), handed on to its explosion.
+  engine::Ref<engine::SceneObject> shooter;
 
   int directHitDamage() const override { return damage; }
   int blastDamage() const override;

@@ -1,14 +1,12 @@
 #pragma once
 // The trajectory dots of the player's shot: dot i sits where a rocket launched now would
-// be after dotSeparation × i + dotShift physics steps, under gravity alone. The dots are
-// shown only while the launch speed exceeds drawBound. The row ends where the path first
-// meets the ground or a tank (one ray cast per segment between dots, starting at the fire
-// point): later dots are hidden and the landing marker sits on that point.
+// be after dotSeparation × i + dotShift physics steps, under gravity alone (the rocket's own
+// drag and gravity factor are left out). The dots are shown only while the launch speed
+// exceeds drawBound; the whole row is shown, wherever the path goes.
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
-#include "engine/physics/Physics.h"
 
 class TankAim;
 
@@ -27,11 +25,6 @@ class TankAim_2 : public engine::Behaviour {
   float x1 = 0;
   float y1 = 0;
   bool draw = false;
-  // Marks where the previewed path first meets the ground or a tank; hidden when it meets
-  // nothing within the dots. Optional.
-  engine::Ref<engine::Transform> landingMarker;
-  // The layers the path stops at; 0 takes "Ground" and "Tank".
-  int stopLayers = 0;
 
   // Places the dots along the path of a rocket launched with `shotForce`.
   void DrawTrajectory(engine::Vec2 shotForce);
@@ -41,9 +34,6 @@ class TankAim_2 : public engine::Behaviour {
 
  private:
   void ShowDots(bool shown);
-  void ShowMarker(bool shown);
-  // The first thing the segment from `from` to `to` meets, skipping the aiming tank.
-  engine::RayHit FirstHit(engine::Vec2 from, engine::Vec2 to) const;
   // The launch velocity the player's shot would have now.
   engine::Vec2 LaunchVelocity() const;
 };

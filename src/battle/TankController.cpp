@@ -47,7 +47,7 @@ ENGINE_REGISTER(TankController) {
 
 namespace {
 // Linear interpolation with the factor clamped to 0..1.
-Vec2 Lerp(Vec2 a, Vec2 b, float t) { return Vec2::Lerp(a, b, math::Clamp01(t)); }
+Vec2 Lerp(Vec2 a, Vec2 b, float t) { return Vec2::Lerp(a, b, math::ClampUnit(t)); }
 }  // namespace
 
 void TankController::OnCreate() {
@@ -180,6 +180,33 @@ void TankController::PositionOnTerrain2() {
     b.point = a.point + right * (2 * myStats.length);
   }
 
+  // A settled tank stays put while its contacts do and its hull is clear of the ground.
+  if (!LeftAlone()) settling_ = {};
+  if (settling_.settled) {
+    if (Vec2::Distance(a.point, settling_.leftContact) <= kSettledSlack &&
+        Vec2::Distance(b.point, settling_.rightContact) <= kSettledSlack && !HullInGround(p, t.rotation().ZDegrees()))
+      return;
+    settling_ = {};
+  } else if (LeftAlone()) {
+    const float degrees = t.rotation().ZDegrees();
+    const float move = settling_.quietFrames == 0 ? -1
+                                                  : Vec2::Distance(p, settling_.lastPosition) +
+                                                        0.01f * std::fabs(degrees - settling_.lastDegrees);
+    ++settling_.quietFrames;
+    // The glue closes a tenth of its gap a frame, so its moves shrink by a tenth; a move
+    // that shrinks less is a creep or a rocking that would go on for ever.
+    const bool stoppedClosingIn = settling_.quietFrames >= kSettleFrames && settling_.lastMove >= 0 &&
+                                  move >= kClosingInRatio * settling_.lastMove;
+    if (move >= 0 && (move < kSettledMove || stoppedClosingIn)) {
+      settling_.settled = true;
+      settling_.leftContact = a.point;
+      settling_.rightContact = b.point;
+    }
+    settling_.lastPosition = p;
+    settling_.lastDegrees = degrees;
+    settling_.lastMove = move;
+  }
+
   const Quat before = t.rotation();
   // Where the tank goes resting on `contact` with its upright turning toward `normal`.
   const auto place = [&](Vec2 normal, Vec2 contact) {
@@ -193,7 +220,13 @@ void TankController::PositionOnTerrain2() {
     const Vec2 placedUp = t.up().xy();
     return OpenProbeOrigin(contact + placedUp * myStats.height, placedUp, grounLayer);
   };
-  Vec2 placed = place((a.normal + b.normal) / 2, (a.point + b.point) / 2);
+  Vec2 normal = (a.normal + b.normal) / 2;
+  if (resting_.found && Vec2::Distance(a.point, resting_.leftContact) <= kRestingSlack &&
+      Vec2::Distance(b.point, resting_.rightContact) <= kRestingSlack)
+    normal = resting_.normal;
+  else
+    resting_ = {};
+  Vec2 placed = place(normal, (a.point + b.point) / 2);
   if (HullInGround(placed, t.rotation().ZDegrees())) {
     // The hull is caught in ground the middle probes do not see: over a crater narrower
     // than the tank they drop into it while the hull's ends lie on its rims. Probes under
@@ -226,6 +259,7 @@ void TankController::PositionOnTerrain2() {
         const float across = Vec2::Dot(up, n);
         const float s = std::fabs(across) > 1e-6f ? Vec2::Dot(leftSupport - p, n) / across : 0;
         placed = place(n, p + up * s);
+        resting_ = {true, n, a.point, b.point};
       }
     }
     const float degrees = t.rotation().ZDegrees();
@@ -260,6 +294,11 @@ Vec2 TankController::LiftHullClear(Vec2 placed, Vec2 up, float degrees) const {
     else high = mid;
   }
   return placed + up * high;
+}
+
+bool TankController::LeftAlone() const {
+  constexpr float kStill = 1e-3f;  // world units per second
+  return h == 0 && !isJumping && currentExpForce.SqrLength() == 0 && velocity.SqrLength() < kStill * kStill;
 }
 
 void TankController::OnFixedStep() {

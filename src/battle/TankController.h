@@ -45,6 +45,18 @@ class TankController : public engine::Behaviour {
   static constexpr float kHullLiftStep = 0.05f;
   static constexpr int kHullLiftSteps = 20;
   static constexpr int kHullLiftRefinements = 8;
+  // A tank left alone (no input, no push, no coasting) settles once the glue's last move was
+  // tiny, or once it has been left alone this many frames and the glue has stopped closing in
+  // (a move not clearly smaller than the one before). From then on the probes only move it when the
+  // ground under it changes.
+  static constexpr int kSettleFrames = 20;
+  static constexpr float kSettledMove = 1e-4f;  // world units (a degree counts as 0.01)
+  static constexpr float kClosingInRatio = 0.95f;
+  // How far a settled tank's probe contacts may move before it follows the ground again.
+  static constexpr float kSettledSlack = 0.02f;
+  // A resting slope found by the hull's end probes holds while the middle contacts stay
+  // within this distance of where they were when it was found.
+  static constexpr float kRestingSlack = 0.1f;
 
   // Raised once each time the fuel runs out.
   engine::Event<> OnOutOfGas;
@@ -84,6 +96,32 @@ class TankController : public engine::Behaviour {
   void OnFrame() override;
   void OnFixedStep() override;
  private:
+  // Whether nothing but the ground glue moves the tank now.
+  bool LeftAlone() const;
+  // A settled tank keeps its pose while the ground under it stays where it was. On some
+  // ground the glue never comes to rest by itself: in a hollow the middle probes' slope turns
+  // the hull into the ground and its end probes turn it back, frame after frame, and every
+  // rock cost fuel while the player only aimed.
+  struct Settling {
+    int quietFrames = 0;
+    bool settled = false;
+    engine::Vec2 leftContact, rightContact;
+    // The pose at the last frame and the move since the one before.
+    engine::Vec2 lastPosition;
+    float lastDegrees = 0;
+    float lastMove = -1;
+  };
+  Settling settling_;
+  // The slope the hull came to rest on when the middle probes' mean normal would turn it into
+  // the ground (its end probes carried it), and the contacts it was found at. While they stay
+  // near, the tank keeps turning toward that slope instead of back toward the mean normal,
+  // which would only catch the hull again.
+  struct RestingSlope {
+    bool found = false;
+    engine::Vec2 normal;
+    engine::Vec2 leftContact, rightContact;
+  };
+  RestingSlope resting_;
   // The lowest lift along `up` that frees the hull, or an infinite point when none within
   // reach does.
   engine::Vec2 LiftHullClear(engine::Vec2 placed, engine::Vec2 up, float degrees) const;

@@ -61,7 +61,7 @@ void UIManager::DamagePopup(int damage, Vec3 pos) {
     Log::Warning("UIManager: the damage number template has no text");
   }
 
-  Camera* camera = Camera::main();
+  Camera* camera = Camera::Primary();
   if (!camera) {
     Log::Warning("UIManager: no main camera to place the damage number");
     return;
@@ -92,6 +92,29 @@ Vec2 UIManager::ClearSpot(Vec2 at) {
   }
   recentPopups_.push_back({at, now});
   return at;
+}
+
+void UIManager::PlaceFuelGauge(bool rightSide) {
+  engine::Transform* gauge = fuelBar ? fuelBar->transform().parent() : nullptr;
+  // A bar straight on the canvas has no gauge of its own to move.
+  auto* placement = gauge && !gauge->object().Get<engine::Canvas>() ? gauge->object().Get<engine::RectPlacement>() : nullptr;
+  if (!placement) return;
+  if (!gaugeMoved_) {
+    gaugeMoved_ = true;
+    gaugeAnchorLow_ = placement->anchorLow;
+    gaugeAnchorHigh_ = placement->anchorHigh;
+    gaugePivot_ = placement->pivot;
+    gaugeOffset_ = placement->offset;
+  }
+  if (rightSide) {
+    placement->SetAnchors({1, gaugeAnchorLow_.y}, {1, gaugeAnchorHigh_.y});
+    placement->SetPivot({1, gaugePivot_.y});
+    placement->SetOffset({-kRightGaugeInset, gaugeOffset_.y});
+  } else {
+    placement->SetAnchors(gaugeAnchorLow_, gaugeAnchorHigh_);
+    placement->SetPivot(gaugePivot_);
+    placement->SetOffset(gaugeOffset_);
+  }
 }
 
 void UIManager::UpdateFuel(float value, float max) {

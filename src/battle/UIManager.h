@@ -39,6 +39,13 @@ class UIManager : public engine::Behaviour {
   // Shows `damage` near the world point `pos`.
   void DamagePopup(int damage, engine::Vec3 pos);
   void UpdateFuel(float value, float max);
+  // Puts the fuel gauge (the fuel bar's parent) under the health panel of the side whose
+  // turn it is: left of the pause button on the right, or where the scene placed it on the
+  // left. A two-player match moves it each turn.
+  void PlaceFuelGauge(bool rightSide);
+  // How far the gauge stands in from the screen's right edge on the right side: the pause
+  // button's width and margins.
+  static constexpr float kRightGaugeInset = 126.0f;
 
   void OnCreate() override;
   void OnDestroyed() override;
@@ -49,6 +56,9 @@ class UIManager : public engine::Behaviour {
     float shownAt;    // game seconds
   };
   std::vector<ShownPopup> recentPopups_;
+  // The gauge's placement on the left, as the scene made it, once it has been moved.
+  bool gaugeMoved_ = false;
+  engine::Vec2 gaugeAnchorLow_, gaugeAnchorHigh_, gaugePivot_, gaugeOffset_;
   // `at` moved up past the numbers shown a moment ago that it would cover.
   engine::Vec2 ClearSpot(engine::Vec2 at);
 };

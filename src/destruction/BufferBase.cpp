@@ -31,13 +31,13 @@ void BufferBase::DrawSelf() const {
   const Texture* out = destructible->outputTexture.get();
   if (!out || out->Empty() || !destructible->originalSpriteMaterial) return;
   const Transform& cam = renderCamera->transform();
-  const float o = renderCamera->orthographicSize;
+  const float o = renderCamera->halfHeight;
   const float csx = cam.localScale().x;
   const float aspect = float(out->width()) / float(out->height());
   Max2D::DrawImage(cam, *destructible->originalSpriteMaterial, Vec2{0, 0}, Vec2{o / csx * aspect, o / csx}, 0, 0.1f);
 }
 
-bool BufferBase::KeepsLastPicture() const { return renderCamera->clearFlags == CameraClearFlags::Nothing; }
+bool BufferBase::KeepsLastPicture() const { return renderCamera->clearMode == ClearMode::Keep; }
 
 size_t BufferBase::DrawRedraw() const {
   Fracta& d = *destructible;
@@ -120,7 +120,7 @@ PixelRect BufferBase::ChangedPixels(size_t firstModifier, size_t firstMesh) cons
   const Texture* target = d.renderTexture.get();
   if (!target || target->Empty()) return {};
   const float w = float(target->width()), h = float(target->height());
-  const float halfH = renderCamera->orthographicSize, halfW = halfH * w / h;
+  const float halfH = renderCamera->halfHeight, halfW = halfH * w / h;
   const float sx = d.transform().localScale().x;
   float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
   // A point of the object's frame lands at (x, y) x sx in the camera's space.
@@ -157,7 +157,7 @@ void BufferBase::SaveRenderTextureToSprite(const PixelRect* changed) const {
   const PixelRect whole = d.renderTexture->Bounds();
   const PixelRect r = changed ? *changed : whole;
   if (!r.Empty())
-    Graphics::ReadPixels(out, Rect{float(r.x), float(r.y), float(r.width), float(r.height)}, r.x, r.y);
+    Graphics::CopyFromTarget(out, Rect{float(r.x), float(r.y), float(r.width), float(r.height)}, r.x, r.y);
   out.Apply();
   d.outputSprite = Ref<Sprite>(Sprite::Create(d.outputTexture, Rect{0, 0, float(out.width()), float(out.height())},
                                               Vec2{0.5f, 0.5f}, d.pixelsPerUnit, kFractaSpriteExtrude,

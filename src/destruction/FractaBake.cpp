@@ -63,9 +63,9 @@ void AimBake(Fracta& copy, SceneObject& v, Rect r, float bakePixelsPerUnit, floa
   copy.renderTexture = Ref<RenderTexture>(std::make_shared<RenderTexture>(w, h, true));
   copy.outputTexture = Ref<Texture>(std::make_shared<Texture>(w, h));
   Camera& camera = *copy.buffer->renderCamera;
-  camera.orthographicSize = r.height * 0.5f;
+  camera.halfHeight = r.height * 0.5f;
   camera.transform().SetLocalPosition(camera.transform().localPosition() + Vec3(centre, -1));
-  camera.farClipPlane = 5;
+  camera.far = 5;
   camera.targetTexture = copy.renderTexture;
   v.transform().Translate(v.transform().rotation().Rotate(Vec3(centre, -1)));
   copy.spriteRenderer = Ref<SpriteRenderer>(v.Add<SpriteRenderer>());

@@ -68,11 +68,11 @@ void FractaBuffer::Set(Fracta& d) {
   // The render texture holds the object's last redraw: a later redraw builds on it.
   const bool later = d.initialized && BufferBase::incrementalRedraw &&
                      (d.textureType == Fracta::TextureType::Sprite || d.textureType == Fracta::TextureType::Mesh);
-  renderCamera->clearFlags = later ? CameraClearFlags::Nothing : CameraClearFlags::SolidColor;
+  renderCamera->clearMode = later ? ClearMode::Keep : ClearMode::Colour;
   renderCamera->targetTexture = d.renderTexture;
   const Sprite* original = d.originalSprite.get();
   if (original && original->texture.get() && original->pixelsPerUnit > 0)
-    renderCamera->orthographicSize = float(original->texture->height()) / (2 * original->pixelsPerUnit) *
+    renderCamera->halfHeight = float(original->texture->height()) / (2 * original->pixelsPerUnit) *
                                      d.transform().localScale().x;
 }
 
@@ -109,6 +109,6 @@ void FractaBuffer::AfterRender(Camera& camera) {
   SetDestructible(nullptr);
   timer_.Reset();
   renderCamera->targetTexture = nullptr;
-  renderCamera->orthographicSize = 1;
-  renderCamera->clearFlags = CameraClearFlags::SolidColor;
+  renderCamera->halfHeight = 1;
+  renderCamera->clearMode = ClearMode::Colour;
 }

@@ -5,6 +5,7 @@
 #include "destruction/FractaGeometry.h"
 #include "destruction/FractaStats.h"
 #include "engine/core/Engine.h"
+#include "engine/outlines/SpriteOutline.h"
 #include "engine/physics/Body2D.h"
 #include "geometry/Math2D.h"
 #include "geometry/Polygon2DList.h"
@@ -20,13 +21,22 @@ PolygonCollider* LivePolygonCollider(const SceneObject& object) {
   return nullptr;
 }
 
+// The picture the outline follows: the sprite shown, or for the mesh kind, which shows its
+// read-back through a mesh, a sprite made from that read-back in the same local frame.
+Ref<Sprite> TracedPicture(const Fracta& f) {
+  if (f.textureType != Fracta::TextureType::Mesh) return f.spriteRenderer ? f.spriteRenderer->sprite : Ref<Sprite>();
+  const Texture* read = f.outputTexture.get();
+  if (!read || read->Empty()) return {};
+  return Ref<Sprite>(Sprite::Create(f.outputTexture, Rect{0, 0, float(read->width()), float(read->height())},
+                                    {0.5f, 0.5f}, f.pixelsPerUnit));
+}
+
 // Whether the traced outline is the fallback of a picture with nothing opaque: a single path
 // starting with the pentagon's first two corners, scaled by half the picture's width.
-bool IsEmptyOutline(const PolygonCollider& collider, const SpriteRenderer* renderer) {
+bool IsEmptyOutline(const PolygonCollider& collider, const Sprite& picture) {
   if (collider.pathCount() != 1 || collider.GetPath(0).size() < 2) return false;
-  if (!renderer || !renderer->sprite || !renderer->sprite->texture || !(renderer->sprite->pixelsPerUnit > 0))
-    return false;
-  const float halfWidth = float(renderer->sprite->texture->width()) / (2 * renderer->sprite->pixelsPerUnit);
+  if (!picture.texture || !(picture.pixelsPerUnit > 0)) return false;
+  const float halfWidth = float(picture.texture->width()) / (2 * picture.pixelsPerUnit);
   const auto& path = collider.GetPath(0);
   return IsFallbackStart(path[0] / halfWidth, path[1] / halfWidth);
 }
@@ -36,16 +46,15 @@ bool IsEmptyOutline(const PolygonCollider& collider, const SpriteRenderer* rende
 void Fracta::UpdateCollider() {
   PolygonCollider* collider = LivePolygonCollider(object());
   if (!collider) return;
-  // Outlines are traced from the sprite shown; without one (the mesh kind) the collider
-  // keeps the outline it has.
-  if (!spriteRenderer) return;
+  const Ref<Sprite> picture = TracedPicture(*this);
+  if (!picture) return;
   // The collider keeps its identity (anchors and contacts refer to it); its outline is
-  // traced again from the sprite the redraw has just made.
-  collider->Retrace();
-  if (IsEmptyOutline(*collider, spriteRenderer.get())) {
-    Destroy(&object());
-    return;
-  }
+  // traced again from the picture the redraw has just made.
+  if (textureType == TextureType::Mesh) collider->SetPaths(SpriteColliderPaths(*picture));
+  else collider->Retrace();
+  // An emptied object goes at the end of the frame; until then it is tested like any other,
+  // so an anchored one still reports that it came loose.
+  if (IsEmptyOutline(*collider, *picture)) Destroy(&object());
   if (textureType != TextureType::Sprite) return;
   if (!split.enabled || (split.splitLimit && split.splitCount > split.maxSplits)) return;
 
@@ -108,9 +117,9 @@ void Fracta::SplitInto(const std::vector<Polygon2DPtr>& regions, const std::vect
         b->SetBodyType(body->bodyType());
         b->SetVelocity(body->velocity());
         b->SetAngularVelocity(body->angularVelocity());
-        b->SetAngularDrag(body->angularDrag());
+        b->SetAngularDamping(body->angularDamping());
         b->SetConstraints(body->constraints());
-        b->SetGravityScale(body->gravityScale());
+        b->SetGravityFactor(body->gravityFactor());
         b->SetCollisionDetection(body->collisionDetection());
         if (centerOfMass == CenterOfMass::RigidbodyOnly) b->SetCenterOfMass({0, 0});
       }

@@ -60,7 +60,7 @@ void FractaController::SetDestructionType(int type) {
 }
 
 Vec2 FractaController::GetMousePosition() const {
-  Camera* camera = Camera::main();
+  Camera* camera = Camera::Primary();
   if (!camera) return {};
   Vec2 m = Input::mousePosition();
   Vec3 w = camera->ScreenToWorld({m.x, m.y, 0});
@@ -107,7 +107,7 @@ void FractaController::OnFrame() {
 void FractaController::OnLateFrame() {
   if (EventSystem::IsPointerOverAnyUI()) return;
   auto pos = std::make_shared<Vector2D>(GetMousePosition());
-  Scroll(Input::AxisValue("Mouse ScrollWheel"));
+  Scroll(Input::AxisValue("Scroll"));
   switch (destructionType) {
     case DestructionType::LinearCut: LinearCutStep(pos); break;
     case DestructionType::ComplexCut: ComplexCutStep(pos); break;
@@ -180,10 +180,8 @@ void FractaController::ComplexCutStep(const Vector2DPtr& pos) {
     }
   } else if (mouseDown) {
     mouseDown = false;
-    if (stroke.size() < 2)
-      Log::Info("FractaController: the free-hand stroke is too short to cut anything");
-    else
-      Fracta::DestroyByComplexCutAll(complexCutLine, destructionLayer);
+    // A one-point stroke has no outline; every object ignores the empty request.
+    Fracta::DestroyByComplexCutAll(complexCutLine, destructionLayer);
     stroke.clear();
   }
 }
@@ -240,7 +238,7 @@ void FractaController::ComplexBrushStep(const Vector2DPtr& pos) {
 
 void FractaController::OnCameraRendered(Camera& camera) {
   if (!visuals.drawVisuals || destructionType != DestructionType::Modifier) return;
-  if (&camera != Camera::main() || modifierTextures.empty()) return;
+  if (&camera != Camera::Primary() || modifierTextures.empty()) return;
   if (modifierID < 0 || modifierID >= int(modifierTextures.size())) return;
   if (!stampPreview_) stampPreview_ = Ref<Material>(Material::Create(DestructionModifier::kShader));
   stampPreview_->mainTexture = modifierTextures[size_t(modifierID)];

@@ -84,12 +84,11 @@ FractaBuffer* FractaManager::SetupBuffer(SceneObject& object) {
 Camera* FractaManager::SetupCamera(SceneObject& object) {
   auto* camera = object.Add<Camera>();
   camera->orthographic = true;
-  camera->orthographicSize = 1;
-  camera->allowHDR = false;
-  camera->allowMSAA = false;
-  camera->clearFlags = CameraClearFlags::SolidColor;
-  camera->nearClipPlane = 0;
-  camera->farClipPlane = 0.5f;
+  camera->halfHeight = 1;
+  // Targets are 8-bit and single-sample: no high dynamic range or multisampling to turn off.
+  camera->clearMode = ClearMode::Colour;
+  camera->near = 0;
+  camera->far = 0.5f;
   camera->SetEnabled(false);
   return camera;
 }

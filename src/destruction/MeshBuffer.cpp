@@ -16,7 +16,7 @@ void MeshBuffer::Initialize() {
   if (!filter) filter = o.Add<MeshFilter>();
 
   const float sx = d.transform().localScale().x;
-  const float a = renderCamera->orthographicSize / sx;
+  const float a = renderCamera->halfHeight / sx;
   const Texture* out = d.outputTexture.get();
   const float dd = out && out->height() > 0 ? a * float(out->width()) / float(out->height()) : a;
   auto quad = std::make_shared<Mesh>();
@@ -48,7 +48,7 @@ void MeshBuffer::ReadBack() const {
   Fracta& d = *destructible;
   if (!d.renderTexture || !d.outputTexture) return;
   Graphics::SetActiveTarget(d.renderTexture.get());
-  Graphics::ReadPixels(*d.outputTexture,
+  Graphics::CopyFromTarget(*d.outputTexture,
                        Rect{0, 0, float(d.outputTexture->width()), float(d.outputTexture->height())}, 0, 0);
   d.outputTexture->Apply();
 }

@@ -52,12 +52,12 @@ void Max2D::Check() {
 
 void Max2D::DrawImage(const engine::Material& material, engine::Vec2 pos, engine::Vec2 size, float rot, float z) {
   gl::PushMatrix();
-  material.SetPass(0);
+  material.Use(0);
   const QuadCorners q = CornersOf(size, rot);
   gl::Begin(gl::Quads);
   for (int i = 0; i < 4; ++i) {
     gl::TexCoord(kQuadUVs[i]);
-    gl::Vertex3(pos.x + q.h * std::cos(q.t[i]), pos.y + q.h * std::sin(q.t[i]), z);
+    gl::Vertex(pos.x + q.h * std::cos(q.t[i]), pos.y + q.h * std::sin(q.t[i]), z);
   }
   gl::End();
   gl::PopMatrix();
@@ -67,13 +67,13 @@ void Max2D::DrawImage(const engine::Transform& transform, const engine::Material
                       engine::Vec2 size, float rot, float z, const Vector2D* scale) {
   const engine::Vec2 s = scale ? scale->ToVector2() : engine::Vec2{1, 1};
   gl::PushMatrix();
-  gl::MultMatrix(transform.localToWorldMatrix());
-  material.SetPass(0);
+  gl::MultiplyMatrix(transform.localToWorldMatrix());
+  material.Use(0);
   const QuadCorners q = CornersOf(size, rot);
   gl::Begin(gl::Quads);
   for (int i = 0; i < 4; ++i) {
     gl::TexCoord(kQuadUVs[i]);
-    gl::Vertex3(pos.x * s.x + q.h * s.x * std::cos(q.t[i]), pos.y * s.y + q.h * s.y * std::sin(q.t[i]), z);
+    gl::Vertex(pos.x * s.x + q.h * s.x * std::cos(q.t[i]), pos.y * s.y + q.h * s.y * std::sin(q.t[i]), z);
   }
   gl::End();
   gl::PopMatrix();
@@ -84,17 +84,17 @@ void Max2D::DrawImage(const engine::Transform& transform, const engine::Material
   const engine::Vec2 p = pos.ToVector2();
   const engine::Vec2 s = size.ToVector2();
   gl::PushMatrix();
-  gl::MultMatrix(transform.localToWorldMatrix());
-  material.SetPass(0);
+  gl::MultiplyMatrix(transform.localToWorldMatrix());
+  material.Use(0);
   gl::Begin(gl::Quads);
-  gl::TexCoord2(0, 0);
-  gl::Vertex3(p.x - s.x, p.y - s.y, z);
-  gl::TexCoord2(0, 1);
-  gl::Vertex3(p.x - s.x, p.y + s.y, z);
-  gl::TexCoord2(1, 1);
-  gl::Vertex3(p.x + s.x, p.y + s.y, z);
-  gl::TexCoord2(1, 0);
-  gl::Vertex3(p.x + s.x, p.y - s.y, z);
+  gl::TexCoord(0, 0);
+  gl::Vertex(p.x - s.x, p.y - s.y, z);
+  gl::TexCoord(0, 1);
+  gl::Vertex(p.x - s.x, p.y + s.y, z);
+  gl::TexCoord(1, 1);
+  gl::Vertex(p.x + s.x, p.y + s.y, z);
+  gl::TexCoord(1, 0);
+  gl::Vertex(p.x + s.x, p.y - s.y, z);
   gl::End();
   gl::PopMatrix();
 }
@@ -107,12 +107,12 @@ void Max2D::DrawMesh(const engine::Material& material, const engine::Mesh* mesh,
   const auto& vertices = mesh->vertices;
   const auto corner = [&](int index) {
     const engine::Vec3 v = vertices[static_cast<size_t>(index)];
-    return toWorld.MultiplyPoint({v.x * s.x, v.y * s.y, 0}).xy();
+    return toWorld.MapPoint({v.x * s.x, v.y * s.y, 0}).xy();
   };
   const auto valid = [&](int index) { return index >= 0 && static_cast<size_t>(index) < vertices.size(); };
 
   gl::PushMatrix();
-  material.SetPass(0);
+  material.Use(0);
   gl::Begin(gl::Triangles);
   const auto& t = mesh->triangles;
   for (size_t i = 0; i + 2 < t.size(); i += 3) {

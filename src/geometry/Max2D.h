@@ -20,8 +20,8 @@ class Max2D {
   static inline engine::Ref<engine::Material> defaultMaterial;     // flat colour
 
   // The materials' shader and textures.
-  static constexpr const char* kLineShader = "Legacy Shaders/Transparent/VertexLit";
-  static constexpr const char* kFlatShader = "Unlit/Color";
+  static constexpr const char* kLineShader = "tinted lines";
+  static constexpr const char* kFlatShader = "flat colour";
   static constexpr const char* kLineTexture = "Textures/LineTexture16.png";
   static constexpr const char* kLegacyLineTexture = "Textures/LegacyLineTexture.png";
 

@@ -91,7 +91,7 @@ Polygon2DPtr Polygon2D::Mapped(const engine::Mat4& matrix) const {
   auto result = New();
   result->pointsList->reserve(pointsList->size());
   for (const auto& p : *pointsList) {
-    const engine::Vec3 q = matrix.MultiplyPoint(p->ToVector3(0));
+    const engine::Vec3 q = matrix.MapPoint(p->ToVector3(0));
     result->AddPoint(q.x, q.y);
   }
   for (const auto& hole : *holesList) result->AddHole(hole->Mapped(matrix));

@@ -37,7 +37,7 @@ void Gift::OnCreate() {
   if (coinText) coinText->SetText(std::to_string(coinAmount));
 }
 
-uint64_t Gift::ReadLastOpening(uint64_t now) {
+uint64_t Gift::ReadLastOpening() {
   std::string stored = Store::Current().GetString(SavedProgress::kLastGiftOpen);
   uint64_t ticks = 0;
   auto [end, error] = std::from_chars(stored.data(), stored.data() + stored.size(), ticks);
@@ -45,23 +45,20 @@ uint64_t Gift::ReadLastOpening(uint64_t now) {
     if (!stored.empty()) Log::Warning("Gift: the stored last opening \"{}\" is not a tick count; the gift is due", stored);
     return 0;
   }
-  if (ticks > now) {
-    // A time that has not come yet (a clock that was wrong, an edited file) would hold the
-    // gift back for longer than a waiting period: count the period from now instead.
-    Log::Warning("Gift: the stored last opening lies in the future; the waiting period starts now");
-    return now;
-  }
   return ticks;
 }
 
 void Gift::OnStart() {
   AdService::Initialize("cratered", true);
-  lastGiftOpen = ReadLastOpening(Time::WallClockTicks());
+  lastGiftOpen = ReadLastOpening();
   if (giftButton) giftButton->interactable = false;
 }
 
 int64_t Gift::RemainingMilliseconds(uint64_t now) const {
-  int64_t elapsed = (static_cast<int64_t>(now) - static_cast<int64_t>(lastGiftOpen)) / 10'000;
+  // An opening later than now (a clock set back) gives a negative elapsed time, so the gift
+  // waits until the clock passes that opening plus the period. The difference is taken
+  // modulo 2^64 and read as signed, so no stored value can overflow it.
+  int64_t elapsed = static_cast<int64_t>(now - lastGiftOpen) / 10'000;
   return static_cast<int64_t>(timeToWaitMilSeconds) - elapsed;
 }
 

@@ -42,8 +42,9 @@ class Gift : public engine::Behaviour {
   // The countdown of `remaining` milliseconds: hours, "h ", minutes (two digits), "m ",
   // seconds rounded (two digits), "s ".
   static std::string CountdownText(int64_t remaining);
-  // "lastGiftOpen" as stored: 0 when absent, unparsable or (with a warning) in the future.
-  static uint64_t ReadLastOpening(uint64_t now);
+  // "lastGiftOpen" as stored: 0 when absent or (with a warning) unparsable. An opening in
+  // the future is kept: the gift waits for it plus the period.
+  static uint64_t ReadLastOpening();
 
   void OnCreate() override;
   void OnStart() override;

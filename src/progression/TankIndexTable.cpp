@@ -12,9 +12,3 @@ int TankIndexTable::IndexOf(const std::string& tankName) {
     if (kNames[i] == tankName) return static_cast<int>(i);
   return 0;
 }
-
-bool TankIndexTable::Knows(const std::string& tankName) {
-  for (std::string_view n : kNames)
-    if (n == tankName) return true;
-  return false;
-}

@@ -6,6 +6,4 @@
 namespace TankIndexTable {
 // "T-34" 0, "Desert Cat" 1, "Steel Crumbler" 2, "Assasin" 3, "Scavanger" 4; any other name 0.
 int IndexOf(const std::string& tankName);
-// Whether the table knows the name.
-bool Knows(const std::string& tankName);
 }  // namespace TankIndexTable

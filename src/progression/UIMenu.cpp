@@ -33,12 +33,9 @@ void UIMenu::OnCreate() {
   if (instance && instance.get() != this) Destroy(this);
   else instance = Ref<UIMenu>(this);
 
-  std::string inUse = Store::Current().GetString(SavedProgress::kTankInUse, SavedProgress::kTankInUseDefault);
-  if (!TankIndexTable::Knows(inUse)) {
-    Log::Warning("UIMenu: the stored tank in use \"{}\" is not a tank of the game; showing \"{}\"", inUse,
-                 SavedProgress::kTankInUseDefault);
-    inUse = std::string(SavedProgress::kTankInUseDefault);
-  }
+  // A name the animation table does not know (a tank added to the catalogue later) is shown
+  // as stored; the tank display falls back to index 0.
+  const std::string inUse = Store::Current().GetString(SavedProgress::kTankInUse, SavedProgress::kTankInUseDefault);
   if (tankInUseName) tankInUseName->SetText(inUse);
   ShowTank(inUse);
   UpdateCoins();

@@ -117,13 +117,13 @@ void DemoSelection::DisableInfo() {
 void DemoSelection::OnFrame() {
   if (sceneID < 0 || sceneID >= int(scenes.size())) return;
   const DemoScene& current = scenes[size_t(sceneID)];
-  Camera* camera = Camera::main();
+  Camera* camera = Camera::Primary();
   if (camera && current.center && current.tracked) {
     Vec3 c = current.center->position();
     Vec3 t = current.tracked->position();
     float rot = std::atan2(t.y - c.y, t.x - c.x);
     Vec2 aim{c.x + current.distance * std::cos(rot), c.y + current.distance * std::sin(rot)};
-    camera->orthographicSize = (1 - kEase) * camera->orthographicSize + kEase * current.cameraSize;
+    camera->halfHeight = (1 - kEase) * camera->halfHeight + kEase * current.cameraSize;
     Transform& ct = camera->transform();
     ct.SetRotation(Quat::Nlerp(ct.rotation(), Quat::FromZDegrees((rot - kPi / 2) * 57.29578f), kEase));
     Vec3 p = ct.position();

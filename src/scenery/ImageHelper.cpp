@@ -8,10 +8,10 @@ using namespace engine;
 
 namespace ImageHelper {
 
-std::vector<Color32> ResizeCanvas(std::span<const Color32> pixels, int oldWidth, int oldHeight, int width,
+std::vector<Rgba8> ResizeCanvas(std::span<const Rgba8> pixels, int oldWidth, int oldHeight, int width,
                                   int height) {
   if (width <= 0 || height <= 0) return {};
-  std::vector<Color32> out(size_t(width) * size_t(height), Color32{0, 0, 0, 0});
+  std::vector<Rgba8> out(size_t(width) * size_t(height), Rgba8{0, 0, 0, 0});
   if (oldWidth <= 0 || oldHeight <= 0 || pixels.size() < size_t(oldWidth) * size_t(oldHeight)) {
     Log::Error("ImageHelper: {} pixels do not make a {}x{} picture; the canvas stays empty", pixels.size(),
                oldWidth, oldHeight);
@@ -33,12 +33,12 @@ std::vector<Color32> ResizeCanvas(std::span<const Color32> pixels, int oldWidth,
   return out;
 }
 
-std::vector<Color32> ResizeCanvas(Texture& texture, int width, int height) {
-  std::vector<Color32> pixels =
-      ResizeCanvas(texture.GetPixels32(), texture.width(), texture.height(), width, height);
+std::vector<Rgba8> ResizeCanvas(Texture& texture, int width, int height) {
+  std::vector<Rgba8> pixels =
+      ResizeCanvas(texture.GetTexels(), texture.width(), texture.height(), width, height);
   if (pixels.empty()) return pixels;
   texture.Resize(width, height);
-  texture.SetPixels32(pixels);
+  texture.SetTexels(pixels);
   texture.Apply();
   return pixels;
 }
@@ -46,15 +46,15 @@ std::vector<Color32> ResizeCanvas(Texture& texture, int width, int height) {
 std::shared_ptr<Texture> CopyTexture(const Texture& copyTexture) {
   auto copy = std::make_shared<Texture>(copyTexture.width(), copyTexture.height());
   for (int x = 0; x < copyTexture.width(); ++x)
-    for (int y = 0; y < copyTexture.height(); ++y) copy->SetPixel32(x, y, copyTexture.GetPixel32(x, y));
+    for (int y = 0; y < copyTexture.height(); ++y) copy->SetTexel(x, y, copyTexture.GetTexel(x, y));
   copy->Apply();
   return copy;
 }
 
-std::vector<Color32> rotateSquare(std::span<const Color32> arr, double phi, const Texture& originTexture) {
+std::vector<Rgba8> rotateSquare(std::span<const Rgba8> arr, double phi, const Texture& originTexture) {
   const int w = originTexture.width();
   const int h = originTexture.height();
-  std::vector<Color32> out = originTexture.GetPixels32();
+  std::vector<Rgba8> out = originTexture.GetTexels();
   if (arr.size() < size_t(w) * size_t(h)) {
     Log::Error("ImageHelper: {} pixels do not fill a {}x{} picture; nothing is rotated", arr.size(), w, h);
     return out;
@@ -65,8 +65,8 @@ std::vector<Color32> rotateSquare(std::span<const Color32> arr, double phi, cons
   const double c = double(std::cos(float(phi)));
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
-      Color32& dst = out[size_t(y) * w + x];
-      dst = Color32{0, 0, 0, 0};
+      Rgba8& dst = out[size_t(y) * w + x];
+      dst = Rgba8{0, 0, 0, 0};
       const double dx = x - hw;
       const double dy = y - hh;
       const auto sy = static_cast<long long>(c * dy - s * dx + hh);
@@ -79,11 +79,11 @@ std::vector<Color32> rotateSquare(std::span<const Color32> arr, double phi, cons
 
 std::shared_ptr<Texture> RotateImage(const Texture& originTexture, int angle) {
   auto rotated = std::make_shared<Texture>(originTexture.width(), originTexture.height());
-  std::vector<Color32> pixels =
-      rotateSquare(originTexture.GetPixels32(), double(float(angle) * 0.017453292f), originTexture);
+  std::vector<Rgba8> pixels =
+      rotateSquare(originTexture.GetTexels(), double(float(angle) * 0.017453292f), originTexture);
   for (int y = 0; y < originTexture.height(); ++y)
     for (int x = 0; x < originTexture.width(); ++x)
-      rotated->SetPixel32(x, y, pixels[size_t(y) * originTexture.width() + x]);
+      rotated->SetTexel(x, y, pixels[size_t(y) * originTexture.width() + x]);
   rotated->Apply();
   return rotated;
 }

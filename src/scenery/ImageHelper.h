@@ -7,21 +7,21 @@
 #include <span>
 #include <vector>
 
-#include "engine/render/Color32.h"
+#include "engine/render/Rgba8.h"
 #include "engine/render/Texture.h"
 
 namespace ImageHelper {
 
 // A width x height canvas holding `pixels` (oldWidth x oldHeight) centred; the offsets are
 // halves of the size differences, truncated toward zero.
-std::vector<engine::Color32> ResizeCanvas(std::span<const engine::Color32> pixels, int oldWidth, int oldHeight,
+std::vector<engine::Rgba8> ResizeCanvas(std::span<const engine::Rgba8> pixels, int oldWidth, int oldHeight,
                                           int width, int height);
 // Resizes the texture's canvas in place, uploads it and returns its new pixels.
-std::vector<engine::Color32> ResizeCanvas(engine::Texture& texture, int width, int height);
+std::vector<engine::Rgba8> ResizeCanvas(engine::Texture& texture, int width, int height);
 // A new texture with the same size and pixels.
 std::shared_ptr<engine::Texture> CopyTexture(const engine::Texture& copyTexture);
 // `arr` (laid out like `originTexture`) turned by `phi` radians about the centre.
-std::vector<engine::Color32> rotateSquare(std::span<const engine::Color32> arr, double phi,
+std::vector<engine::Rgba8> rotateSquare(std::span<const engine::Rgba8> arr, double phi,
                                           const engine::Texture& originTexture);
 // A new texture: the origin turned by `angle` whole degrees.
 std::shared_ptr<engine::Texture> RotateImage(const engine::Texture& originTexture, int angle);

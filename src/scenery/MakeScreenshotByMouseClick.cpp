@@ -26,7 +26,7 @@ std::filesystem::path MakeScreenshotByMouseClick::Folder() {
 }
 
 std::string MakeScreenshotByMouseClick::FileName() const {
-  Camera* camera = mainCamera ? mainCamera.get() : Camera::main();
+  Camera* camera = mainCamera ? mainCamera.get() : Camera::Primary();
   int w = camera ? camera->pixelWidth() : 0;
   int h = camera ? camera->pixelHeight() : 0;
   std::string scene = Engine::Exists() ? Engine::Current().scene().name() : std::string();

@@ -17,7 +17,7 @@ ENGINE_REGISTER(Parallax) {
 
 void Parallax::OnStart() {
   if (!targetCamera)
-    if (Camera* main = Camera::main()) targetCamera = Ref<Transform>(&main->transform());
+    if (Camera* main = Camera::Primary()) targetCamera = Ref<Transform>(&main->transform());
   Vec3 p = transform().position();
   startPosH = p.x;
   startPosV = p.y;

@@ -117,6 +117,32 @@ TEST(AutoplayMatch, PlaysASeededTwoPlayerDuelToItsEndWithoutStoringAnything) {
   std::filesystem::remove_all(dir);
 }
 
+// The bot plays both sides of a duel and finds shots that hit, on every level: with a hill or
+// a floating rock in the way of every direct shot it digs through it. A handful of seeds per
+// level must all end with a winner (before, a third of the Hills duels went on to the frame
+// cap with one side never hitting).
+TEST(AutoplayMatch, SeededTwoPlayerDuelsOnEveryLevelEndWithAWinner) {
+  struct Case {
+    const char* level;
+    int seed;
+  };
+  const Case cases[] = {{"Hills", 1}, {"Hills", 2}, {"Hills", 4}, {"Hills", 5}, {"Desert", 4}, {"Desert", 7}, {"Snow", 1}, {"Snow", 5}};
+  auto dir = TempDir("cratered_duels");
+  for (const Case& c : cases) {
+    const auto report = dir / (std::string(c.level) + std::to_string(c.seed) + ".json");
+    ASSERT_EQ(RunProgram(std::string("--headless --two-players --autoplay --scene ") + c.level + " --seed " +
+                         std::to_string(c.seed) + " --data-dir " + (dir / "data").string() + " --report " + report.string()),
+              0);
+    nlohmann::json r = ReadJson(report);
+    const std::string outcome = r.value("outcome", "");
+    EXPECT_TRUE(outcome == "player 1 wins" || outcome == "player 2 wins") << c.level << " seed " << c.seed << ": "
+                                                                           << outcome << ", " << r.value("turns", 0)
+                                                                           << " turns";
+    EXPECT_LT(r.value("turns", 999), 60) << c.level << " seed " << c.seed;
+  }
+  std::filesystem::remove_all(dir);
+}
+
 TEST(CommandLine, BadOptionsGiveUsageAndExitCodeTwo) {
   for (const char* args : {"--bogus", "--frames -3", "--size big", "--frames", "--scene NoSuchScene --headless"})
     EXPECT_EQ(RunProgram(args), 2) << args;

@@ -41,9 +41,42 @@ TEST(CommandLineValues, EveryBadValueNamesItsOptionAndWhatItAcceptsThenExitsTwo)
 }
 
 TEST(CommandLineValues, ABigSceneIndexIsAnUnknownScene) {
-  ProgramRun run = RunCratered("--headless --frames 2 --scene 99999999999999999999");
+  const auto data = std::filesystem::temp_directory_path() / ("cratered-bigscene-" + std::to_string(getpid()));
+  ProgramRun run = RunCratered("--headless --frames 2 --scene 99999999999999999999 --data-dir " + data.string());
   EXPECT_EQ(run.exitCode, 2) << run.output;
   EXPECT_NE(run.output.find("no scene \"99999999999999999999\""), std::string::npos) << run.output;
+  EXPECT_FALSE(std::filesystem::exists(data)) << "a refused run opens no store";
+}
+
+// Runs that never reach the player's save: a refused command line (the store is opened only
+// once the whole command line has been accepted), and a headless run without --data-dir,
+// which plays on a throwaway store and says so. Each runs with a default data folder of its
+// own, which must stay untouched.
+TEST(CommandLineValues, RefusedAndHeadlessRunsLeaveTheDefaultSaveAlone) {
+  struct Case {
+    const char* args;
+    int exitCode;
+  };
+  const Case cases[] = {
+      {"--bogus", 2},
+      {"--frames -3", 2},
+      {"--scene NoSuchScene --headless", 2},
+      {"--headless --frames 2 --scene 99999999999999999999", 2},
+      {"--headless --frames 3 --scene 0", 0},
+      {"--headless --autoplay --scene Desert --frames 400", 0},
+  };
+  const auto home = std::filesystem::temp_directory_path() / ("cratered-own-home-" + std::to_string(getpid()));
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(home);
+    std::filesystem::create_directories(home);
+    ProgramRun run = RunCratered(c.args, "XDG_DATA_HOME=" + home.string());
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.args << "\n" << run.output;
+    EXPECT_TRUE(std::filesystem::is_empty(home)) << c.args << ": the default data folder was touched";
+    if (c.exitCode == 0) {
+      EXPECT_NE(run.output.find("throwaway store"), std::string::npos) << c.args << "\n" << run.output;
+    }
+  }
+  std::filesystem::remove_all(home);
 }
 
 TEST(CommandLineValues, OutputFoldersAreOnlyMadeUnderTheDataDirectory) {

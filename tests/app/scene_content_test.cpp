@@ -134,7 +134,7 @@ TEST(SceneContent, TheMenuTankFiresWhenTappedAndItsRocketBurstsOnTheGround) {
   ASSERT_NE(tank, nullptr);
   SpriteRenderer* hull = tank->object().GetInChildren<SpriteRenderer>();
   ASSERT_NE(hull, nullptr);
-  Vec3 at = Camera::main()->WorldToScreen(tank->transform().Find("Body/Hull")->position());
+  Vec3 at = Camera::Primary()->WorldToScreen(tank->transform().Find("Body/Hull")->position());
   InputInjector::Press(0, at.xy());
   run.Frames(1);
   InputInjector::Release(0);
@@ -332,6 +332,35 @@ INSTANTIATE_TEST_SUITE_P(Levels, BattleHudPause,
                          [](const ::testing::TestParamInfo<BattleHudPause::ParamType>& info) {
                            return std::string(std::get<0>(info.param)) + MatchModes::Name(std::get<1>(info.param));
                          });
+
+// In a two-player match the fuel gauge belongs to the side whose turn it is: under player 1's
+// panel in player 1's turn, under player 2's (left of the pause button) in player 2's.
+TEST(TwoPlayerHud, TheFuelGaugeStandsUnderThePanelOfThePlayerWhoseTurnItIs) {
+  MatchModes::Set(MatchMode::TwoPlayers);
+  GameRun run;
+  ASSERT_TRUE(run.engine().LoadScene("Hills"));
+  run.engine().GetModule<RenderModule>()->SetSize(1280, 720);
+  run.Frames(static_cast<int>((GameManager::kStartDelay + 0.25f) * 60));
+  auto rectOf = [&](const char* name) {
+    SceneObject* o = run.scene().Find(name);
+    EXPECT_NE(o, nullptr) << name;
+    return o ? o->Get<RectPlacement>()->screenRect() : Rect{};
+  };
+  auto underPanel = [&](const char* panel) {
+    const Rect gauge = rectOf("Fuel Gauge"), above = rectOf(panel);
+    return gauge.x >= above.x && gauge.xMax() <= above.xMax() && gauge.yMax() <= above.y;
+  };
+  ASSERT_EQ(GameManager::instance->gameState, GameManager::State::Player);
+  EXPECT_TRUE(underPanel("Player Health"));
+  GameManager::instance->ToEnemy();
+  run.Frames(2);
+  EXPECT_TRUE(underPanel("Enemy Health"));
+  EXPECT_FALSE(rectOf("Fuel Gauge").Overlaps(rectOf("Pause Button")));
+  GameManager::instance->ToPlayer();
+  run.Frames(2);
+  EXPECT_TRUE(underPanel("Player Health"));
+  MatchModes::Set(MatchMode::VersusComputer);
+}
 
 TEST(HillsLevel, AFloatingRockCutFromItsHookFallsOutOfTheBattlefield) {
   GameRun run;

@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -115,22 +117,38 @@ TEST_F(StoreKill, AKilledAutoplayMatchLeavesAStoreTheGameStartsOn) {
   std::mt19937 random(7);
   for (int round = 0; round < 4; ++round) {
     const char* bin = std::getenv("CRATERED_BIN");
+    // The child reports a failed exec through a pipe that a successful exec closes.
+    int execPipe[2];
+    ASSERT_EQ(pipe2(execPipe, O_CLOEXEC), 0);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      close(execPipe[0]);
       const std::string data = dir_.string(), seed = std::to_string(round + 1);
       int devnull = open("/dev/null", O_WRONLY);
       dup2(devnull, 1);
       dup2(devnull, 2);
       setenv("SDL_AUDIODRIVER", "dummy", 1);
       setenv("SDL_VIDEODRIVER", "dummy", 1);
-      execl(bin ? bin : "build/cratered", "cratered", "--headless", "--autoplay", "--scene", "Desert", "--seed",
+      // Round after round of menu, battle and reward, so the kill meets a running game.
+      execl(bin ? bin : "build/cratered", "cratered", "--headless", "--autoplay", "--rounds", "500", "--seed",
             seed.c_str(), "--data-dir", data.c_str(), static_cast<char*>(nullptr));
+      const int error = errno;
+      if (write(execPipe[1], &error, sizeof error) != sizeof error) _exit(126);
       _exit(127);
     }
+    close(execPipe[1]);
+    int execError = 0;
+    const bool execFailed = read(execPipe[0], &execError, sizeof execError) == sizeof execError;
+    close(execPipe[0]);
     std::this_thread::sleep_for(std::chrono::milliseconds(200 + random() % 1500));
     kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_FALSE(execFailed) << "the game could not be started: " << std::strerror(execError);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        << "the game was not running when it was killed (status " << status << ")";
+    ASSERT_TRUE(fs::exists(StoreFileIn(dir_))) << "the game had opened its store";
     LogCapture log;
     auto store = KeyValueStore::Open(StoreFileIn(dir_));
     EXPECT_TRUE(store->IsPersistent()) << store->OpenError();

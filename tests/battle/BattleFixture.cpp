@@ -51,11 +51,11 @@ Ref<SceneObject> BattleTest::Template(const std::string& path) {
   return t;
 }
 
-SceneObject* BattleTest::MakeMainCamera(float x, float y, float size) {
-  SceneObject* o = CreateObject("Main Camera");
+SceneObject* BattleTest::MakePrimaryCamera(float x, float y, float size) {
+  SceneObject* o = CreateObject("Camera");
   o->transform().SetPosition({x, y, -10});
   auto* camera = o->Add<Camera>();
   camera->primary = true;
-  camera->orthographicSize = size;
+  camera->halfHeight = size;
   return o;
 }

@@ -28,7 +28,7 @@ class BattleTest : public ::testing::Test {
   // Loads a template from the fixtures folder (failing the test when it cannot).
   engine::Ref<engine::SceneObject> Template(const std::string& path);
   // A scene camera marked primary at (x, y) looking at the world from z = -10.
-  engine::SceneObject* MakeMainCamera(float x = 0, float y = 0, float size = 5);
+  engine::SceneObject* MakePrimaryCamera(float x = 0, float y = 0, float size = 5);
 
   std::unique_ptr<engine::Engine> engine_;
   engine::ScriptedAdBackend* ads_ = nullptr;

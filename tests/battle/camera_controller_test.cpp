@@ -18,8 +18,8 @@ class CameraControllerTest : public TankTest {
  protected:
   void SetUp() override {
     TankTest::SetUp();
-    brain_ = MakeMainCamera()->Add<CameraRig>();
-    brain_->defaultBlend.style = CameraRig::BlendStyle::Cut;
+    cameraRig_ = MakePrimaryCamera()->Add<CameraRig>();
+    cameraRig_->defaultBlend.style = CameraRig::BlendStyle::Cut;
     framing_ = CreateObject("Framing Camera")->Add<VirtualCamera>();
     following_ = CreateObject("Following Camera")->Add<VirtualCamera>();
 
@@ -39,7 +39,7 @@ class CameraControllerTest : public TankTest {
   }
   bool Specific() const { return controller_->cameraAnimator->GetBool("Specific"); }
 
-  CameraRig* brain_ = nullptr;
+  CameraRig* cameraRig_ = nullptr;
   VirtualCamera* framing_ = nullptr;
   VirtualCamera* following_ = nullptr;
   CameraController* controller_ = nullptr;
@@ -55,21 +55,21 @@ T* MakeSingleton(const char* name) {
 
 TEST_F(CameraControllerTest, ARocketIsFollowedAndTheViewReturnsToBothTanksAfterTheWait) {
   EXPECT_EQ(CameraController::instance.get(), controller_);
-  EXPECT_EQ(brain_->activeCamera(), framing_);
+  EXPECT_EQ(cameraRig_->activeCamera(), framing_);
 
   controller_->ZoomTo(Ref<Transform>(target_));
   EXPECT_EQ(following_->follow.get(), target_);
   EXPECT_TRUE(Specific());
   Frame();
-  EXPECT_EQ(brain_->activeCamera(), following_);
+  EXPECT_EQ(cameraRig_->activeCamera(), following_);
 
   controller_->ZoomOut(2);
   RunFor(1.96f);
   EXPECT_TRUE(Specific());
-  EXPECT_EQ(brain_->activeCamera(), following_);
+  EXPECT_EQ(cameraRig_->activeCamera(), following_);
   RunFor(0.06f);
   EXPECT_FALSE(Specific());
-  EXPECT_EQ(brain_->activeCamera(), framing_);
+  EXPECT_EQ(cameraRig_->activeCamera(), framing_);
 }
 
 TEST_F(CameraControllerTest, TheReturnIsACallByNameThatFramesBothTanks) {

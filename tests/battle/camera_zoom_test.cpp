@@ -19,18 +19,18 @@ class CameraZoomTest : public TankTest {
     TankTest::SetUp();
     engine_->AddModule(std::make_unique<InputModule>());
     match_ = Match(GameManager::State::Player);
-    main_ = MakeMainCamera(0, 0, 5)->Get<Camera>();
+    main_ = MakePrimaryCamera(0, 0, 5)->Get<Camera>();
     view_ = CreateObject("Framing Camera")->Add<VirtualCamera>();
     view_->transform().SetPosition({0, 0, -10});
-    view_->lens.orthographicSize = 5;
+    view_->lens.halfHeight = 5;
     zoom_ = CreateObject("Zoom")->Add<CameraZoom>();
     zoom_->targetCamera = Ref<VirtualCamera>(view_);
     zoom_->ActivateZoom();
   }
   // The main camera follows the virtual camera at once, as the rig does.
-  void AddBrain() {
-    auto* brain = main_->object().Add<CameraRig>();
-    brain->defaultBlend.style = CameraRig::BlendStyle::Cut;
+  void AddCameraRig() {
+    auto* cameraRig = main_->object().Add<CameraRig>();
+    cameraRig->defaultBlend.style = CameraRig::BlendStyle::Cut;
     Frame();
   }
   Vec3 WorldUnder(Vec2 screen) const { return main_->ScreenToWorld({screen.x, screen.y, 0}); }
@@ -54,8 +54,8 @@ TEST_F(CameraZoomTest, SwitchedOffOrWhileTheMatchWaitsNothingChanges) {
   for (const Case& c : cases) {
     zoom_->canZoom = c.canZoom;
     match_->gameState = c.state;
-    main_->orthographicSize = 9;  // out of bounds, yet not pulled in
-    view_->lens.orthographicSize = 3;
+    main_->halfHeight = 9;  // out of bounds, yet not pulled in
+    view_->lens.halfHeight = 3;
     InputInjector::Scroll(2);
     InputInjector::Press(0, {600, 300});
     RunFor(0.06f);
@@ -63,7 +63,7 @@ TEST_F(CameraZoomTest, SwitchedOffOrWhileTheMatchWaitsNothingChanges) {
     RunFor(0.06f);
     InputInjector::Release(0);
     RunFor(0.06f);
-    EXPECT_EQ(view_->lens.orthographicSize, 3) << c.what;
+    EXPECT_EQ(view_->lens.halfHeight, 3) << c.what;
     EXPECT_EQ(view_->transform().position(), (Vec3{0, 0, -10})) << c.what;
   }
 }
@@ -74,10 +74,10 @@ TEST_F(CameraZoomTest, WithNoInputTheSizeIsPulledIntoItsBoundsWithinOneStep) {
     float expected;
   };
   for (const Case& c : {Case{10, 5.9f}, Case{0.5f, 1.5f}, Case{4, 4}}) {
-    main_->orthographicSize = c.mainSize;
-    view_->lens.orthographicSize = 99;
+    main_->halfHeight = c.mainSize;
+    view_->lens.halfHeight = 99;
     Frame();
-    EXPECT_FLOAT_EQ(view_->lens.orthographicSize, c.expected) << c.mainSize;
+    EXPECT_FLOAT_EQ(view_->lens.halfHeight, c.expected) << c.mainSize;
   }
 }
 
@@ -90,14 +90,14 @@ TEST_F(CameraZoomTest, TheScrollWheelZoomsByItsAxisTimesTheSpeed) {
     InputInjector::Scroll(c.steps);
     Frame();  // the wheel is read in the next physics step
     Frame();
-    EXPECT_FLOAT_EQ(view_->lens.orthographicSize, c.expected) << c.steps;
-    view_->lens.orthographicSize = 5;
+    EXPECT_FLOAT_EQ(view_->lens.halfHeight, c.expected) << c.steps;
+    view_->lens.halfHeight = 5;
     Frame();
   }
 }
 
 TEST_F(CameraZoomTest, SpreadingTwoFingersZoomsInAndTheSizeStays) {
-  AddBrain();
+  AddCameraRig();
   zoom_->zoomSpeed = 0.01f;
   InputInjector::Press(0, {500, 360});
   InputInjector::Press(1, {700, 360});
@@ -107,17 +107,17 @@ TEST_F(CameraZoomTest, SpreadingTwoFingersZoomsInAndTheSizeStays) {
   Frame();
   Frame();
   // 200 px apart before, 240 after: 40 × 0.01.
-  EXPECT_NEAR(view_->lens.orthographicSize, 4.6f, 1e-4f);
+  EXPECT_NEAR(view_->lens.halfHeight, 4.6f, 1e-4f);
   RunFor(0.2f);
-  EXPECT_NEAR(view_->lens.orthographicSize, 4.6f, 1e-4f) << "later steps keep the zoom";
-  EXPECT_NEAR(main_->orthographicSize, 4.6f, 1e-4f);
+  EXPECT_NEAR(view_->lens.halfHeight, 4.6f, 1e-4f) << "later steps keep the zoom";
+  EXPECT_NEAR(main_->halfHeight, 4.6f, 1e-4f);
   InputInjector::Release(0);
   InputInjector::Release(1);
   Frame();
 }
 
 TEST_F(CameraZoomTest, ADragKeepsTheGrabbedWorldPointUnderTheFinger) {
-  AddBrain();
+  AddCameraRig();
   const Vec2 grab{640, 360};
   InputInjector::Press(0, grab);
   RunFor(0.06f);

@@ -24,7 +24,7 @@ class DestructibleGroundTest : public TankTest {
   }
   // A w x h unit slab of ground whose top edge is at y = top, centred on x = 0.
   Fracta* Slab(float w, float h, float top, bool splits = false) {
-    auto texture = std::make_shared<Texture>(int(w * 10), int(h * 10), Color32{120, 90, 40, 255});
+    auto texture = std::make_shared<Texture>(int(w * 10), int(h * 10), Rgba8{120, 90, 40, 255});
     texture->filterMode = FilterMode::Point;
     SceneObject* o = CreateObject("Ground");
     o->transform().SetPosition({0, top - h / 2, 0});

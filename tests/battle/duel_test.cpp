@@ -47,7 +47,7 @@ class DuelTest : public MatchTest, public ::testing::WithParamInterface<Script> 
     const float dx = enemy->transform().position().x - from.x;
     // The rockets fall faster than the world's gravity alone says.
     const Body2D* rocketBody = player->Get<TankWeapons>()->weapon->rocket->Get<Body2D>();
-    const float g = -Physics::gravity().y * (rocketBody ? rocketBody->gravityScale() : 1.0f);
+    const float g = -Physics::gravity().y * (rocketBody ? rocketBody->gravityFactor() : 1.0f);
     const float launchSpeed = std::sqrt(g * std::fabs(dx));  // range v²/g at 45°
     // The launch speed is the drag length × the weapon's speed squared.
     const float drag = std::min(1.0f, launchSpeed / (weaponSpeed * weaponSpeed));

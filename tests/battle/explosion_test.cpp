@@ -6,6 +6,7 @@
 #include "TankTestSupport.h"
 #include "battle/CameraController.h"
 #include "battle/Explosion.h"
+#include "battle/UIManager.h"
 #include "battle/Health.h"
 #include "battle/ShakerManager.h"
 #include "progression/SoundManager.h"
@@ -122,7 +123,7 @@ TEST_F(ExplosionTest, OtherTriggerAreasNeitherEndNorFeedTheExplosion) {
   SceneObject* drifting = CreateObject("Drifting Area");
   drifting->transform().SetPosition({0.5f, 20, 0});
   auto* body = drifting->Add<Body2D>();
-  body->SetGravityScale(0);
+  body->SetGravityFactor(0);
   auto* area = drifting->Add<CircleCollider>();
   area->isTrigger = true;
   area->Rebuild();
@@ -178,7 +179,7 @@ TEST_F(ExplosionTest, ARealExplosionHolesADestructibleSpriteThroughItsHoleCollid
   engine_->AddModule(std::make_unique<RenderModule>());
   Assets::SetRoot(CRATERED_ASSET_DIR);  // the erase shaders; the templates are loaded already
   // A 4 x 2 unit sprite of solid ground whose top edge is at y = 0.
-  auto texture = std::make_shared<Texture>(40, 20, Color32{120, 90, 40, 255});
+  auto texture = std::make_shared<Texture>(40, 20, Rgba8{120, 90, 40, 255});
   texture->filterMode = FilterMode::Point;
   SceneObject* ground = CreateObject("Destructible Ground");
   ground->transform().SetPosition({0, -1, 0});
@@ -193,10 +194,43 @@ TEST_F(ExplosionTest, ARealExplosionHolesADestructibleSpriteThroughItsHoleCollid
   const Texture& shown = *fracta->spriteRenderer->sprite->texture;
 
   // The hole capsule (2 x 1 across the explosion's centre) took the top middle away.
-  EXPECT_EQ(shown.GetPixel32(20, 18).a, 0);
-  EXPECT_EQ(shown.GetPixel32(20, 2).a, 255);
-  EXPECT_EQ(shown.GetPixel32(2, 18).a, 255);
+  EXPECT_EQ(shown.GetTexel(20, 18).a, 0);
+  EXPECT_EQ(shown.GetTexel(20, 2).a, 255);
+  EXPECT_EQ(shown.GetTexel(2, 18).a, 255);
   const auto* collider = ground->Get<PolygonCollider>();
   EXPECT_FALSE(collider->OverlapPoint({0, -0.2f})) << "the outline follows the hole";
   EXPECT_TRUE(collider->OverlapPoint({1.5f, -0.2f}));
+}
+
+TEST_F(ExplosionTest, ABlastThatReachesItsOwnTankUnhurtShowsNoMissThere) {
+  // Point-blank, the blast reaches the shooter too: a hit on it shows its number, but a
+  // "MISS" belongs only to a tank the shot was meant for.
+  MakePrimaryCamera(0, 0, 5);
+  SceneObject* canvas = CreateObject("HUD Canvas");
+  UIManager* ui = CreateObject("HUD")->Add<UIManager>();
+  ui->HUDCanvas = Ref<Transform>(&canvas->transform());
+  ui->damagePopup = Template("templates/DamagePopup.json");
+  GroundBox({0, 0});
+  struct Case {
+    const char* what;
+    float shooterX, otherX;  // 3 or more from the blast: reached by the area, 0 damage
+    int shownNumbers;
+  };
+  const Case cases[] = {
+      {"the shooter unhurt, the other missed", 3.1f, -3.1f, 1},
+      {"the shooter hurt, the other missed", 1.5f, -3.1f, 2},
+  };
+  for (const Case& c : cases) {
+    SceneObject* shooter = SpawnTank({c.shooterX, RestingY(0)});
+    SceneObject* other = SpawnTank({c.otherX, RestingY(0)});
+    Frame();
+    const size_t before = canvas->transform().children().size();
+    SceneObject* blast = Explode({0, RestingY(0)});
+    blast->Get<Explosion>()->shooter = Ref<SceneObject>(shooter);
+    RunFor(0.1f);
+    EXPECT_EQ(canvas->transform().children().size() - before, static_cast<size_t>(c.shownNumbers)) << c.what;
+    Destroy(shooter);
+    Destroy(other);
+    Frame();
+  }
 }

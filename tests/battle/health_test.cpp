@@ -16,7 +16,7 @@ class HealthTest : public BattleTest {
  protected:
   void SetUp() override {
     BattleTest::SetUp();
-    MakeMainCamera();
+    MakePrimaryCamera();
     canvas_ = CreateObject("HUD Canvas");
     auto* ui = CreateObject("HUD")->Add<UIManager>();
     ui->HUDCanvas = Ref<Transform>(&canvas_->transform());

@@ -80,7 +80,7 @@ class DamagePopupTest : public BattleTest {
  protected:
   void SetUp() override {
     BattleTest::SetUp();
-    MakeMainCamera(0, 0, 5);
+    MakePrimaryCamera(0, 0, 5);
     canvas_ = CreateObject("HUD Canvas");
     SceneObject* hud = CreateObject("HUD");
     ui_ = hud->Add<UIManager>();

@@ -103,10 +103,9 @@ TEST_F(TankAim2Test, TheDotsObjectHidesItselfWhenThePlayersTankIsGone) {
   EXPECT_FALSE(drawer_->object().activeSelf());
 }
 
-TEST_F(TankAim2Test, TheRowEndsWhereThePathFirstMeetsTheGroundOrATankAndTheMarkerSitsThere) {
-  SceneObject* marker = CreateObject("Landing Marker", &drawer_->object().transform());
-  drawer_->landingMarker = Ref<Transform>(&marker->transform());
-  marker->SetActive(false);
+TEST_F(TankAim2Test, TheWholeRowFollowsThePathThroughGroundAndTanksAlike) {
+  // The preview is the path under gravity alone: nothing in the way shortens it or marks
+  // where the shot would land (finding that is the player's part).
   struct Case {
     const char* what;
     bool tank;  // else a wall of ground
@@ -114,9 +113,7 @@ TEST_F(TankAim2Test, TheRowEndsWhereThePathFirstMeetsTheGroundOrATankAndTheMarke
   for (const Case& c : {Case{"ground", false}, Case{"a tank", true}}) {
     SetPower(1);  // straight right at 16: the dots stand about 0.32, 0.96, 1.6 and 2.24 ahead
     Frame();
-    ASSERT_EQ(ShownDots(), 4) << c.what << ": nothing in the way yet";
-    EXPECT_FALSE(marker->activeSelf()) << c.what << ": no landing point within the dots";
-
+    ASSERT_EQ(ShownDots(), 4) << c.what;
     const Vec3 fire = drawer_->ballPos->position();
     // An obstacle whose near face stands 1.3 ahead of the fire point, between dots 1 and 2.
     SceneObject* obstacle = nullptr;
@@ -124,16 +121,9 @@ TEST_F(TankAim2Test, TheRowEndsWhereThePathFirstMeetsTheGroundOrATankAndTheMarke
     else obstacle = &GroundBox({fire.x + 1.4f, fire.y + 1}, 0.2f)->object();
     ASSERT_TRUE(obstacle);
     Frame();
-    EXPECT_EQ(ShownDots(), 2) << c.what << ": the dots past the landing point are hidden";
-    EXPECT_TRUE(drawer_->dots[1]->object().activeSelf()) << c.what;
-    EXPECT_FALSE(drawer_->dots[2]->object().activeSelf()) << c.what;
-    EXPECT_TRUE(marker->activeSelf()) << c.what;
-    EXPECT_NEAR(marker->transform().position().x, fire.x + 1.3f, 0.02f) << c.what << ": marked where it meets";
-
+    EXPECT_EQ(ShownDots(), 4) << c.what << ": every dot is shown";
+    EXPECT_NEAR(drawer_->dots[3]->position().x, fire.x + 16 * 0.14f, 1e-3f) << c.what << ": the last dot is on the path";
     Destroy(obstacle);
     Frame();
-    Frame();
-    EXPECT_EQ(ShownDots(), 4) << c.what << ": the whole row again once the way is clear";
-    EXPECT_FALSE(marker->activeSelf()) << c.what;
   }
 }

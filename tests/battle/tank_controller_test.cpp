@@ -420,3 +420,48 @@ TEST_F(TankControllerTest, DrivingIntoAWallTheTankClimbsWhatItCanAndStopsAtTheRe
     Frame();
   }
 }
+
+TEST_F(TankControllerTest, ATankStandingStillSpendsNoFuelWhereverItStands) {
+  // Only aiming: no input, no push. The ground probes settle the tank on its spot and then
+  // leave it there, so the fuel bar stays full; a pose that kept changing would be charged
+  // every frame (the fault: a tank in a hollow drained its fuel while its player aimed).
+  struct Case {
+    const char* what;
+    Vec2 leftTop;
+    float leftDegrees;
+    Vec2 rightTop;
+    float rightDegrees;
+    float spawnX;
+  };
+  const Case cases[] = {
+      {"flat ground", {-5, 0}, 0, {5, 0}, 0, 0},
+      {"a slope", {-5, 0}, 20, {5, 0}, 20, 0},
+      {"a hollow: flat, then a slope under the hull's right end", {-5, 0}, 0, {5.3f, 1.4f}, 16, 0},
+      {"a hollow between two slopes", {-4.8f, 1.3f}, -15, {4.8f, 1.3f}, 15, 0},
+      {"uneven crater rims", {-5.3f, 0}, 0, {5.3f, 0.2f}, 0, 0},
+      {"a steep crater wall at the right probe", {-5, 0}, 0, {0.2f, 0}, 72, 0},
+      {"a steep crater wall near the right probe", {-5, 0}, 0, {0.3f, 0}, 72, 0},
+      {"a crater wall under the hull's right end", {-5, 0}, 0, {0.4f, 0}, 60, 0},
+      {"a sloping crater floor against a wall", {-5, 0}, 14, {0.25f, 0.05f}, 72, 0},
+  };
+  engine_->scene().Find("Ground")->Get<BoxCollider>()->SetEnabled(false);
+  for (const Case& c : cases) {
+    Match();
+    BoxCollider* left = GroundBox(c.leftTop, 10, c.leftDegrees);
+    BoxCollider* right = GroundBox(c.rightTop, 10, c.rightDegrees);
+    TankController* tank = Tank({c.spawnX, 1});
+    ASSERT_TRUE(tank);
+    tank->ResetFuel();
+    RunFor(1.0f);  // settling in is driving the glue does, and may cost fuel
+    tank->ResetFuel();
+    const Vec2 settled = Position();
+    RunFor(3.0f);
+    EXPECT_NEAR(tank->gas, tank->maxGas, 0.01f) << c.what;
+    EXPECT_TRUE(tank->canMove) << c.what;
+    EXPECT_LT(Vec2::Distance(Position(), settled), 0.01f) << c.what;
+    Destroy(tankObject_);
+    Destroy(&left->object());
+    Destroy(&right->object());
+    Frame();
+  }
+}

@@ -83,3 +83,42 @@ TEST_F(TankWeaponsTest, WithoutAWeaponNothingIsFiredAndTheFaultIsLogged) {
   EXPECT_EQ(log.Count(LogLevel::Error), 1);
   EXPECT_FALSE(weapons_->shootEffect->isPlaying());
 }
+
+TEST_F(TankWeaponsTest, AtPointBlankTheRocketStartsInTheTouchingTankAndHitsIt) {
+  // The test tank's hull is 1 wide and its barrel runs from (0.3, 0.4) to the fire point at
+  // (1.1, 0.4): a tank standing close enough has the muzzle inside it or beyond it.
+  struct Case {
+    const char* what;
+    float otherX;
+    float startX;  // where the rocket starts
+  };
+  const Case cases[] = {
+      {"an overlapping tank, the muzzle past it", 0.55f, 0.65f},
+      {"a tank overlapping more, the muzzle clear past it", 0.4f, 0.65f},
+      {"a touching tank, the muzzle inside it", 1.0f, 0.65f},
+      {"a tank a little further, the muzzle inside it", 1.4f, 0.9f},
+      {"a tank clear of the barrel", 3.0f, 1.1f},
+  };
+  Destroy(tank_);
+  Frame();
+  for (const Case& c : cases) {
+    SceneObject* shooter = SpawnTank({0, 0});
+    SceneObject* other = SpawnTank({c.otherX, 0});
+    ASSERT_TRUE(shooter && other);
+    Frame();
+    Health* target = other->Get<Health>();
+    Health* own = shooter->Get<Health>();
+    ASSERT_TRUE(shooter->Get<TankWeapons>()->Shoot({8, 0}));
+    SceneObject* shot = engine_->scene().Find("Rocket");
+    ASSERT_TRUE(shot) << c.what;
+    EXPECT_NEAR(shot->transform().position().x, c.startX, TankWeapons::kBarrelStep + 1e-3f) << c.what;
+    EXPECT_NEAR(shot->transform().position().y, 0.4f, 1e-3f) << c.what;
+    RunFor(0.5f);
+    // The direct hit (10) is the target's; the blast reaches both.
+    EXPECT_GE(own->health - target->health, 10) << c.what << ": the shot hits the tank it points at";
+    Destroy(shooter);
+    Destroy(other);
+    if (SceneObject* left = engine_->scene().Find("Rocket")) Destroy(left);
+    Frame();
+  }
+}

@@ -45,7 +45,7 @@ void DestructionTest::RunFor(float seconds) {
   for (int frames = static_cast<int>(seconds / kFrame + 0.5f); frames > 0; --frames) Frame();
 }
 
-Ref<Sprite> DestructionTest::SolidSprite(int w, int h, Color32 c, float ppu) {
+Ref<Sprite> DestructionTest::SolidSprite(int w, int h, Rgba8 c, float ppu) {
   auto t = std::make_shared<Texture>(w, h, c);
   t->filterMode = FilterMode::Point;
   return Ref<Sprite>(Sprite::Create(Ref<Texture>(t), Rect{0, 0, float(w), float(h)}, {0.5f, 0.5f}, ppu, 1,
@@ -81,6 +81,6 @@ Polygon2DPtr DestructionTest::WorldRect(Rect world) {
   return p;
 }
 
-Color32 DestructionTest::Shown(const Fracta& f, int x, int y) {
-  return f.spriteRenderer->sprite->texture->GetPixel32(x, y);
+Rgba8 DestructionTest::Shown(const Fracta& f, int x, int y) {
+  return f.spriteRenderer->sprite->texture->GetTexel(x, y);
 }

@@ -15,7 +15,7 @@
 class DestructionTest : public ::testing::Test {
  protected:
   static constexpr float kFrame = 0.02f;
-  static constexpr engine::Color32 kOpaque{200, 100, 50, 255};
+  static constexpr engine::Rgba8 kOpaque{200, 100, 50, 255};
 
   void SetUp() override;
   void TearDown() override;
@@ -24,7 +24,7 @@ class DestructionTest : public ::testing::Test {
   void RunFor(float seconds);
 
   // A point-filtered picture of one colour, `w` x `h` texels at `ppu` texels per unit.
-  static engine::Ref<engine::Sprite> SolidSprite(int w, int h, engine::Color32 c = kOpaque, float ppu = 10);
+  static engine::Ref<engine::Sprite> SolidSprite(int w, int h, engine::Rgba8 c = kOpaque, float ppu = 10);
   // An object showing `sprite`, optionally with a traced polygon collider, and a Fracta.
   engine::SceneObject* MakeDestructible(const std::string& name, engine::Ref<engine::Sprite> sprite,
                                         bool collider = true,
@@ -33,7 +33,7 @@ class DestructionTest : public ::testing::Test {
   static Polygon2DPtr LocalRectToWorld(const engine::SceneObject& object, engine::Rect local);
   static Polygon2DPtr WorldRect(engine::Rect world);
   // Texel (x, y) of the picture the object shows now.
-  static engine::Color32 Shown(const Fracta& f, int x, int y);
+  static engine::Rgba8 Shown(const Fracta& f, int x, int y);
 
   std::unique_ptr<engine::Engine> engine_;
   engine::ManualClock* clock_ = nullptr;

@@ -83,7 +83,7 @@ TEST_F(BakeTest, ASpriteShapeBakesAtItsBakeScaleIntoASpriteDestructibleOnGround)
   EXPECT_EQ(renderer->sprite->texture->width(), 80) << "4 units at 20 texels per unit";
   EXPECT_EQ(renderer->sprite->texture->height(), 40);
   EXPECT_FLOAT_EQ(renderer->sprite->pixelsPerUnit, 20);
-  EXPECT_EQ(renderer->sprite->texture->GetPixel32(40, 20).a, 255) << "the shape was drawn into the bake";
+  EXPECT_EQ(renderer->sprite->texture->GetTexel(40, 20).a, 255) << "the shape was drawn into the bake";
   const auto* mask = v->Get<SpriteMask>();
   ASSERT_TRUE(mask && mask->sprite);
   EXPECT_FLOAT_EQ(mask->sprite->pixelsPerUnit, 10) << "the mask sprite at pixelsPerUnit";
@@ -146,7 +146,7 @@ TEST_F(BakeTest, ATilemapBakesWithoutMaskOnTheDefaultSortingLayer) {
   ASSERT_TRUE(renderer && renderer->sprite);
   EXPECT_EQ(renderer->sortingLayer, "Default");
   EXPECT_EQ(renderer->sprite->texture->width(), 30);
-  EXPECT_EQ(renderer->sprite->texture->GetPixel32(15, 5), kOpaque);
+  EXPECT_EQ(renderer->sprite->texture->GetTexel(15, 5), kOpaque);
   ASSERT_NE(v->Get<PolygonCollider>(), nullptr);
   EXPECT_TRUE(v->Get<PolygonCollider>()->OverlapPoint({1.4f, 0.5f}));
 }

@@ -9,13 +9,14 @@
 #include "destruction/FractaManager.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/SpriteMask.h"
 
 using namespace engine;
 
 namespace {
 
 constexpr int kSide = 10;
-constexpr Color32 kClear{0, 0, 0, 0};
+constexpr Rgba8 kClear{0, 0, 0, 0};
 
 // Texel (i, j) centre of a kSide x kSide picture at 10 texels per unit, in the local frame.
 Vec2 TexelCentre(int i, int j) { return {(i + 0.5f) / 10 - 0.5f, (j + 0.5f) / 10 - 0.5f}; }
@@ -56,7 +57,7 @@ TEST_F(DestructionTest, AHoleLandsWhereRequestedOnMovedTurnedAndScaledObjects) {
 
 TEST_F(DestructionTest, TheFirstRedrawShowsTheSamePictureWithPointFiltering) {
   auto sprite = SolidSprite(kSide, kSide);
-  sprite->texture->SetPixel32(3, 4, Color32{10, 20, 30, 128});
+  sprite->texture->SetTexel(3, 4, Rgba8{10, 20, 30, 128});
   sprite->texture->filterMode = FilterMode::Bilinear;
   SceneObject* o = MakeDestructible("Target", sprite);
   Frame();
@@ -65,11 +66,11 @@ TEST_F(DestructionTest, TheFirstRedrawShowsTheSamePictureWithPointFiltering) {
   const Sprite& shown = *f->spriteRenderer->sprite;
   EXPECT_NE(&shown, sprite.get()) << "a new sprite";
   EXPECT_EQ(shown.texture->filterMode, FilterMode::Point);
-  EXPECT_EQ(shown.texture->GetPixels32(), sprite->texture->GetPixels32());
+  EXPECT_EQ(shown.texture->GetTexels(), sprite->texture->GetTexels());
 }
 
 TEST_F(DestructionTest, AStampLiesUnderLaterAndEarlierHoles) {
-  auto red = std::make_shared<Texture>(4, 4, Color32{255, 0, 0, 255});
+  auto red = std::make_shared<Texture>(4, 4, Rgba8{255, 0, 0, 255});
   red->filterMode = FilterMode::Point;
   SceneObject* o = MakeDestructible("Target", SolidSprite(kSide, kSide));
   Frame();
@@ -86,7 +87,7 @@ TEST_F(DestructionTest, AStampLiesUnderLaterAndEarlierHoles) {
   for (int j = 0; j < kSide; ++j)
     for (int i = 0; i < kSide; ++i) {
       const Vec2 p = TexelCentre(i, j);
-      const Color32 got = Shown(*f, i, j);
+      const Rgba8 got = Shown(*f, i, j);
       if (Inside(p, first) || Inside(p, second)) EXPECT_EQ(got, kClear) << i << ", " << j;
       else EXPECT_EQ(got.a, 255) << i << ", " << j;
     }
@@ -148,6 +149,34 @@ TEST_F(DestructionTest, AnIdleBufferGoesAndTheNextOneTakesTheNextNumber) {
   EXPECT_EQ(FractaBuffer::GetList()[0]->transform().position(), Vec3(200, 0, -1000));
 }
 
+TEST_F(DestructionTest, BuffersIdleAsLongAsTheManagerSaysAndSeeOnlyTheirOwnSlab) {
+  FractaManager::Initialize();
+  FractaManager::instance->bufferMaxIdle = 0.3f;
+  // A picture with a transparent left column, and an opaque sheet 2 units in front of the
+  // buffer camera: beyond its half-unit slab, so the redraw never shows it.
+  auto picture = SolidSprite(kSide, kSide);
+  for (int y = 0; y < kSide; ++y) picture->texture->SetTexel(0, y, kClear);
+  SceneObject* sheet = CreateObject("Sheet");
+  sheet->transform().SetPosition({0, 0, -998});
+  sheet->Add<SpriteRenderer>()->sprite = SolidSprite(100, 100, Rgba8{255, 0, 0, 255}, 1);
+  SceneObject* o = MakeDestructible("Target", picture);
+  Frame();
+  EXPECT_EQ(Shown(*o->Get<Fracta>(), 0, 5).a, 0) << "nothing from outside the slab";
+  ASSERT_EQ(FractaBuffer::GetList().size(), 1u);
+  const FractaBuffer& buffer = *FractaBuffer::GetList()[0];
+  EXPECT_TRUE(buffer.IsFree());
+  EXPECT_FALSE(buffer.renderCamera->enabled());
+  EXPECT_FALSE(buffer.renderCamera->targetTexture);
+  EXPECT_EQ(buffer.renderCamera->halfHeight, 1) << "a free buffer's view is back to its default";
+  // The idle time counts from the last time the buffer was freed.
+  RunFor(0.2f);
+  o->Get<Fracta>()->DestroyByPolygon(WorldRect({-0.2f, -0.2f, 0.4f, 0.4f}));
+  RunFor(0.24f);
+  EXPECT_EQ(FractaBuffer::GetList().size(), 1u) << "idle for less than the manager's time";
+  RunFor(0.1f);
+  EXPECT_TRUE(FractaBuffer::GetList().empty()) << "gone after the manager's idle time";
+}
+
 TEST_F(DestructionTest, AMeshKindObjectLosesItsSpriteRendererAndShowsItsQuad) {
   SceneObject* o = MakeDestructible("Target", SolidSprite(20, kSide), false, Fracta::TextureType::Mesh);
   Frame();
@@ -162,8 +191,8 @@ TEST_F(DestructionTest, AMeshKindObjectLosesItsSpriteRendererAndShowsItsQuad) {
   EXPECT_EQ(renderer->material.get(), f->outputMaterial.get());
   f->DestroyByPolygon(WorldRect({-2, -1, 1.5f, 2}));
   Frame();
-  EXPECT_EQ(f->outputTexture->GetPixel32(1, 5), kClear);
-  EXPECT_EQ(f->outputTexture->GetPixel32(18, 5), kOpaque);
+  EXPECT_EQ(f->outputTexture->GetTexel(1, 5), kClear);
+  EXPECT_EQ(f->outputTexture->GetTexel(18, 5), kOpaque);
 }
 
 TEST_F(DestructionTest, ChunkingATwoByTwoSpriteGivesFourNamedCellsColumnFirst) {
@@ -190,9 +219,9 @@ TEST_F(DestructionTest, ChunkingATwoByTwoSpriteGivesFourNamedCellsColumnFirst) {
 }
 
 TEST_F(DestructionTest, LaterRedrawsThatKeepTheLastPictureMatchFullRedrawsTexelForTexel) {
-  auto red = Ref<Texture>(std::make_shared<Texture>(4, 4, Color32{255, 0, 0, 160}));
+  auto red = Ref<Texture>(std::make_shared<Texture>(4, 4, Rgba8{255, 0, 0, 160}));
   auto picture = SolidSprite(30, 20);
-  for (int i = 0; i < 30; ++i) picture->texture->SetPixel32(i, i % 20, Color32{uint8_t(i * 8), 30, 200, 255});
+  for (int i = 0; i < 30; ++i) picture->texture->SetTexel(i, i % 20, Rgba8{uint8_t(i * 8), 30, 200, 255});
   Fracta* objects[2];
   for (int k = 0; k < 2; ++k) {
     SceneObject* o = MakeDestructible("Target", picture);
@@ -215,8 +244,75 @@ TEST_F(DestructionTest, LaterRedrawsThatKeepTheLastPictureMatchFullRedrawsTexelF
       Frame();
     }
   }
-  EXPECT_EQ(objects[0]->outputTexture->GetPixels32(), objects[1]->outputTexture->GetPixels32());
+  EXPECT_EQ(objects[0]->outputTexture->GetTexels(), objects[1]->outputTexture->GetTexels());
   int erased = 0;
-  for (const Color32& c : objects[0]->outputTexture->GetPixels32()) erased += c.a == 0;
+  for (const Rgba8& c : objects[0]->outputTexture->GetTexels()) erased += c.a == 0;
   EXPECT_GT(erased, 20) << "the history did cut holes";
+}
+
+TEST_F(DestructionTest, ChunksArePlacedByPositionOrByPivotAndEmptyCellsAreNotMade) {
+  // A 3 x 3 unit picture whose top right quarter is transparent, in 2 x 2 cells.
+  struct Case {
+    FractaChunks::Offset offset;
+    std::vector<const char*> cells;
+  };
+  const Case cases[] = {
+      {FractaChunks::Offset::Transform, {"Chunk (0, 0)", "Chunk (0, 1)", "Chunk (1, 0)"}},
+      // Placed by pivots, a cell's fallback outline does not sit where the emptiness test
+      // looks for it, so the empty cell is made.
+      {FractaChunks::Offset::SpritePivot, {"Chunk (0, 0)", "Chunk (0, 1)", "Chunk (1, 0)", "Chunk (1, 1)"}},
+  };
+  for (const Case& c : cases) {
+    auto picture = SolidSprite(30, 30);
+    for (int y = 15; y < 30; ++y)
+      for (int x = 15; x < 30; ++x) picture->texture->SetTexel(x, y, kClear);
+    const std::string name = "Rock " + std::to_string(int(c.offset));
+    SceneObject* o = MakeDestructible(name, picture);
+    o->Get<Fracta>()->chunks.enabled = true;
+    o->Get<Fracta>()->chunks.chunkOffset = c.offset;
+    // The set-up alone: each cell's first redraw gives it a centred sprite of its own.
+    o->Get<Fracta>()->Start();
+    o->SetActive(false);  // it goes at the end of the frame; it must not start again before
+    SceneObject* first = engine_->scene().Find("Chunk (0, 0)");
+    ASSERT_TRUE(first && first->transform().parent());
+    SceneObject* root = &first->transform().parent()->object();
+    EXPECT_EQ(root->name, name);
+    std::vector<std::string> made;
+    for (int i = 0; i < root->transform().childCount(); ++i) {
+      SceneObject& cell = root->transform().GetChild(i)->object();
+      if (!cell.Get<Fracta>()) continue;  // skipped: going at the end of the frame
+      made.push_back(cell.name);
+      const float fx = cell.name[7] == '0' ? -0.5f : 0.5f, fy = cell.name[10] == '0' ? -0.5f : 0.5f;
+      const Vec2 pivot = cell.Get<SpriteRenderer>()->sprite->pivot;
+      if (c.offset == FractaChunks::Offset::Transform) {
+        EXPECT_EQ(cell.transform().localPosition(), Vec3(fx * 1.5f, fy * 1.5f, 0)) << cell.name;
+        EXPECT_EQ(pivot, Vec2(0.5f, 0.5f)) << cell.name;
+      } else {
+        EXPECT_EQ(cell.transform().localPosition(), Vec3(0, 0, 0)) << cell.name;
+        // 0.5 - offset x picture size in units / 6.
+        EXPECT_NEAR(pivot.x, 0.5f - fx * 3 / 6, 1e-6f) << cell.name;
+        EXPECT_NEAR(pivot.y, 0.5f - fy * 3 / 6, 1e-6f) << cell.name;
+      }
+    }
+    EXPECT_EQ(made, std::vector<std::string>(c.cells.begin(), c.cells.end()));
+    Destroy(root);
+    Destroy(o);
+    Frame();
+  }
+}
+
+TEST_F(DestructionTest, ASpriteMaskKeepsThePictureBeforeARequestUntilTheNextOne) {
+  SceneObject* o = MakeDestructible("Target", SolidSprite(20, kSide));
+  auto* mask = o->Add<SpriteMask>();
+  Frame();
+  auto* f = o->Get<Fracta>();
+  const Ref<Sprite> before = f->spriteRenderer->sprite;
+  f->DestroyByPolygon(WorldRect({-0.2f, -0.2f, 0.4f, 0.4f}));
+  EXPECT_EQ(mask->sprite.get(), before.get()) << "the picture the request is cut from";
+  Frame();
+  EXPECT_NE(f->spriteRenderer->sprite.get(), before.get()) << "the redraw shows a new picture";
+  EXPECT_EQ(mask->sprite.get(), before.get()) << "while the mask still holds the old one";
+  const Ref<Sprite> holed = f->spriteRenderer->sprite;
+  f->DestroyByPolygon(WorldRect({0.5f, -0.2f, 0.2f, 0.4f}));
+  EXPECT_EQ(mask->sprite.get(), holed.get());
 }

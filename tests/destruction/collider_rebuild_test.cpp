@@ -26,7 +26,7 @@ class SplitTest : public DestructionTest {
     int left = 0, right = 0;
     for (int j = 0; j < t.height(); ++j)
       for (int i = 0; i < t.width(); ++i)
-        if (t.GetPixel32(i, j).a) (i < t.width() / 2 ? left : right)++;
+        if (t.GetTexel(i, j).a) (i < t.width() / 2 ? left : right)++;
     return {left, right};
   }
   std::vector<Fracta*> Pieces(const std::string& name) {
@@ -54,10 +54,10 @@ TEST_F(SplitTest, ErasingTheWholePictureDestroysTheObjectAtItsRebuild) {
 TEST_F(SplitTest, ABandAcrossGivesTwoPiecesThatShowTheirOwnSideWithTheSourcesHistory) {
   Fracta* f = Bar();
   auto* body = f->object().Add<Body2D>();
-  body->SetGravityScale(0);
+  body->SetGravityFactor(0);
   Frame();
   body->SetVelocity({1, 0});
-  auto red = Ref<Texture>(std::make_shared<Texture>(2, 2, Color32{255, 0, 0, 255}));
+  auto red = Ref<Texture>(std::make_shared<Texture>(2, 2, Rgba8{255, 0, 0, 255}));
   f->AddModifier(red, {-0.7f, 0}, {0.2f, 0.2f}, 0);
   f->DestroyByPolygon(WorldRect({0.6f, 0.3f, 0.2f, 0.5f}));  // a notch in the right half
   Frame();
@@ -87,7 +87,7 @@ TEST_F(SplitTest, ABandAcrossGivesTwoPiecesThatShowTheirOwnSideWithTheSourcesHis
   EXPECT_EQ(lefts, 9 * 10) << "the left piece without the band's texel column";
   EXPECT_EQ(rights, 9 * 10 - 4) << "the right piece with the inherited notch";
   const Fracta* left = OpaqueSides(*pieces[0]).first ? pieces[0] : pieces[1];
-  EXPECT_EQ(left->spriteRenderer->sprite->texture->GetPixel32(3, 5), (Color32{255, 0, 0, 255}))
+  EXPECT_EQ(left->spriteRenderer->sprite->texture->GetTexel(3, 5), (Rgba8{255, 0, 0, 255}))
       << "the stamp came along";
 }
 
@@ -106,7 +106,7 @@ TEST_F(SplitTest, CrumbsLeftByACutAreNoPiecesAndAreErasedFromThePieces) {
   Frame();
   for (Fracta* p : pieces) {
     ASSERT_TRUE(p->initialized);
-    EXPECT_EQ(p->spriteRenderer->sprite->texture->GetPixel32(15, 5).a, 0) << p->object().name << ": crumb erased";
+    EXPECT_EQ(p->spriteRenderer->sprite->texture->GetTexel(15, 5).a, 0) << p->object().name << ": crumb erased";
   }
   Frame();
   EXPECT_EQ(Pieces("Bar").size(), 2u) << "and the pieces do not split again";
@@ -181,4 +181,97 @@ TEST_F(SplitTest, AnObjectCutLooseFromOneOfTwoAnchorsIsReportedAndFalls) {
   const float y = bridge.transform().position().y;
   RunFor(0.5f);
   EXPECT_LT(bridge.transform().position().y, y - 0.5f) << "it falls";
+}
+
+TEST_F(SplitTest, PiecesTakeTheSourcesGravityScaleAndOptionallyACentreOfMassAtTheirOrigin) {
+  struct Case {
+    Fracta::CenterOfMass mode;
+    bool atOrigin;
+  };
+  for (Case c : {Case{Fracta::CenterOfMass::Default, false}, Case{Fracta::CenterOfMass::RigidbodyOnly, true}}) {
+    const std::string name = "Bar " + std::to_string(int(c.mode));
+    Fracta* f = Bar(name);
+    f->centerOfMass = c.mode;
+    f->object().Add<Body2D>()->SetGravityFactor(0.25f);
+    Frame();
+    f->DestroyByPolygon(WorldRect({-0.1f, -1, 0.2f, 2}));
+    Frame();
+    std::vector<Fracta*> pieces = Pieces(name);
+    ASSERT_EQ(pieces.size(), 2u);
+    for (Fracta* p : pieces) {
+      const auto* b = p->object().Get<Body2D>();
+      ASSERT_NE(b, nullptr);
+      EXPECT_EQ(b->gravityFactor(), 0.25f) << p->object().name;
+      EXPECT_EQ(p->centerOfMass, c.mode);
+      // A half bar's own centre of mass lies half a unit beside its origin.
+      EXPECT_EQ(std::abs(b->centerOfMass().x) < 1e-4f, c.atOrigin) << p->object().name << " " << b->centerOfMass().x;
+    }
+  }
+}
+
+TEST_F(SplitTest, AnAnchorInsideAHoleIsLostAndTheAnchorTypeDecidesWhetherTheObjectFalls) {
+  for (FractaAnchors::AnchorType type : {FractaAnchors::AnchorType::AttachRigidbody, FractaAnchors::AnchorType::Nothing}) {
+    Fracta* f = Bar("Plate " + std::to_string(int(type)));
+    SceneObject* post = CreateObject("Post");
+    post->transform().SetPosition({0.5f, 0, 0});
+    auto* anchor = post->Add<BoxCollider>();
+    anchor->size = {0.2f, 0.2f};
+    auto* holder = f->object().Add<FractaAnchors>();
+    holder->anchorColliders = {Ref<Collider>(anchor)};
+    holder->anchorType = type;
+    int reports = 0;
+    f->AddAnchorEvent([&](FractaEvent&) { ++reports; });
+    Frame();
+    f->DestroyByPolygon(WorldRect({-0.5f, -0.2f, 0.2f, 0.4f}));  // a hole beside the post
+    Frame();
+    EXPECT_EQ(reports, 0) << "still on its anchor";
+    f->DestroyByPolygon(WorldRect({0.3f, -0.2f, 0.4f, 0.4f}));  // a hole around the post
+    Frame();
+    ASSERT_EQ(f->object().Get<PolygonCollider>()->pathCount(), 3) << "an outline and two holes";
+    EXPECT_EQ(reports, 1) << "an anchor inside a hole no longer holds";
+    EXPECT_EQ(f->object().Get<Body2D>() != nullptr, type == FractaAnchors::AnchorType::AttachRigidbody);
+    Destroy(&f->object());
+    Destroy(post);
+    Frame();
+  }
+}
+
+TEST_F(SplitTest, AnEmptiedAnchoredObjectStillReportsThatItCameLooseAsItGoes) {
+  Fracta* f = Bar("Sign");
+  // A post at the top right corner: it holds the bar, but not the fallback outline that an
+  // emptied bar gets.
+  SceneObject* post = CreateObject("Post");
+  post->transform().SetPosition({1.1f, 0.6f, 0});
+  auto* anchor = post->Add<BoxCollider>();
+  anchor->size = {0.4f, 0.4f};
+  f->object().Add<FractaAnchors>()->anchorColliders = {Ref<Collider>(anchor)};
+  std::vector<Ref<SceneObject>> reported;
+  f->AddAnchorEvent([&](FractaEvent& e) { reported = e.reportList; });
+  Ref<SceneObject> sign(&f->object());
+  Frame();
+  ASSERT_TRUE(reported.empty());
+  f->DestroyByPolygon(WorldRect({-2, -1, 2.05f, 2}));
+  f->DestroyByPolygon(WorldRect({-0.05f, -1, 2, 2}));
+  Frame();
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_EQ(reported[0].get(), sign.get());
+  EXPECT_FALSE(sign) << "and it is gone at the end of the frame";
+}
+
+TEST_F(SplitTest, AMeshKindObjectIsRetracedFromItsPictureAndGoesWhenEmptied) {
+  SceneObject* o = MakeDestructible("Slab", SolidSprite(20, 10), true, Fracta::TextureType::Mesh);
+  auto* f = o->Get<Fracta>();
+  Ref<SceneObject> slab(o);
+  Frame();
+  auto* collider = o->Get<PolygonCollider>();
+  ASSERT_EQ(collider->pathCount(), 1);
+  f->DestroyByPolygon(WorldRect({-0.2f, -0.2f, 0.4f, 0.4f}));
+  Frame();
+  ASSERT_EQ(collider->pathCount(), 2) << "the outline and the new hole";
+  EXPECT_TRUE(collider->OverlapPoint({0.5f, 0}));
+  EXPECT_FALSE(collider->OverlapPoint({0, 0}));
+  f->DestroyByPolygon(WorldRect({-2, -1, 2.05f, 2}));
+  f->DestroyByPolygon(WorldRect({-0.05f, -1, 2, 2}));
+  Frame();
+  EXPECT_FALSE(slab);
 }

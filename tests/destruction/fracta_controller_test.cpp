@@ -49,11 +49,11 @@ class FractaControllerTest : public ::testing::Test {
     engine_ = std::make_unique<Engine>(options);
     engine_->AddModule(std::make_unique<InputModule>());
     engine_->AddModule(std::make_unique<PhysicsWorld>());
-    SceneObject* cam = CreateObject("Main Camera");
+    SceneObject* cam = CreateObject("Camera");
     cam->transform().SetPosition({0, 0, -10});
     camera_ = cam->Add<Camera>();
     camera_->primary = true;
-    camera_->orthographicSize = 5;
+    camera_->halfHeight = 5;
     controller_ = CreateObject("Controller")->Add<FractaController>();
     controller_->visuals.drawVisuals = true;
     probe_ = CreateObject("Probe")->Add<PreviewProbe>();
@@ -68,7 +68,7 @@ class FractaControllerTest : public ::testing::Test {
   }
   // A 4 x 4 opaque square with a traced outline, centred at `x`.
   Fracta* Square(const std::string& name, float x, DestructionLayer layer = DestructionLayer::Layer1) {
-    auto tex = std::make_shared<Texture>(40, 40, Color32{200, 100, 50, 255});
+    auto tex = std::make_shared<Texture>(40, 40, Rgba8{200, 100, 50, 255});
     tex->filterMode = FilterMode::Point;
     SceneObject* o = CreateObject(name);
     o->transform().SetPosition({x, 0, 0});
@@ -130,6 +130,21 @@ TEST_F(FractaControllerTest, AStraightCutSendsTheCutBetweenPressAndRelease) {
   EXPECT_TRUE(target->modifiers.empty());
 }
 
+TEST_F(FractaControllerTest, AStraightCutWithoutMovingCutsASmallSquareAroundTheClick) {
+  Fracta* target = Square("Target", 0);
+  controller_->destructionType = FractaController::DestructionType::LinearCut;
+  Press({1, 0.5f});
+  Release();
+  ASSERT_EQ(target->eraseEvents.size(), 1u);
+  const PointList& square = *target->eraseEvents[0].polygon->pointsList;
+  ASSERT_EQ(square.size(), 4u);
+  const double halfSide = 0.25 / std::sqrt(2.0);
+  for (const auto& p : square) {
+    EXPECT_NEAR(std::abs(p->x - 1), halfSide, 1e-4) << p->x << ", " << p->y;
+    EXPECT_NEAR(std::abs(p->y - 0.5), halfSide, 1e-4) << p->x << ", " << p->y;
+  }
+}
+
 TEST_F(FractaControllerTest, AStraightCutAfterTheCutBrushStillRunsFromPressToRelease) {
   Fracta* target = Square("Target", 0);
   // The brush's last step leaves both stroke ends on the same point.
@@ -161,7 +176,7 @@ TEST_F(FractaControllerTest, AFreeHandCutGrowsInEqualStepsAndIsSentOnRelease) {
 
 TEST_F(FractaControllerTest, PolygonToolsAndStampsSendTheirShapes) {
   Fracta* target = Square("Target", 0);
-  auto stamp = std::make_shared<Texture>(4, 4, Color32{0, 0, 0, 255});
+  auto stamp = std::make_shared<Texture>(4, 4, Rgba8{0, 0, 0, 255});
   controller_->modifierTextures = {Ref<Texture>(stamp)};
   controller_->polygonSize = 1;
   controller_->randomRotation = false;
@@ -236,12 +251,15 @@ TEST_F(FractaControllerTest, ScrollingSizesTheToolButNeverTo005OrBelow) {
 TEST_F(FractaControllerTest, BadGesturesChangeNothing) {
   Fracta* target = Square("Target", 0);
   LogCapture log;
-  // A free-hand press and release without moving: a one-point stroke cuts nothing.
+  // A free-hand press and release without moving: the one-point stroke is sent, has no
+  // outline and is ignored without a word; the stroke is cleared for the next gesture.
   controller_->destructionType = FractaController::DestructionType::ComplexCut;
   Press({0, 0});
   Release();
   EXPECT_TRUE(target->eraseEvents.empty());
-  EXPECT_TRUE(log.Contains("too short"));
+  EXPECT_EQ(log.Entries().size(), 0u);
+  EXPECT_FALSE(controller_->mouseDown);
+  EXPECT_TRUE(FractaController::complexSlicerPointsList->empty());
   // A brush far from every object.
   controller_->destructionType = FractaController::DestructionType::PolygonBrush;
   controller_->polygonSize = 0.5f;

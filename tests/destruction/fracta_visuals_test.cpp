@@ -17,6 +17,7 @@ namespace {
 class FractaVisualsTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    savedCircleCount_ = Polygon2D::defaultCircleVerticesCount;
     engine_ = std::make_unique<Engine>();
     holder_ = CreateObject("Controller");
     visuals_.Initialize();
@@ -24,6 +25,7 @@ class FractaVisualsTest : public ::testing::Test {
   void TearDown() override {
     Graphics::ClearQueuedMeshes();
     engine_.reset();
+    Polygon2D::defaultCircleVerticesCount = savedCircleCount_;  // kit-wide: later tests expect theirs
   }
   static PointListPtr Points(std::initializer_list<Vec2> pts) {
     auto list = std::make_shared<PointList>();
@@ -36,6 +38,7 @@ class FractaVisualsTest : public ::testing::Test {
   std::unique_ptr<Engine> engine_;
   SceneObject* holder_ = nullptr;
   FractaVisuals visuals_;
+  int savedCircleCount_ = 0;
 };
 
 TEST_F(FractaVisualsTest, PreviewsOutlineEachEdgeInFrontOfTheScene) {
@@ -55,8 +58,8 @@ TEST_F(FractaVisualsTest, PreviewsOutlineEachEdgeInFrontOfTheScene) {
   visuals_.GenerateComplexCutMesh(stroke, 0.25f, holder_->transform());
   EXPECT_EQ(visuals_.mesh->vertices.size(), 2u * 5u * 18u);
 
-  // A pentagon previews five strokes.
-  Polygon2D::defaultCircleVerticesCount = 25;
+  // A pentagon previews five strokes, whatever the kit-wide circle vertex count.
+  Polygon2D::defaultCircleVerticesCount = 7;
   auto pentagon = Polygon2D::Create(Polygon2D::PolygonType::Pentagon, 5);
   visuals_.GenerateComplexMesh(*pentagon->pointsList, holder_->transform());
   EXPECT_EQ(visuals_.mesh->vertices.size(), 5u * 18u);
@@ -108,7 +111,7 @@ TEST_F(FractaVisualsTest, DrawQueuesBorderAndLineOrTheLegacyLineAlone) {
 }
 
 TEST_F(FractaVisualsTest, Mesh2DFillsTheColliderOutlineUnlessDoubled) {
-  auto material = Material::Create("Sprites/Default");
+  auto material = Material::Create("sprite");
   SceneObject* one = CreateObject("One");
   one->Add<BoxCollider>()->size = {2, 1};
   auto* m = one->Add<Mesh2D>();

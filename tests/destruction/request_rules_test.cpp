@@ -22,7 +22,11 @@ TEST_F(DestructionTest, DegenerateAndMissingRequestsChangeNothing) {
   for (double x : {-1.0, 0.0, 1.0}) flat->AddPoint(x, 0);
   auto notANumber = WorldRect({-1, -1, 2, 2});
   notANumber->pointsList->at(1)->x = nan;
-  for (const Polygon2DPtr& p : {two, flat, notANumber, WorldRect({5, 5, 1, 1}), Polygon2DPtr()}) f->DestroyByPolygon(p);
+  // A hole-sized square inside the picture with one more corner that is not a number.
+  auto halfANumber = WorldRect({-0.2f, -0.2f, 0.4f, 0.4f});
+  halfANumber->AddPoint(nan, 0);
+  for (const Polygon2DPtr& p : {two, flat, notANumber, halfANumber, WorldRect({5, 5, 1, 1}), Polygon2DPtr()})
+    f->DestroyByPolygon(p);
   f->DestroyByCollider(nullptr);
   EXPECT_TRUE(f->eraseEvents.empty());
   EXPECT_TRUE(FractaBuffer::GetList().at(0)->IsFree()) << "no redraw was started";
@@ -73,7 +77,7 @@ TEST_F(DestructionTest, AStampOnATurnedObjectKeepsItsRequestedTurnInTheObjectFra
   o->transform().SetRotation(Quat::FromZDegrees(30));
   Frame();
   auto* f = o->Get<Fracta>();
-  auto tex = Ref<Texture>(std::make_shared<Texture>(2, 2, Color32{255, 0, 0, 255}));
+  auto tex = Ref<Texture>(std::make_shared<Texture>(2, 2, Rgba8{255, 0, 0, 255}));
   f->AddModifier(tex, {5, 5}, {0.1f, 0.1f}, 10);
   EXPECT_TRUE(f->modifiers.empty()) << "a stamp that misses the object is not stored";
   f->AddModifier(tex, {0, 0}, {0.2f, 0.1f}, 10);
@@ -87,14 +91,14 @@ TEST_F(DestructionTest, ARequestTheTriangulatorRefusesKeepsThePicture) {
   SceneObject* o = MakeDestructible("Target", SolidSprite(10, 10));
   Frame();
   auto* f = o->Get<Fracta>();
-  const auto before = f->spriteRenderer->sprite->texture->GetPixels32();
+  const auto before = f->spriteRenderer->sprite->texture->GetTexels();
   // Overlaps the object but is too small to triangulate.
   f->DestroyByPolygon(WorldRect({0.1f, 0.1f, 0.01f, 0.01f}));
   ASSERT_EQ(f->eraseEvents.size(), 1u);
   Frame();
   EXPECT_TRUE(f->eraseMeshes.empty());
   EXPECT_TRUE(f->eraseEvents.empty());
-  EXPECT_EQ(f->spriteRenderer->sprite->texture->GetPixels32(), before);
+  EXPECT_EQ(f->spriteRenderer->sprite->texture->GetTexels(), before);
   EXPECT_TRUE(o->alive());
 }
 
@@ -114,11 +118,14 @@ TEST_F(DestructionTest, SetUpFailuresAreReportedWithTheirMessages) {
   bare->Add<Fracta>();
   SceneObject* own = CreateObject("Own Manager");
   own->Add<FractaManager>();
+  Ref<SceneObject> ownObject(own);
   Frame();
   EXPECT_EQ(log.Count(LogLevel::Error), 2);
   EXPECT_TRUE(log.Contains("Fracta: Game object is missing SpriteRenderer Component"));
   EXPECT_TRUE(log.Contains("Fracta: Multiple Managers Detected!"));
   EXPECT_EQ(FractaManager::instance->object().name, "Fracta Manager");
+  ASSERT_TRUE(ownObject) << "the scene's own manager object stays";
+  EXPECT_EQ(ownObject->Get<FractaManager>(), nullptr) << "without its manager component";
 }
 
 TEST_F(DestructionTest, TheDebugLabelCountsEveryBufferRender) {

@@ -245,10 +245,10 @@ TEST_F(CoreTest, ACopyByKindTakesGameSettingsAndFollowsTheEnabledFlagThroughItsS
 TEST_F(CoreTest, AComponentTheEngineSuppliesIsCopiedWithItsKindsDefaults) {
   SceneObject* a = CreateObject("A");
   auto* camera = a->Add<Camera>();
-  camera->orthographicSize = 2;
+  camera->halfHeight = 2;
   camera->SetEnabled(false);
   auto* copy = dynamic_cast<Camera*>(CreateObject("B")->AddComponentCopy(*camera));
   ASSERT_NE(copy, nullptr);
-  EXPECT_FLOAT_EQ(copy->orthographicSize, Camera().orthographicSize);
+  EXPECT_FLOAT_EQ(copy->halfHeight, Camera().halfHeight);
   EXPECT_FALSE(copy->enabled()) << "the enabled flag still follows the source";
 }

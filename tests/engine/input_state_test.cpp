@@ -149,10 +149,10 @@ TEST_F(InputStateTest, KeysAxesAndScrollReadByName) {
   EXPECT_TRUE(Input::KeyHeld("W")) << "names are case-insensitive";
   EXPECT_FLOAT_EQ(Input::AxisValue("Horizontal"), -1);
   EXPECT_FLOAT_EQ(Input::AxisValue("Vertical"), 1);
-  EXPECT_FLOAT_EQ(Input::AxisValue("Mouse ScrollWheel"), 0.2f);
+  EXPECT_FLOAT_EQ(Input::AxisValue("Scroll"), 0.2f);
   EXPECT_EQ(Input::scrollSteps(), (Vec2{0, 2}));
   Frame();
-  EXPECT_FLOAT_EQ(Input::AxisValue("Mouse ScrollWheel"), 0) << "the wheel counts for its frame only";
+  EXPECT_FLOAT_EQ(Input::AxisValue("Scroll"), 0) << "the wheel counts for its frame only";
   EXPECT_TRUE(Input::KeyHeld(KeyCode::LeftArrow));
   EXPECT_FALSE(Input::KeyPressed(KeyCode::LeftArrow));
 

@@ -13,7 +13,7 @@ class BodyTest : public PhysicsTest {
   // A ball without gravity.
   Body2D* Floating(const std::string& name, Vec2 position) {
     Body2D* b = Ball(name, position);
-    b->SetGravityScale(0);
+    b->SetGravityFactor(0);
     return b;
   }
 };
@@ -44,7 +44,7 @@ TEST_F(BodyTest, TransformMovedByCodeTeleportsTheBody) {
 TEST_F(BodyTest, SimulationWritesThePoseBackToTheTransform) {
   Body2D* ball = Ball("Ball", {0, 10});
   auto* child = Make("Child", {1, 10}, 0, {1, 1, 1}, &ball->transform());
-  ball->SetAngularDrag(0);
+  ball->SetAngularDamping(0);
   ball->SetAngularVelocity(90);
   Run(50);  // one second of fall and a quarter turn
   const Vec3 p = ball->transform().position();
@@ -74,7 +74,7 @@ TEST_F(BodyTest, ForcesImpulsesAndMass) {
   // Auto mass from area and density; an off-centre push turns the body.
   SceneObject* o = Make("Plank", {0, 5});
   auto* plank = o->Add<Body2D>();
-  plank->SetGravityScale(0);
+  plank->SetGravityFactor(0);
   plank->SetUseAutoMass(true);
   auto* box = o->Add<BoxCollider>();
   box->size = {2, 1};
@@ -157,7 +157,7 @@ TEST_F(BodyTest, KinematicMovesLandExactlyAndKeepTheVelocity) {
 
   // Gravity scale and drag.
   Body2D* heavy = Ball("Heavy", {10, 0});
-  heavy->SetGravityScale(2);
+  heavy->SetGravityFactor(2);
   Body2D* normal = Ball("Normal", {20, 0});
   Body2D* slowed = Ball("Slowed", {30, 0});
   slowed->SetDrag(5);
@@ -230,7 +230,7 @@ TEST_F(BodyTest, BodyTypeAndSimulationCanChangeInFlight) {
 
 TEST_F(BodyTest, SettingsComeFromSceneDataAndComponentCopies) {
   const char* text = R"({"objects": [{"name": "Crate", "position": [1, 2, 0], "components": [
-      {"type": "Body2D", "bodyType": "Kinematic", "gravityScale": 0, "constraints": "FreezeRotation",
+      {"type": "Body2D", "bodyType": "Kinematic", "gravityFactor": 0, "constraints": "FreezeRotation",
        "collisionDetection": "Continuous", "velocity": [1, 0], "drag": 0.5},
       {"type": "BoxCollider", "size": [2, 2], "isTrigger": true, "offset": [0, 1]},
       {"type": "CapsuleCollider", "direction": "Horizontal", "size": [3, 1]}]}]})";

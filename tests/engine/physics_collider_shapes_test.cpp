@@ -150,7 +150,7 @@ TEST_P(ColliderShapeTest, ColliderOnABodyHasTheSameShape) {
   const ShapeCase& c = GetParam();
   SceneObject* o = Make("shape", c.position, c.degrees, c.scale);
   auto* body = o->Add<Body2D>();
-  body->SetGravityScale(0);
+  body->SetGravityFactor(0);
   c.build(*o);
   Collider* collider = o->Get<Collider>();
   collider->Rebuild();

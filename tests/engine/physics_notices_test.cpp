@@ -64,7 +64,7 @@ TEST_F(PhysicsTest, NoticesArriveAfterTheStepThatMadeThem) {
 TEST_F(PhysicsTest, StaticTriggerReportsBothStaticGroundAndADynamicBody) {
   StaticBox("Ground", {0, -1}, {20, 2});  // top at y = 0
   Body2D* tank = Ball("Tank", {1, 0.25f});
-  tank->SetGravityScale(0);
+  tank->SetGravityFactor(0);
 
   // An explosion's area placed without a body, overlapping both.
   SceneObject* explosion = Make("Explosion", {0, 0});
@@ -112,7 +112,7 @@ TEST_F(PhysicsTest, BodyLeavingATriggerReportsOneEnterAndOneExit) {
   area->Rebuild();
   auto* areaNotices = area->object().Add<NoticeRecorder>();
   Body2D* ball = Ball("Ball", {-3, 0});
-  ball->SetGravityScale(0);
+  ball->SetGravityFactor(0);
   ball->SetVelocity({10, 0});
   auto* ballNotices = ball->object().Add<NoticeRecorder>();
 
@@ -131,8 +131,8 @@ TEST_F(PhysicsTest, DisablingOrDestroyingAColliderEndsItsPairsOnce) {
   auto* notices = area->object().Add<NoticeRecorder>();
   Body2D* a = Ball("A", {-1, 0});
   Body2D* b = Ball("B", {1, 0});
-  a->SetGravityScale(0);
-  b->SetGravityScale(0);
+  a->SetGravityFactor(0);
+  b->SetGravityFactor(0);
   Run(1);
   ASSERT_EQ(notices->Count("trigger enter"), 2);
 

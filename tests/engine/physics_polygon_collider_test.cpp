@@ -152,7 +152,7 @@ TEST_F(PhysicsTest, PathAccessorsKeepTheirBoundsAndRebuild) {
 TEST_F(PhysicsTest, DestroyingAndAddingPolygonCollidersLeavesNothingBehind) {
   SceneObject* terrain = Make("Terrain", {0, 0});
   SceneObject* piece = Make("Piece", {20, 0});
-  piece->Add<Body2D>()->SetGravityScale(0);
+  piece->Add<Body2D>()->SetGravityFactor(0);
   const Paths outline = SquareWithHole();
   terrain->Add<PolygonCollider>()->SetPaths(outline);
   piece->Add<PolygonCollider>()->SetPaths(outline);

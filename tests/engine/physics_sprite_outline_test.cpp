@@ -13,7 +13,7 @@ SceneObject* SpriteObject(SceneObject* o, const std::function<bool(int, int)>& o
   auto texture = std::make_shared<Texture>(40, 20);
   for (int y = 0; y < 20; ++y)
     for (int x = 0; x < 40; ++x)
-      if (opaque(x, y)) texture->SetPixel32(x, y, {255, 255, 255, 255});
+      if (opaque(x, y)) texture->SetTexel(x, y, {255, 255, 255, 255});
   texture->Apply();
   o->Add<SpriteRenderer>()->sprite = Sprite::FromTexture(texture, 10);
   return o;

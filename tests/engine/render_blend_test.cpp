@@ -16,7 +16,7 @@ namespace {
 struct BlendCase {
   const char* what;
   BlendMode mode;
-  Color32 src, dst, expected;
+  Rgba8 src, dst, expected;
 };
 
 const BlendCase kBlendCases[] = {
@@ -37,11 +37,11 @@ const BlendCase kBlendCases[] = {
 
 TEST(BlendRules, EachRuleOnRepresentativeTexels) {
   for (const BlendCase& c : kBlendCases) {
-    EXPECT_EQ(Color32::Unpack(raster::BlendPixel(c.mode, c.src.Pack(), c.dst.Pack())), c.expected) << c.what;
+    EXPECT_EQ(Rgba8::Unpack(raster::BlendPixel(c.mode, c.src.Pack(), c.dst.Pack())), c.expected) << c.what;
     // The span kernel gives the same texel in every lane position.
     std::vector<uint32_t> src(7, c.src.Pack()), dst(7, c.dst.Pack());
     raster::BlendSpan(c.mode, src.data(), dst.data(), 7);
-    for (uint32_t p : dst) EXPECT_EQ(Color32::Unpack(p), c.expected) << c.what << " (span)";
+    for (uint32_t p : dst) EXPECT_EQ(Rgba8::Unpack(p), c.expected) << c.what << " (span)";
   }
 }
 
@@ -90,8 +90,8 @@ TEST(BlendRules, AlphaMatchesStraightAlphaCompositing) {
   // Every pair of alphas on a grid, against the floating-point formula.
   for (int sa = 0; sa < 256; sa += 15)
     for (int da = 0; da < 256; da += 15) {
-      Color32 s{200, 40, 90, uint8_t(sa)}, d{30, 220, 10, uint8_t(da)};
-      Color32 got = Color32::Unpack(raster::BlendPixel(BlendMode::Alpha, s.Pack(), d.Pack()));
+      Rgba8 s{200, 40, 90, uint8_t(sa)}, d{30, 220, 10, uint8_t(da)};
+      Rgba8 got = Rgba8::Unpack(raster::BlendPixel(BlendMode::Alpha, s.Pack(), d.Pack()));
       double fs = sa / 255.0, fd = da / 255.0, fa = fs + fd * (1 - fs);
       EXPECT_NEAR(got.a, fa * 255, 0.51);
       if (fa == 0) continue;
@@ -156,14 +156,14 @@ TEST(BlendThroughMeshes, StampNeverPaintsOntoTransparentTexelsAndKeepsAlpha) {
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       uint8_t a = x < 16 ? 255 : (x < 24 ? 100 : 0);
-      target.SetPixel32(x, y, {10, 200, 30, a});
+      target.SetTexel(x, y, {10, 200, 30, a});
     }
   std::vector<uint32_t> before(target.Packed().begin(), target.Packed().end());
-  Texture stamp(8, 8, Color32{250, 20, 20, 200});
+  Texture stamp(8, 8, Rgba8{250, 20, 20, 200});
   r.DrawTexture(stamp, {-5, -5, 50, 50}, Color::White(), BlendMode::StampKeepAlpha);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
-      Color32 was = Color32::Unpack(before[size_t(y) * w + x]), now = target.GetPixel32(x, y);
+      Rgba8 was = Rgba8::Unpack(before[size_t(y) * w + x]), now = target.GetTexel(x, y);
       ASSERT_EQ(now.a, was.a) << x << "," << y;
       if (was.a == 0) {
         ASSERT_EQ(now, was) << x << "," << y;

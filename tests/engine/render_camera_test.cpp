@@ -1,4 +1,4 @@
-// Cameras: what a camera keeps (depth slab, culling mask), drawing order, rendering order
+// Cameras: what a camera keeps (depth slab, layer mask), drawing order, rendering order
 // and after-render steps, immediate drawing into the camera's target, point conversions and
 // sprite masks.
 #include "engine/core/Log.h"
@@ -13,19 +13,19 @@ using namespace engine::test;
 
 namespace {
 
-constexpr Color32 kRed{255, 0, 0, 255};
-constexpr Color32 kGreen{0, 255, 0, 255};
-constexpr Color32 kBlue{0, 0, 255, 255};
-constexpr Color32 kClear{0, 0, 0, 0};
+constexpr Rgba8 kRed{255, 0, 0, 255};
+constexpr Rgba8 kGreen{0, 255, 0, 255};
+constexpr Rgba8 kBlue{0, 0, 255, 255};
+constexpr Rgba8 kClear{0, 0, 0, 0};
 
 class CameraTest : public RenderTest {};
 
-TEST_F(CameraTest, DrawsOnlyRenderersInsideItsDepthSlabAndCullingMask) {
+TEST_F(CameraTest, DrawsOnlyRenderersInsideItsDepthSlabAndLayerMask) {
   // Like an erase buffer: at z -1000 with near 0 and far 0.5; 60 x 10 texels over 6 x 1 units.
   Camera* cam = AddCamera("Buffer", {0, 0, -1000}, 60, 10, 0.5f);
-  cam->nearClipPlane = 0;
-  cam->farClipPlane = 0.5f;
-  cam->cullingMask = ~(1 << 9);
+  cam->near = 0;
+  cam->far = 0.5f;
+  cam->layerMask = ~(1 << 9);
   struct Case {
     float z;
     int layer;
@@ -35,7 +35,7 @@ TEST_F(CameraTest, DrawsOnlyRenderersInsideItsDepthSlabAndCullingMask) {
       {-999.5f, 0, true},    // on the far plane
       {-999.4f, 0, false},   // beyond the far plane
       {-1000.1f, 0, false},  // behind the camera
-      {-999.75f, 9, false},  // layer left out of the culling mask
+      {-999.75f, 9, false},  // layer left out of the layer mask
       {-999.75f, 8, true},
   };
   for (int i = 0; i < 6; ++i) {
@@ -49,7 +49,7 @@ TEST_F(CameraTest, DrawsOnlyRenderersInsideItsDepthSlabAndCullingMask) {
   // depth range keeps scene objects at z 0 out.
   AddSprite("AtZero", SolidSprite(10, 10, kGreen), {0, 0, 0});
   engine_->Frame();
-  EXPECT_EQ(Count(*cam->targetTexture, [](Color32 c) { return c == kGreen; }), 0);
+  EXPECT_EQ(Count(*cam->targetTexture, [](Rgba8 c) { return c == kGreen; }), 0);
 }
 
 TEST_F(CameraTest, SortsBySortingLayerThenOrderThenDepthFarFirst) {
@@ -135,11 +135,11 @@ TEST_F(CameraTest, CamerasRenderByDepthAndEachRunsItsOwnAfterRenderSteps) {
 TEST_F(CameraTest, MainIsTheEnabledPrimaryCameraElseTheFirst) {
   Camera* a = AddCamera("A", {}, 4, 4, 1);
   Camera* b = AddCamera("B", {}, 4, 4, 1);
-  EXPECT_EQ(Camera::main(), a);
+  EXPECT_EQ(Camera::Primary(), a);
   b->primary = true;
-  EXPECT_EQ(Camera::main(), b);
+  EXPECT_EQ(Camera::Primary(), b);
   b->SetEnabled(false);
-  EXPECT_EQ(Camera::main(), a);
+  EXPECT_EQ(Camera::Primary(), a);
 }
 
 TEST_F(CameraTest, ConvertsBetweenWorldScreenAndViewportPoints) {
@@ -173,34 +173,34 @@ TEST_F(CameraTest, ConvertsBetweenWorldScreenAndViewportPoints) {
 TEST_F(CameraTest, ImmediateDrawingGoesIntoTheRenderingCameraInCallOrder) {
   // 20 x 20 texels over world -1..1.
   Camera* cam = AddCamera("Cam", {0, 0, -10}, 20, 20, 1);
-  auto red = Material::Create("Unlit/Color");
+  auto red = Material::Create("flat colour");
   red->color = Color::Red();
-  auto green = Material::Create("Unlit/Color");
+  auto green = Material::Create("flat colour");
   green->color = Color::Green();
-  auto blue = Material::Create("Unlit/Color");
+  auto blue = Material::Create("flat colour");
   blue->color = Color::Blue();
   auto quad = [](float x0, float y0, float x1, float y1, float z) {
     ImmediateDraw::Begin(ImmediateDraw::Quads);
-    ImmediateDraw::Vertex3(x0, y0, z);
-    ImmediateDraw::Vertex3(x1, y0, z);
-    ImmediateDraw::Vertex3(x1, y1, z);
-    ImmediateDraw::Vertex3(x0, y1, z);
+    ImmediateDraw::Vertex(x0, y0, z);
+    ImmediateDraw::Vertex(x1, y0, z);
+    ImmediateDraw::Vertex(x1, y1, z);
+    ImmediateDraw::Vertex(x0, y1, z);
     ImmediateDraw::End();
   };
   auto* hook = cam->object().Add<AfterRenderHook>();
   hook->fn = [&](Camera&) {
-    red->SetPass(0);
+    red->Use(0);
     quad(-1, -1, 0.5f, 0.5f, 0);
-    green->SetPass(0);
+    green->Use(0);
     ImmediateDraw::PushMatrix();
-    ImmediateDraw::MultMatrix(Mat4::Translate({0.5f, 0.5f, 0}));
+    ImmediateDraw::MultiplyMatrix(Mat4::Translate({0.5f, 0.5f, 0}));
     quad(-0.5f, -0.5f, 0.5f, 0.5f, 0);  // world 0..1: over the red corner
     ImmediateDraw::PopMatrix();
-    blue->SetPass(0);
+    blue->Use(0);
     quad(-1, 0.9f, -0.9f, 1, 0);       // back in world space after the pop
     quad(-1, -1, 1, 1, 2000);          // beyond the far plane: cut away
     ImmediateDraw::PushMatrix();
-    ImmediateDraw::LoadOrtho();
+    ImmediateDraw::UseUnitProjection();
     quad(0.9f, 0, 1, 0.1f, 0);         // viewport coordinates
     ImmediateDraw::PopMatrix();
   };
@@ -212,12 +212,12 @@ TEST_F(CameraTest, ImmediateDrawingGoesIntoTheRenderingCameraInCallOrder) {
   EXPECT_EQ(At(t, 0, 19), kBlue);
   EXPECT_EQ(At(t, 19, 0), kBlue);
   EXPECT_EQ(At(t, 1, 17), kClear);
-  EXPECT_EQ(Count(t, [](Color32 c) { return c == kBlue; }), 1 + 4);  // one texel, then 2 x 2
-  EXPECT_EQ(At(module_->screen(), 10, 10), (Color32{0, 0, 0, 255}));  // nothing reached the screen
+  EXPECT_EQ(Count(t, [](Rgba8 c) { return c == kBlue; }), 1 + 4);  // one texel, then 2 x 2
+  EXPECT_EQ(At(module_->screen(), 10, 10), (Rgba8{0, 0, 0, 255}));  // nothing reached the screen
 
   // Outside any render the calls are ignored, with one warning per frame.
   LogCapture log;
-  red->SetPass(0);
+  red->Use(0);
   quad(-1, -1, 1, 1, 0);
   quad(-1, -1, 1, 1, 0);
   EXPECT_EQ(log.Count(LogLevel::Warning), 1);
@@ -227,7 +227,7 @@ TEST_F(CameraTest, SpriteMaskShowsRenderersOnlyInsideOrOnlyOutsideIt) {
   // Mask over the left half of a 20 x 20 view; its lower half is too faint to count.
   auto maskTex = Solid(10, 20, {255, 255, 255, 255});
   for (int y = 0; y < 10; ++y)
-    for (int x = 0; x < 10; ++x) maskTex->SetPixel32(x, y, {255, 255, 255, 40});
+    for (int x = 0; x < 10; ++x) maskTex->SetTexel(x, y, {255, 255, 255, 40});
   struct Case {
     SpriteMaskInteraction mode;
     bool leftTop, leftBottom, right;
@@ -250,7 +250,7 @@ TEST_F(CameraTest, SpriteMaskShowsRenderersOnlyInsideOrOnlyOutsideIt) {
     EXPECT_EQ(At(t, 5, 15) == kRed, c.leftTop) << int(c.mode);
     EXPECT_EQ(At(t, 5, 5) == kRed, c.leftBottom) << int(c.mode);
     EXPECT_EQ(At(t, 15, 10) == kRed, c.right) << int(c.mode);
-    EXPECT_EQ(Count(t, [](Color32 p) { return p == kRed; }), (c.leftTop + c.leftBottom) * 100 + c.right * 200)
+    EXPECT_EQ(Count(t, [](Rgba8 p) { return p == kRed; }), (c.leftTop + c.leftBottom) * 100 + c.right * 200)
         << int(c.mode);
   }
 }

@@ -26,13 +26,13 @@ TEST(RenderDemoScene, LoadsCleanlyAndDrawsSkyHillPropsParticlesAndLine) {
     for (int i = 0; i < 30; ++i) engine.Frame();
 
     const Texture& s = module->screen();
-    Color32 sky = s.GetPixel32(20, 170), soil = s.GetPixel32(160, 10);
+    Rgba8 sky = s.GetTexel(20, 170), soil = s.GetTexel(160, 10);
     EXPECT_GT(sky.b, sky.r + 60);             // blue sky at the top
     EXPECT_TRUE(soil.r > soil.g && soil.g > soil.b);  // brown soil at the bottom
     int grass = 0;
     for (int x = 0; x < 320; ++x)
       for (int y = 40; y < 120; ++y) {
-        Color32 c = s.GetPixel32(x, y);
+        Rgba8 c = s.GetTexel(x, y);
         grass += c.g > c.r + 40 && c.g > c.b + 40;
       }
     EXPECT_GT(grass, 320);  // a grass edge runs across the screen

@@ -29,27 +29,27 @@ struct Pictures {
   Pictures() {
     std::mt19937 rng(11);
     for (int y = 0; y < sky.height(); ++y)
-      for (int x = 0; x < sky.width(); ++x) sky.SetPixel32(x, y, {uint8_t(200 - y / 3), uint8_t(90 + x % 50), 60, 255});
+      for (int x = 0; x < sky.width(); ++x) sky.SetTexel(x, y, {uint8_t(200 - y / 3), uint8_t(90 + x % 50), 60, 255});
     // A skyline: opaque below, transparent above, a soft texel between.
     for (int y = 0; y < range.height(); ++y)
       for (int x = 0; x < range.width(); ++x) {
         const float top = 90 + 40 * std::sin(x * 0.02f) + 15 * std::sin(x * 0.11f);
         const uint8_t a = y < top - 1 ? 255 : (y < top ? 128 : 0);
-        range.SetPixel32(x, y, {uint8_t(150 + x % 40), uint8_t(100 + y % 30), 80, a});
+        range.SetTexel(x, y, {uint8_t(150 + x % 40), uint8_t(100 + y % 30), 80, a});
       }
     for (auto& p : fill.Packed()) p = (rng() & 0x00FFFFFFu) | 0xFF000000u;
     fill.wrapMode = WrapMode::Repeat;
     for (int y = 0; y < cloud.height(); ++y)
       for (int x = 0; x < cloud.width(); ++x) {
         const float d = std::hypot((x - 60) / 60.0f, (y - 30) / 30.0f);
-        cloud.SetPixel32(x, y, {255, 250, 240, uint8_t(d < 1 ? 255 * (1 - d) : 0)});
+        cloud.SetTexel(x, y, {255, 250, 240, uint8_t(d < 1 ? 255 * (1 - d) : 0)});
       }
   }
 };
 
 void DrawBattleLikeFrame(Texture& target, const Pictures& p, float shake) {
   Rasterizer r(target);
-  r.Clear(Color32{238, 106, 69, 255});
+  r.Clear(Rgba8{238, 106, 69, 255});
   DrawList list;
   AddQuad(list, p.sky, {320, 180}, 640 * 1.1f, 360 * 1.1f, 0, 1, Color::White());
   AddQuad(list, p.range, {300, 150}, 800 / 1.2f, 160 / 1.2f, shake, 1, Color::White());
@@ -89,7 +89,7 @@ TEST_F(FastPaths, BattleLikeFrameMatchesTheReferenceWithinBilinearRounding) {
     int differing = 0;
     for (int y = 0; y < 360; ++y)
       for (int x = 0; x < 640; ++x) {
-        const Color32 a = fast.GetPixel32(x, y), b = reference.GetPixel32(x, y);
+        const Rgba8 a = fast.GetTexel(x, y), b = reference.GetTexel(x, y);
         ASSERT_NEAR(a.r, b.r, 1) << "shake " << shake << " at " << x << "," << y;
         ASSERT_NEAR(a.g, b.g, 1) << "shake " << shake << " at " << x << "," << y;
         ASSERT_NEAR(a.b, b.b, 1) << "shake " << shake << " at " << x << "," << y;
@@ -104,21 +104,21 @@ TEST_F(FastPaths, BattleLikeFrameMatchesTheReferenceWithinBilinearRounding) {
 TEST_F(FastPaths, ChangedPixelsAreSeenByTheNextDraw) {
   // The coverage of a picture is worked out again after its pixels change, through any of
   // the texture's writers.
-  Texture picture(128, 128, Color32{0, 0, 0, 0});
-  Texture target(128, 128, Color32{0, 0, 255, 255});
+  Texture picture(128, 128, Rgba8{0, 0, 0, 0});
+  Texture target(128, 128, Rgba8{0, 0, 255, 255});
   Rasterizer r(target);
   r.DrawTexture(picture, {0, 0, 128, 128});
-  EXPECT_EQ(target.GetPixel32(64, 64), (Color32{0, 0, 255, 255}));
-  picture.SetPixel32(64, 64, {255, 0, 0, 255});
+  EXPECT_EQ(target.GetTexel(64, 64), (Rgba8{0, 0, 255, 255}));
+  picture.SetTexel(64, 64, {255, 0, 0, 255});
   picture.Packed()[10 * 128 + 10] = 0xFF00FF00u;
   r.DrawTexture(picture, {0, 0, 128, 128});
-  EXPECT_EQ(target.GetPixel32(64, 64), (Color32{255, 0, 0, 255}));
-  EXPECT_EQ(target.GetPixel32(10, 10), (Color32{0, 255, 0, 255}));
+  EXPECT_EQ(target.GetTexel(64, 64), (Rgba8{255, 0, 0, 255}));
+  EXPECT_EQ(target.GetTexel(10, 10), (Rgba8{0, 255, 0, 255}));
   // A picture drawn into by the rasteriser is seen changed too.
   Rasterizer into(picture);
-  into.Clear(Color32{255, 255, 255, 255});
+  into.Clear(Rgba8{255, 255, 255, 255});
   r.DrawTexture(picture, {0, 0, 128, 128});
-  EXPECT_EQ(target.GetPixel32(100, 100), (Color32{255, 255, 255, 255}));
+  EXPECT_EQ(target.GetTexel(100, 100), (Rgba8{255, 255, 255, 255}));
 }
 
 }  // namespace

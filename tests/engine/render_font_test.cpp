@@ -30,7 +30,7 @@ TEST(FontText, RendersWhiteGlyphsWhoseAlphaIsTheCoverage) {
   EXPECT_GT(size.width, 40);
   EXPECT_EQ(size.height, font->Height());
   int inked = 0, partial = 0;
-  for (const Color32& c : tex->GetPixels32()) {
+  for (const Rgba8& c : tex->GetTexels()) {
     if (c.a == 0) continue;
     ++inked;
     partial += c.a < 255;
@@ -48,7 +48,7 @@ TEST(FontText, RowsAreBottomUpSoTextIsUpright) {
   int bestRow = -1, bestInk = 0;
   for (int y = 0; y < tex->height(); ++y) {
     int ink = 0;
-    for (int x = 0; x < tex->width(); ++x) ink += tex->GetPixel32(x, y).a > 128;
+    for (int x = 0; x < tex->width(); ++x) ink += tex->GetTexel(x, y).a > 128;
     if (ink > bestInk) bestInk = ink, bestRow = y;
   }
   EXPECT_GT(bestRow, tex->height() / 2);

@@ -34,28 +34,28 @@ class ImageFiles : public ::testing::Test {
 };
 
 bool IsPlaceholder(const Texture& t) {
-  return t.width() == 64 && t.height() == 64 && t.GetPixel32(0, 0) == Color32{255, 0, 255, 255} &&
-         t.GetPixel32(8, 0) == Color32{0, 0, 0, 255} && t.GetPixel32(8, 8) == Color32{255, 0, 255, 255};
+  return t.width() == 64 && t.height() == 64 && t.GetTexel(0, 0) == Rgba8{255, 0, 255, 255} &&
+         t.GetTexel(8, 0) == Rgba8{0, 0, 0, 255} && t.GetTexel(8, 8) == Rgba8{255, 0, 255, 255};
 }
 
 TEST_F(ImageFiles, PngRoundTripKeepsEveryTexelAndItsAlpha) {
   Texture t(5, 3);
   for (int y = 0; y < 3; ++y)
-    for (int x = 0; x < 5; ++x) t.SetPixel32(x, y, {uint8_t(40 * x), uint8_t(80 * y), uint8_t(x * y), uint8_t(50 * x + y)});
+    for (int x = 0; x < 5; ++x) t.SetTexel(x, y, {uint8_t(40 * x), uint8_t(80 * y), uint8_t(x * y), uint8_t(50 * x + y)});
   ASSERT_TRUE(SaveTexturePng(t, Path("round.png")));
   Texture back;
   ASSERT_TRUE(DecodeImage(Path("round.png"), back));
   EXPECT_EQ(back.name, "round");
   ASSERT_EQ(back.width(), 5);
   ASSERT_EQ(back.height(), 3);
-  EXPECT_EQ(back.GetPixels32(), t.GetPixels32());
+  EXPECT_EQ(back.GetTexels(), t.GetTexels());
 }
 
 TEST_F(ImageFiles, SavedPngIsUprightOnDisk) {
   // Texture pixel (0, 0) is the bottom-left one: in the file (rows top-down) it is the first
   // pixel of the last row.
-  Texture t(2, 2, Color32{0, 0, 0, 255});
-  t.SetPixel32(0, 0, {255, 0, 0, 255});
+  Texture t(2, 2, Rgba8{0, 0, 0, 255});
+  t.SetTexel(0, 0, {255, 0, 0, 255});
   ASSERT_TRUE(SaveTexturePng(t, Path("up.png")));
   SDL_Surface* raw = IMG_Load(Path("up.png").c_str());
   ASSERT_NE(raw, nullptr);
@@ -80,11 +80,11 @@ TEST_F(ImageFiles, MissingOrBrokenFilesGiveThePlaceholderAndANamedError) {
     EXPECT_EQ(log.Count(LogLevel::Error), 1) << name;
     EXPECT_TRUE(log.Contains(Path(name))) << name;
   }
-  Texture untouched(3, 3, Color32{1, 2, 3, 4});
+  Texture untouched(3, 3, Rgba8{1, 2, 3, 4});
   LogCapture log;
   EXPECT_FALSE(DecodeImage(Path("missing.png"), untouched));
   EXPECT_EQ(untouched.width(), 3);
-  EXPECT_EQ(untouched.GetPixel32(1, 1), (Color32{1, 2, 3, 4}));
+  EXPECT_EQ(untouched.GetTexel(1, 1), (Rgba8{1, 2, 3, 4}));
 }
 
 TEST_F(ImageFiles, SavingToAnImpossiblePlaceFails) {
@@ -114,8 +114,8 @@ TEST_F(ImageFiles, SvgIsRasterisedAtTheRequestedScaleAndUpright) {
     ASSERT_EQ(t.width(), c.width);
     ASSERT_EQ(t.height(), c.height);
     // Upper rows (high y) are red and opaque, lower rows transparent.
-    EXPECT_EQ(t.GetPixel32(c.width / 2, c.height - 2), (Color32{255, 0, 0, 255}));
-    EXPECT_EQ(t.GetPixel32(c.width / 2, 1).a, 0);
+    EXPECT_EQ(t.GetTexel(c.width / 2, c.height - 2), (Rgba8{255, 0, 0, 255}));
+    EXPECT_EQ(t.GetTexel(c.width / 2, 1).a, 0);
   }
 }
 

@@ -16,8 +16,8 @@ using namespace engine::test;
 
 namespace {
 
-constexpr Color32 kMaterialBlue{0, 0, 255, 255};
-constexpr Color32 kMaterialClear{0, 0, 0, 0};
+constexpr Rgba8 kMaterialBlue{0, 0, 255, 255};
+constexpr Rgba8 kMaterialClear{0, 0, 0, 0};
 
 // An axis-aligned rectangle mesh at depth z (world units).
 Ref<Mesh> RectMesh(float x0, float y0, float x1, float y1, float z = 0) {
@@ -36,12 +36,12 @@ TEST(ShaderData, TheNeededShadersAreDescribedByTheirFiles) {
     bool texture;
     ShaderTint tint;
   } cases[] = {
-      {"Sprites/Default", BlendMode::Alpha, true, ShaderTint::Color},
+      {"sprite", BlendMode::Alpha, true, ShaderTint::Color},
       {"Shardline/RemoveShader", BlendMode::Erase, false, ShaderTint::None},
       {"Shardline/ModifierShader", BlendMode::StampKeepAlpha, true, ShaderTint::Color},
-      {"Legacy Shaders/Transparent/VertexLit", BlendMode::Alpha, true, ShaderTint::Emission},
-      {"Unlit/Color", BlendMode::Alpha, false, ShaderTint::Color},
-      {"Particles/Additive", BlendMode::Additive, true, ShaderTint::Color},
+      {"tinted lines", BlendMode::Alpha, true, ShaderTint::Emission},
+      {"flat colour", BlendMode::Alpha, false, ShaderTint::Color},
+      {"additive particles", BlendMode::Additive, true, ShaderTint::Color},
   };
   for (const Case& c : cases) {
     auto s = Shader::Find(c.name);
@@ -68,8 +68,8 @@ TEST(MaterialTint, EachShaderTintsItsOwnWay) {
     const char* shader;
     Color want;
   } cases[] = {
-      {"Sprites/Default", {0.5f * 0.2f, 0.4f, 0.6f, 0.8f}},            // vertex × colour
-      {"Legacy Shaders/Transparent/VertexLit", {0.5f * 0.1f, 0.3f, 0.5f, 0.8f}},  // emission rgb, colour alpha
+      {"sprite", {0.5f * 0.2f, 0.4f, 0.6f, 0.8f}},            // vertex × colour
+      {"tinted lines", {0.5f * 0.1f, 0.3f, 0.5f, 0.8f}},  // emission rgb, colour alpha
       {"Shardline/RemoveShader", {1, 1, 1, 1}},                         // neither vertex colour nor tint
   };
   for (const Case& c : cases) {
@@ -86,11 +86,11 @@ TEST(MaterialTint, EachShaderTintsItsOwnWay) {
 
 TEST(MaterialRecord, LoadsFromDataAndClonesIndependently) {
   auto tmp = std::filesystem::path(::testing::TempDir()) / "render_material_record.json";
-  std::ofstream(tmp) << R"({"type": "Material", "shader": "Unlit/Color", "color": "#FF000080",
+  std::ofstream(tmp) << R"({"type": "Material", "shader": "flat colour", "color": "#FF000080",
                             "mainTextureOffset": [0.25, 0], "mainTextureScale": [2, 2]})";
   Ref<Material> m = Assets::Load<Material>(tmp.string());
   ASSERT_TRUE(m);
-  EXPECT_EQ(m->shader, "Unlit/Color");
+  EXPECT_EQ(m->shader, "flat colour");
   EXPECT_NEAR(m->color.a, 128 / 255.0f, 1e-3f);
   EXPECT_EQ(m->TransformUv({0.5f, 0.5f}), (Vec2{1.25f, 1.0f}));
   auto copy = m->Clone();
@@ -112,13 +112,13 @@ TEST_F(MaterialDrawTest, RemoveShaderMakesEveryCoveredTexelFullyTransparent) {
   Graphics::DrawMesh(RectMesh(-1, -1, 0, 1), Mat4::Identity(), Ref<Material>(erase));
   engine_->Frame();
   const Texture& t = *cam->targetTexture;
-  EXPECT_EQ(Count(t, [](Color32 c) { return c == kMaterialClear; }), 200);
-  EXPECT_EQ(Count(t, [](Color32 c) { return c == kMaterialBlue; }), 200);
+  EXPECT_EQ(Count(t, [](Rgba8 c) { return c == kMaterialClear; }), 200);
+  EXPECT_EQ(Count(t, [](Rgba8 c) { return c == kMaterialBlue; }), 200);
   EXPECT_EQ(At(t, 9, 5), kMaterialClear);
   EXPECT_EQ(At(t, 10, 5), kMaterialBlue);
   // Queued meshes last one frame.
   engine_->Frame();
-  EXPECT_EQ(Count(*cam->targetTexture, [](Color32 c) { return c == kMaterialBlue; }), 400);
+  EXPECT_EQ(Count(*cam->targetTexture, [](Rgba8 c) { return c == kMaterialBlue; }), 400);
 }
 
 TEST_F(MaterialDrawTest, ModifierShaderNeverPaintsOntoTransparentTexels) {
@@ -132,8 +132,8 @@ TEST_F(MaterialDrawTest, ModifierShaderNeverPaintsOntoTransparentTexels) {
   Graphics::DrawMesh(RectMesh(-1, -1, 1, 1), Mat4::Identity(), Ref<Material>(stamp));
   engine_->Frame();
   const Texture& t = *cam->targetTexture;
-  EXPECT_EQ(Count(t, [](Color32 c) { return c == kMaterialClear; }), 200);  // left half untouched
-  EXPECT_EQ(At(t, 15, 15), (Color32{255, 0, 0, 255}));
+  EXPECT_EQ(Count(t, [](Rgba8 c) { return c == kMaterialClear; }), 200);  // left half untouched
+  EXPECT_EQ(At(t, 15, 15), (Rgba8{255, 0, 0, 255}));
   EXPECT_EQ(At(t, 15, 5).a, 128);  // alpha kept
   EXPECT_EQ(At(t, 15, 5).r, 255);
   EXPECT_EQ(At(t, 15, 5).b, 0);
@@ -145,27 +145,27 @@ TEST_F(MaterialDrawTest, ReadBackEqualsWhatWasDrawn) {
   s->color = {1, 1, 1, 0.7f};
   s->transform().SetRotation(Quat::FromZDegrees(30));
   auto whole = std::make_shared<Texture>(20, 20);
-  auto part = std::make_shared<Texture>(8, 8, Color32{1, 2, 3, 4});
+  auto part = std::make_shared<Texture>(8, 8, Rgba8{1, 2, 3, 4});
   Texture* activeDuring = nullptr;
   auto* hook = cam->object().Add<AfterRenderHook>();
   hook->fn = [&](Camera&) {
     activeDuring = Graphics::activeTarget();
-    Graphics::ReadPixels(*whole, {0, 0, 20, 20}, 0, 0);
-    Graphics::ReadPixels(*part, {10, 10, 4, 4}, 2, 3);  // a corner of the target, into the middle
+    Graphics::CopyFromTarget(*whole, {0, 0, 20, 20}, 0, 0);
+    Graphics::CopyFromTarget(*part, {10, 10, 4, 4}, 2, 3);  // a corner of the target, into the middle
   };
   engine_->Frame();
   const Texture& t = *cam->targetTexture;
   EXPECT_EQ(activeDuring, &t);
-  EXPECT_EQ(whole->GetPixels32(), t.GetPixels32());
-  EXPECT_GT(Count(t, [](Color32 c) { return c.a > 0; }), 20);
+  EXPECT_EQ(whole->GetTexels(), t.GetTexels());
+  EXPECT_GT(Count(t, [](Rgba8 c) { return c.a > 0; }), 20);
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 8; ++x) {
       bool copied = x >= 2 && x < 6 && y >= 3 && y < 7;
-      EXPECT_EQ(part->GetPixel32(x, y), copied ? t.GetPixel32(x - 2 + 10, y - 3 + 10) : (Color32{1, 2, 3, 4}));
+      EXPECT_EQ(part->GetTexel(x, y), copied ? t.GetTexel(x - 2 + 10, y - 3 + 10) : (Rgba8{1, 2, 3, 4}));
     }
   // Outside a render nothing is active.
   LogCapture log;
-  Graphics::ReadPixels(*whole, {0, 0, 1, 1}, 0, 0);
+  Graphics::CopyFromTarget(*whole, {0, 0, 1, 1}, 0, 0);
   EXPECT_EQ(log.Count(LogLevel::Error), 1);
 }
 

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 class RenderModuleTest : public RenderTest {
  protected:
   Camera* ScreenCamera(Color clear) {
-    SceneObject* o = CreateObject("Main Camera");
+    SceneObject* o = CreateObject("Camera");
     o->transform().SetPosition({0, 0, -10});
     auto* c = o->Add<Camera>();
     c->primary = true;
@@ -36,18 +36,18 @@ class RenderModuleTest : public RenderTest {
 
 TEST_F(RenderModuleTest, OverlayPassesDrawOverTheCamerasInScreenPixels) {
   ScreenCamera(Color::Blue());
-  auto white = Material::Create("Unlit/Color");
+  auto white = Material::Create("flat colour");
   std::vector<std::string> order;
   Camera::onAnyRendered.Add([&](Camera&) { order.push_back("camera"); }, this);
   module_->onDrawCanvases.Add([&](Texture& screen) {
     order.push_back("canvases");
     EXPECT_EQ(&screen, &module_->screen());
-    white->SetPass(0);
+    white->Use(0);
     ImmediateDraw::Begin(ImmediateDraw::Quads);  // pixels 0..8 in x, 0..4 in y
-    ImmediateDraw::Vertex3(0, 0, 0);
-    ImmediateDraw::Vertex3(8, 0, 0);
-    ImmediateDraw::Vertex3(8, 4, 0);
-    ImmediateDraw::Vertex3(0, 4, 0);
+    ImmediateDraw::Vertex(0, 0, 0);
+    ImmediateDraw::Vertex(8, 0, 0);
+    ImmediateDraw::Vertex(8, 4, 0);
+    ImmediateDraw::Vertex(0, 4, 0);
     ImmediateDraw::End();
   });
   module_->onDrawLabels.Add([&](Texture&) { order.push_back("labels"); });
@@ -55,8 +55,8 @@ TEST_F(RenderModuleTest, OverlayPassesDrawOverTheCamerasInScreenPixels) {
   Camera::onAnyRendered.RemoveOwner(this);
   EXPECT_EQ(order, (std::vector<std::string>{"camera", "canvases", "labels"}));
   const Texture& s = module_->screen();
-  EXPECT_EQ(s.GetPixel32(7, 3), (Color32{255, 255, 255, 255}));
-  EXPECT_EQ(s.GetPixel32(8, 3), (Color32{0, 0, 255, 255}));  // the camera's clear colour
+  EXPECT_EQ(s.GetTexel(7, 3), (Rgba8{255, 255, 255, 255}));
+  EXPECT_EQ(s.GetTexel(8, 3), (Rgba8{0, 0, 255, 255}));  // the camera's clear colour
   EXPECT_EQ(module_->framesPresented(), 1);
   EXPECT_FALSE(module_->hasWindow());
 }
@@ -67,8 +67,8 @@ TEST_F(RenderModuleTest, TheScreenIsOpaqueAndBlendsOverTheClearColour) {
   r->color = {1, 1, 1, 0.5f};
   engine_->Frame();
   const Texture& s = module_->screen();
-  EXPECT_EQ(s.GetPixel32(0, 0), (Color32{0, 0, 255, 255}));
-  Color32 mid = s.GetPixel32(32, 32);
+  EXPECT_EQ(s.GetTexel(0, 0), (Rgba8{0, 0, 255, 255}));
+  Rgba8 mid = s.GetTexel(32, 32);
   EXPECT_NEAR(mid.r, 128, 1);
   EXPECT_NEAR(mid.b, 127, 1);
   EXPECT_EQ(mid.a, 255);
@@ -86,7 +86,7 @@ TEST_F(RenderModuleTest, NumberedScreenshotsEveryNFrames) {
   Texture loaded;
   ASSERT_TRUE(DecodeImage((dir / "shot_00004.png").string(), loaded));
   EXPECT_EQ(loaded.width(), 64);
-  EXPECT_EQ(loaded.GetPixel32(10, 10).g, 255);
+  EXPECT_EQ(loaded.GetTexel(10, 10).g, 255);
 
   module_->SetScreenshotEvery(3, (dir / "f{:03}.png").string());  // a pattern of its own
   for (int i = 0; i < 3; ++i) engine_->Frame();
@@ -120,18 +120,18 @@ TEST_F(RenderModuleTest, ScreenSizeFollowsTheModule) {
   EXPECT_EQ(module_->WindowToScreen({5, 0}), (Vec2{5, 20}));  // no window: only flipped
 }
 
-TEST_F(RenderModuleTest, QueuedMeshesLastOneFrameAndFollowTheCullingMask) {
+TEST_F(RenderModuleTest, QueuedMeshesLastOneFrameAndFollowTheLayerMask) {
   Camera* cam = AddCamera("Cam", {0, 0, -10}, 10, 10, 1);
-  cam->cullingMask = 1 << 0;
+  cam->layerMask = 1 << 0;
   auto mesh = std::make_shared<Mesh>();
   mesh->vertices = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}};
   mesh->triangles = {0, 1, 2};
-  auto mat = Material::Create("Unlit/Color");
+  auto mat = Material::Create("flat colour");
   Graphics::DrawMesh(Ref<Mesh>(mesh), Mat4::Identity(), Ref<Material>(mat), 0);
   Graphics::DrawMesh(Ref<Mesh>(mesh), Mat4::Translate({0, 0, 0}), Ref<Material>(mat), 9);  // culled
   EXPECT_EQ(Graphics::QueuedForThisFrame().size(), 2u);
   engine_->Frame();
-  EXPECT_GT(Count(*cam->targetTexture, [](Color32 c) { return c.a == 255; }), 30);
+  EXPECT_GT(Count(*cam->targetTexture, [](Rgba8 c) { return c.a == 255; }), 30);
   EXPECT_TRUE(Graphics::QueuedForThisFrame().empty());
 }
 

@@ -23,7 +23,7 @@ TEST(PngEncoder, EncodedPicturesDecodeToTheSameTexels) {
     // do not are in the stream.
     for (int y = 0; y < c.height; ++y)
       for (int x = 0; x < c.width; ++x)
-        t.SetPixel32(x, y, y < c.height / 2 ? Color32::Unpack(rng()) : Color32{10, 200, 30, 128});
+        t.SetTexel(x, y, y < c.height / 2 ? Rgba8::Unpack(rng()) : Rgba8{10, 200, 30, 128});
     const std::vector<uint8_t> png = EncodePng(t, c.level);
     ASSERT_FALSE(png.empty());
     Texture decoded;
@@ -32,7 +32,7 @@ TEST(PngEncoder, EncodedPicturesDecodeToTheSameTexels) {
     ASSERT_EQ(decoded.height(), c.height);
     for (int y = 0; y < c.height; ++y)
       for (int x = 0; x < c.width; ++x)
-        ASSERT_EQ(decoded.GetPixel32(x, y), t.GetPixel32(x, y)) << c.width << "x" << c.height << " at " << x << "," << y;
+        ASSERT_EQ(decoded.GetTexel(x, y), t.GetTexel(x, y)) << c.width << "x" << c.height << " at " << x << "," << y;
   }
 }
 

@@ -16,7 +16,7 @@ namespace {
 RasterVertex V(float x, float y, float u = 0, float v = 0, Color c = Color::White()) { return {{x, y}, {u, v}, c}; }
 WorldVertex W(float x, float y, float z, float u = 0, float v = 0) { return {{x, y, z}, {u, v}, Color::White()}; }
 
-constexpr Color32 kNone{0, 0, 0, 0};
+constexpr Rgba8 kNone{0, 0, 0, 0};
 const DrawState kReplace{nullptr, BlendMode::Replace};
 
 // Brute-force coverage of one pixel centre: inside, or on a left or top edge (y up).
@@ -56,7 +56,7 @@ TEST(RasterCoverage, RightTriangleThroughPixelCentres) {
   std::vector<std::pair<int, int>> covered;
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 8; ++x)
-      if (target.GetPixel32(x, y) != kNone) covered.emplace_back(x, y);
+      if (target.GetTexel(x, y) != kNone) covered.emplace_back(x, y);
   std::vector<std::pair<int, int>> expected = {{0, 1}, {1, 1}, {2, 1}, {0, 2}, {1, 2}, {0, 3}};
   EXPECT_EQ(covered, expected);
 }
@@ -79,7 +79,7 @@ TEST(RasterCoverage, RandomTrianglesMatchPixelCentreRule) {
     for (int y = 0; y < 32; ++y) {
       for (int x = 0; x < 32; ++x) {
         bool expected = ReferenceCovers(p[0], p[1], p[2], x + 0.5, y + 0.5);
-        ASSERT_EQ(target.GetPixel32(x, y) != kNone, expected)
+        ASSERT_EQ(target.GetTexel(x, y) != kNone, expected)
             << "trial " << trial << " pixel " << x << "," << y << " triangle (" << p[0].x << "," << p[0].y << ") ("
             << p[1].x << "," << p[1].y << ") (" << p[2].x << "," << p[2].y << ")";
       }
@@ -110,7 +110,7 @@ TEST(RasterCoverage, TwoTrianglesOfAQuadNeitherOverlapNorLeaveAGap) {
     for (int y = 0; y < 16; ++y) {
       for (int x = 0; x < 16; ++x) {
         bool inQuad = ReferenceCovers(q.a, q.b, q.c, x + 0.5, y + 0.5) || ReferenceCovers(q.a, q.c, q.d, x + 0.5, y + 0.5);
-        ASSERT_EQ(target.GetPixel32(x, y).r, inQuad ? 40 : 0) << x << "," << y;
+        ASSERT_EQ(target.GetTexel(x, y).r, inQuad ? 40 : 0) << x << "," << y;
       }
     }
   }
@@ -161,7 +161,7 @@ TEST(RasterCoverage, MeshesCoverTheirRectangleExactlyOnce) {
         double cx = x + 0.5, cy = y + 0.5;
         bool inside = cx > c.origin.x && cx < c.origin.x + 48 && cy > c.origin.y && cy < c.origin.y + 36;
         bool outside = cx < c.origin.x || cx > c.origin.x + 48 || cy < c.origin.y || cy > c.origin.y + 36;
-        uint8_t v = target.GetPixel32(x, y).r;
+        uint8_t v = target.GetTexel(x, y).r;
         ASSERT_TRUE(v == 0 || v == 40) << "overlap at " << x << "," << y << " jitter " << c.jitter;
         if (inside) {
           ASSERT_EQ(v, 40) << "gap at " << x << "," << y << " jitter " << c.jitter;
@@ -189,7 +189,7 @@ TEST(RasterCoverage, CircleFanHasNoOverlapsOrCracks) {
   for (int y = 0; y < 64; ++y)
     for (int x = 0; x < 64; ++x) {
       float d = std::hypot(x + 0.5f - c.x, y + 0.5f - c.y);
-      uint8_t v = target.GetPixel32(x, y).r;
+      uint8_t v = target.GetTexel(x, y).r;
       ASSERT_TRUE(v == 0 || v == 40) << "overlap at " << x << "," << y;
       if (d < 24.0f) {
         ASSERT_EQ(v, 40) << "crack at " << x << "," << y;
@@ -217,15 +217,15 @@ TEST(RasterClipping, ScissorAndTargetEdgesKeepTheSamePixelsInside) {
   for (auto& v : shifted) v.pos += Vec2{40, 40};
   rb.DrawTriangles(shifted, kReplace);
 
-  Texture small(40, 40, Color32{1, 2, 3, 4});
+  Texture small(40, 40, Rgba8{1, 2, 3, 4});
   Rasterizer rs(small);
   const PixelRect scissor{5, 8, 20, 25};
   rs.SetScissor(scissor);
   rs.DrawTriangles(tris, kReplace);
   for (int y = 0; y < 40; ++y)
     for (int x = 0; x < 40; ++x) {
-      Color32 expected = scissor.Contains(x, y) ? big.GetPixel32(x + 40, y + 40) : Color32{1, 2, 3, 4};
-      ASSERT_EQ(small.GetPixel32(x, y), expected) << x << "," << y;
+      Rgba8 expected = scissor.Contains(x, y) ? big.GetTexel(x + 40, y + 40) : Rgba8{1, 2, 3, 4};
+      ASSERT_EQ(small.GetTexel(x, y), expected) << x << "," << y;
     }
 }
 
@@ -234,7 +234,7 @@ TEST(RasterClipping, HugeTriangleIsClippedWithoutLosingItsMapping) {
   // pixel: the target must show the texture tiled from the origin.
   Texture tex(16, 16);
   for (int y = 0; y < 16; ++y)
-    for (int x = 0; x < 16; ++x) tex.SetPixel32(x, y, {uint8_t(x * 16), uint8_t(y * 16), 7, 255});
+    for (int x = 0; x < 16; ++x) tex.SetTexel(x, y, {uint8_t(x * 16), uint8_t(y * 16), 7, 255});
   tex.filterMode = FilterMode::Point;
   tex.wrapMode = WrapMode::Repeat;
   const float big = 3.0e7f;
@@ -243,7 +243,7 @@ TEST(RasterClipping, HugeTriangleIsClippedWithoutLosingItsMapping) {
   Rasterizer r(target);
   r.DrawTriangle(at(-big, -big), at(big, -big), at(0, big), {&tex, BlendMode::Replace});
   for (int y = 0; y < 40; ++y)
-    for (int x = 0; x < 48; ++x) ASSERT_EQ(target.GetPixel32(x, y), tex.GetPixel32(x % 16, y % 16)) << x << "," << y;
+    for (int x = 0; x < 48; ++x) ASSERT_EQ(target.GetTexel(x, y), tex.GetTexel(x % 16, y % 16)) << x << "," << y;
 }
 
 TEST(RasterClipping, NonFiniteOrDegenerateTrianglesDrawNothing) {
@@ -260,7 +260,7 @@ TEST(RasterClipping, NonFiniteOrDegenerateTrianglesDrawNothing) {
 // A texture whose every texel differs: r = 10x + 1, g = 10y + 1.
 Texture& Numbered(Texture& t, FilterMode filter, WrapMode wrap) {
   for (int y = 0; y < t.height(); ++y)
-    for (int x = 0; x < t.width(); ++x) t.SetPixel32(x, y, {uint8_t(10 * x + 1), uint8_t(10 * y + 1), 0, 255});
+    for (int x = 0; x < t.width(); ++x) t.SetTexel(x, y, {uint8_t(10 * x + 1), uint8_t(10 * y + 1), 0, 255});
   t.filterMode = filter;
   t.wrapMode = wrap;
   return t;
@@ -274,7 +274,7 @@ TEST(RasterSampling, PictureDrawnAtItsOwnSizeIsCopiedExactlyAndUpright) {
     Rasterizer r(target);
     r.DrawTexture(tex, {0, 0, 5, 4}, Color::White(), BlendMode::Replace);
     for (int y = 0; y < 4; ++y)
-      for (int x = 0; x < 5; ++x) ASSERT_EQ(target.GetPixel32(x, y), tex.GetPixel32(x, y)) << x << "," << y;
+      for (int x = 0; x < 5; ++x) ASSERT_EQ(target.GetTexel(x, y), tex.GetTexel(x, y)) << x << "," << y;
   }
 }
 
@@ -293,15 +293,15 @@ TEST(RasterSampling, PointAndBilinearMagnificationUnderClampAndRepeat) {
   };
   for (const Case& c : cases) {
     Texture tex(2, 1);
-    tex.SetPixel32(0, 0, {0, 0, 0, 255});
-    tex.SetPixel32(1, 0, {255, 255, 255, 255});
+    tex.SetTexel(0, 0, {0, 0, 0, 255});
+    tex.SetTexel(1, 0, {255, 255, 255, 255});
     tex.filterMode = c.filter;
     tex.wrapMode = c.wrap;
     Texture target(8, 1);
     Rasterizer r(target);
     r.DrawTexture(tex, {0, 0, 8, 1}, Color::White(), BlendMode::Replace);
     for (int x = 0; x < 8; ++x) {
-      EXPECT_NEAR(target.GetPixel32(x, 0).r, c.expected[x], 1)
+      EXPECT_NEAR(target.GetTexel(x, 0).r, c.expected[x], 1)
           << "filter " << int(c.filter) << " wrap " << int(c.wrap) << " x " << x;
     }
   }
@@ -318,9 +318,9 @@ TEST(RasterSampling, CoordinatesBeyondOneRepeatOrClamp) {
     r.DrawTriangle(V(0, 0, 0, 0), V(9, 6, 3, 3), V(0, 6, 0, 3), {&tex, BlendMode::Replace});
     for (int y = 0; y < 6; ++y)
       for (int x = 0; x < 9; ++x) {
-        Color32 expected = wrap == WrapMode::Repeat ? tex.GetPixel32(x % 3, y % 2)
-                                                    : tex.GetPixel32(std::min(x, 2), std::min(y, 1));
-        ASSERT_EQ(target.GetPixel32(x, y), expected) << "wrap " << int(wrap) << " at " << x << "," << y;
+        Rgba8 expected = wrap == WrapMode::Repeat ? tex.GetTexel(x % 3, y % 2)
+                                                    : tex.GetTexel(std::min(x, 2), std::min(y, 1));
+        ASSERT_EQ(target.GetTexel(x, y), expected) << "wrap " << int(wrap) << " at " << x << "," << y;
       }
   }
 }
@@ -344,7 +344,7 @@ TEST_F(RasterKernels, RasterisedTexelsAgreeWithTextureSample) {
   };
   Texture tex(13, 7);
   for (int y = 0; y < 7; ++y)
-    for (int x = 0; x < 13; ++x) tex.SetPixel32(x, y, {uint8_t(x * 19), uint8_t(y * 37), uint8_t(x * y * 3), 255});
+    for (int x = 0; x < 13; ++x) tex.SetTexel(x, y, {uint8_t(x * 19), uint8_t(y * 37), uint8_t(x * y * 3), 255});
   for (const Map& m : maps)
     for (FilterMode filter : {FilterMode::Point, FilterMode::Bilinear})
       for (WrapMode wrap : {WrapMode::Clamp, WrapMode::Repeat})
@@ -365,7 +365,7 @@ TEST_F(RasterKernels, RasterisedTexelsAgreeWithTextureSample) {
           r.DrawTriangle(vert(0, 0), vert(24, 24), vert(0, 24), {&tex, BlendMode::Replace});
           for (int y = 0; y < 24; ++y)
             for (int x = 0; x < 24; ++x) {
-              Color32 got = target.GetPixel32(x, y), want = tex.Sample(uv(x + 0.5, y + 0.5));
+              Rgba8 got = target.GetTexel(x, y), want = tex.Sample(uv(x + 0.5, y + 0.5));
               ASSERT_NEAR(got.r, want.r, 1) << m.what << " at " << x << "," << y << " filter " << int(filter)
                                             << " wrap " << int(wrap) << " simd " << simd;
               ASSERT_NEAR(got.g, want.g, 1) << m.what << " at " << x << "," << y;
@@ -378,21 +378,21 @@ TEST(RasterTint, VertexColoursInterpolateAndTintTextures) {
   Texture target(30, 30);
   Rasterizer r(target);
   r.DrawTriangle(V(0, 0, 0, 0, Color::Red()), V(30, 0, 0, 0, Color::Green()), V(0, 30, 0, 0, Color::Blue()), kReplace);
-  Color32 nearRed = target.GetPixel32(0, 0), nearGreen = target.GetPixel32(28, 0), nearBlue = target.GetPixel32(0, 28);
+  Rgba8 nearRed = target.GetTexel(0, 0), nearGreen = target.GetTexel(28, 0), nearBlue = target.GetTexel(0, 28);
   EXPECT_GT(nearRed.r, 240);
   EXPECT_GT(nearGreen.g, 220);
   EXPECT_GT(nearBlue.b, 220);
   // At (9.5, 9.5)... the barycentric weights are 1/3 each, up to the half-pixel offset.
-  Color32 mid = target.GetPixel32(9, 9);
+  Rgba8 mid = target.GetTexel(9, 9);
   EXPECT_NEAR(mid.r, 0.3667 * 255, 2);
   EXPECT_NEAR(mid.g, 0.3167 * 255, 2);
   EXPECT_NEAR(mid.b, 0.3167 * 255, 2);
 
-  Texture white(2, 2, Color32{255, 255, 255, 255});
+  Texture white(2, 2, Rgba8{255, 255, 255, 255});
   Texture tinted(4, 4);
   Rasterizer rt(tinted);
   rt.DrawTexture(white, {0, 0, 4, 4}, Color{0.5f, 0.25f, 1, 1}, BlendMode::Replace);
-  EXPECT_EQ(tinted.GetPixel32(2, 2), (Color32{128, 64, 255, 255}));
+  EXPECT_EQ(tinted.GetTexel(2, 2), (Rgba8{128, 64, 255, 255}));
 }
 
 TEST(RasterMatrix, OrthographicCameraMapsWorldUnitsToPixels) {
@@ -417,7 +417,7 @@ TEST(RasterMatrix, OrthographicCameraMapsWorldUnitsToPixels) {
   for (int y = 0; y < 64; ++y)
     for (int x = 0; x < 64; ++x) {
       bool inside = x >= 16 && x < 48 && y >= 16 && y < 48;
-      ASSERT_EQ(target.GetPixel32(x, y) != kNone, inside) << x << "," << y;
+      ASSERT_EQ(target.GetTexel(x, y) != kNone, inside) << x << "," << y;
     }
 }
 
@@ -438,7 +438,7 @@ TEST(RasterMatrix, DepthSlabAndViewportLimitDrawing) {
   std::vector<WorldVertex> slope = {W(-2, -2, 0), W(2, -2, 20), W(2, 2, 20),
                                     W(-2, -2, 0), W(2, 2, 20), W(-2, 2, 0)};
   r.DrawWorldTriangles(clip, vp, slope, kReplace);
-  for (int x = 0; x < 64; ++x) EXPECT_EQ(target.GetPixel32(x, 20) != kNone, x < 32) << x;
+  for (int x = 0; x < 64; ++x) EXPECT_EQ(target.GetTexel(x, 20) != kNone, x < 32) << x;
 
   // A viewport in the top-right quarter: the full-view quad fills exactly that quarter.
   Texture second(64, 64);
@@ -447,7 +447,7 @@ TEST(RasterMatrix, DepthSlabAndViewportLimitDrawing) {
   std::vector<WorldVertex> full = {W(-3, -3, 1), W(3, -3, 1), W(3, 3, 1), W(-3, -3, 1), W(3, 3, 1), W(-3, 3, 1)};
   r2.DrawWorldTriangles(clip, quarter, full, kReplace);
   for (int y = 0; y < 64; ++y)
-    for (int x = 0; x < 64; ++x) ASSERT_EQ(second.GetPixel32(x, y) != kNone, quarter.Contains(x, y)) << x << "," << y;
+    for (int x = 0; x < 64; ++x) ASSERT_EQ(second.GetTexel(x, y) != kNone, quarter.Contains(x, y)) << x << "," << y;
 }
 
 TEST(RasterReadBack, CopyToEqualsTheTargetAndMarksTheCopyChanged) {
@@ -466,25 +466,25 @@ TEST(RasterReadBack, CopyToEqualsTheTargetAndMarksTheCopyChanged) {
 }
 
 TEST(RasterReadBack, ClearRespectsTheScissor) {
-  Texture target(10, 10, Color32{9, 9, 9, 9});
+  Texture target(10, 10, Rgba8{9, 9, 9, 9});
   Rasterizer r(target);
   r.SetScissor({2, 3, 4, 5});
-  r.Clear(Color32{1, 2, 3, 4});
-  EXPECT_EQ(CountValue(target, Color32{1, 2, 3, 4}.Pack()), 20);
-  EXPECT_EQ(target.GetPixel32(2, 3), (Color32{1, 2, 3, 4}));
-  EXPECT_EQ(target.GetPixel32(6, 3), (Color32{9, 9, 9, 9}));
+  r.Clear(Rgba8{1, 2, 3, 4});
+  EXPECT_EQ(CountValue(target, Rgba8{1, 2, 3, 4}.Pack()), 20);
+  EXPECT_EQ(target.GetTexel(2, 3), (Rgba8{1, 2, 3, 4}));
+  EXPECT_EQ(target.GetTexel(6, 3), (Rgba8{9, 9, 9, 9}));
 }
 
 TEST(RasterReadBack, TargetResizedAfterTheRasterizerWasMade) {
   Texture target(8, 8);
   Rasterizer r(target);
   target.Resize(16, 12);
-  r.Clear(Color32{3, 3, 3, 3});
-  EXPECT_EQ(CountValue(target, Color32{3, 3, 3, 3}.Pack()), 16 * 12);
+  r.Clear(Rgba8{3, 3, 3, 3});
+  EXPECT_EQ(CountValue(target, Rgba8{3, 3, 3, 3}.Pack()), 16 * 12);
   r.SetScissor({10, 0, 100, 100});
   target.Resize(6, 6);  // the scissor now lies outside: nothing may be written
   r.DrawTriangle(V(-50, -50), V(100, -50), V(0, 100), kReplace);
-  r.Clear(Color32{1, 1, 1, 1});
+  r.Clear(Rgba8{1, 1, 1, 1});
   EXPECT_EQ(CountValue(target, 0), 36);
   r.ResetScissor();
   r.DrawTriangle(V(-50, -50), V(100, -50), V(0, 100), kReplace);
@@ -492,19 +492,19 @@ TEST(RasterReadBack, TargetResizedAfterTheRasterizerWasMade) {
 }
 
 TEST(RasterReadBack, SamplingTheTargetItselfIsRefused) {
-  Texture target(8, 8, Color32{5, 5, 5, 255});
+  Texture target(8, 8, Rgba8{5, 5, 5, 255});
   Rasterizer r(target);
   LogCapture log;
   r.DrawTexture(target, {0, 0, 8, 8});
   EXPECT_EQ(log.Count(LogLevel::Error), 1);
-  EXPECT_EQ(CountValue(target, Color32{5, 5, 5, 255}.Pack()), 64);
+  EXPECT_EQ(CountValue(target, Rgba8{5, 5, 5, 255}.Pack()), 64);
 }
 
 // A busy scene: every blend rule, filter and wrap, tints and a big erase, sized to be split
 // over threads.
 void DrawBusyScene(Texture& target, const Texture& picture, const Texture& stamp) {
   Rasterizer r(target);
-  r.Clear(Color32{0, 0, 0, 0});
+  r.Clear(Rgba8{0, 0, 0, 0});
   DrawList list;
   list.SetState({&picture, BlendMode::Alpha});
   list.AddQuad(V(-5, -7, 0, 0), V(700, 3, 1, 0), V(690, 500, 1, 1), V(2, 480, 0, 1));

@@ -14,9 +14,9 @@ using namespace engine::test;
 
 namespace {
 
-constexpr Color32 kRed{255, 0, 0, 255};
-constexpr Color32 kGreen{0, 255, 0, 255};
-constexpr Color32 kBlue{0, 0, 255, 255};
+constexpr Rgba8 kRed{255, 0, 0, 255};
+constexpr Rgba8 kGreen{0, 255, 0, 255};
+constexpr Rgba8 kBlue{0, 0, 255, 255};
 
 class ShapeTest : public RenderTest {
  protected:
@@ -50,8 +50,8 @@ TEST_F(ShapeTest, SpriteShapeEdgesOnlyTheEdgesThatFaceUp) {
   const Texture& t = *cam->targetTexture;
   // The top edge carries the strip, half inside the fill and half above it; the sides and
   // the bottom have none.
-  EXPECT_EQ(Box(t, [](Color32 p) { return p == kRed; }), (std::array<int, 4>{50, 68, 90, 72}));
-  EXPECT_EQ(Box(t, [](Color32 p) { return p == kGreen; }), (std::array<int, 4>{50, 50, 90, 68}));
+  EXPECT_EQ(Box(t, [](Rgba8 p) { return p == kRed; }), (std::array<int, 4>{50, 68, 90, 72}));
+  EXPECT_EQ(Box(t, [](Rgba8 p) { return p == kGreen; }), (std::array<int, 4>{50, 50, 90, 68}));
   auto* r = c->Get<SpriteShapeRenderer>();
   EXPECT_EQ(PixelsOf(r->bounds()), (std::array<int, 4>{50, 50, 90, 72}));
 }
@@ -68,7 +68,7 @@ TEST_F(ShapeTest, SpriteShapeBoundsMatchItsDrawingWhateverItsShape) {
     Camera* cam = Cam();
     SpriteShapeController* c = Shape(shapes[i], {0.3f, -0.2f, 0});
     engine_->Frame();
-    auto drawn = Box(*cam->targetTexture, [](Color32 p) { return p.a > 0; });
+    auto drawn = Box(*cam->targetTexture, [](Rgba8 p) { return p.a > 0; });
     auto expected = PixelsOf(c->Get<SpriteShapeRenderer>()->bounds());
     for (int k = 0; k < 4; ++k) EXPECT_NEAR(drawn[size_t(k)], expected[size_t(k)], 1) << "shape " << i << " side " << k;
   }
@@ -93,15 +93,15 @@ TEST_F(ShapeTest, SpriteShapeFollowsItsPointsWhenTheyChange) {
   c->spline.RemovePointAt(0);
   EXPECT_FALSE(r->HasBounds());
   engine_->Frame();
-  EXPECT_EQ(Count(*cam->targetTexture, [](Color32 p) { return p.a > 0; }), 0);
+  EXPECT_EQ(Count(*cam->targetTexture, [](Rgba8 p) { return p.a > 0; }), 0);
 }
 
 TEST_F(ShapeTest, SpriteShapeFillIsTiledAtItsSizeInWorldUnits) {
   Camera* cam = Cam();
   SpriteShapeController* c = Shape({P(0, 0), P(4, 0), P(4, 2), P(0, 2)});
   auto checker = Solid(2, 2, kGreen);
-  checker->SetPixel32(1, 0, kBlue);
-  checker->SetPixel32(0, 1, kBlue);
+  checker->SetTexel(1, 0, kBlue);
+  checker->SetTexel(0, 1, kBlue);
   checker->wrapMode = WrapMode::Repeat;
   c->fillTexture = Ref<Texture>(checker);
   c->fillPixelsPerUnit = 2;  // each texel half a unit: 5 pixels
@@ -140,8 +140,8 @@ TEST_F(ShapeTest, TilemapKeepsTilesPerCellAndDrawsThemOnTheirCells) {
   engine_->Frame();
   const Texture& t = *cam->targetTexture;
   // Cell (2, 1) covers world x -4..-3.5, y -4.5..-4: pixels 10..15, 5..10.
-  EXPECT_EQ(Box(t, [](Color32 p) { return p == kRed; }), (std::array<int, 4>{10, 5, 15, 10}));
-  EXPECT_EQ(Box(t, [](Color32 p) { return p == kBlue; }), (std::array<int, 4>{0, 0, 5, 5}));
+  EXPECT_EQ(Box(t, [](Rgba8 p) { return p == kRed; }), (std::array<int, 4>{10, 5, 15, 10}));
+  EXPECT_EQ(Box(t, [](Rgba8 p) { return p == kBlue; }), (std::array<int, 4>{0, 0, 5, 5}));
 }
 
 TEST_F(ShapeTest, LineRendererDrawsAStripOfItsWidthWithItsColours) {
@@ -156,8 +156,8 @@ TEST_F(ShapeTest, LineRendererDrawsAStripOfItsWidthWithItsColours) {
   line->SetColors(Color::Red(), Color::Blue());
   engine_->Frame();
   const Texture& t = *cam->targetTexture;
-  EXPECT_EQ(Box(t, [](Color32 p) { return p.a > 0; }), (std::array<int, 4>{10, 48, 52, 90}));
-  Color32 start = At(t, 11, 50), end = At(t, 50, 89);
+  EXPECT_EQ(Box(t, [](Rgba8 p) { return p.a > 0; }), (std::array<int, 4>{10, 48, 52, 90}));
+  Rgba8 start = At(t, 11, 50), end = At(t, 50, 89);
   EXPECT_GT(start.r, 240);
   EXPECT_GT(end.b, 240);
   EXPECT_EQ(At(t, 45, 55).a, 0);  // the inside of the corner stays empty
@@ -166,7 +166,7 @@ TEST_F(ShapeTest, LineRendererDrawsAStripOfItsWidthWithItsColours) {
   line->useWorldSpace = false;
   o->transform().SetPosition({1, -1, 0});
   engine_->Frame();
-  EXPECT_EQ(Box(*cam->targetTexture, [](Color32 p) { return p.a > 0; }), (std::array<int, 4>{20, 38, 62, 80}));
+  EXPECT_EQ(Box(*cam->targetTexture, [](Rgba8 p) { return p.a > 0; }), (std::array<int, 4>{20, 38, 62, 80}));
 
   LogCapture log;
   line->SetPosition(7, {});
@@ -184,14 +184,14 @@ TEST_F(ShapeTest, MeshRendererDrawsTheFiltersMeshWithItsMaterialsTextureOffset) 
   o->Add<MeshFilter>()->mesh = Ref<Mesh>(mesh);
   auto* r = o->Add<MeshRenderer>();
   auto halves = Solid(2, 1, kRed);
-  halves->SetPixel32(1, 0, kBlue);
+  halves->SetTexel(1, 0, kBlue);
   halves->wrapMode = WrapMode::Repeat;
-  r->material = Ref<Material>(Material::Create("Sprites/Default", Ref<Texture>(halves)));
+  r->material = Ref<Material>(Material::Create("sprite", Ref<Texture>(halves)));
   engine_->Frame();
-  EXPECT_EQ(Box(*cam->targetTexture, [](Color32 p) { return p == kRed; }), (std::array<int, 4>{60, 60, 70, 80}));
+  EXPECT_EQ(Box(*cam->targetTexture, [](Rgba8 p) { return p == kRed; }), (std::array<int, 4>{60, 60, 70, 80}));
   r->material->mainTextureOffset = {0.5f, 0};  // scrolls the texture by half its width
   engine_->Frame();
-  EXPECT_EQ(Box(*cam->targetTexture, [](Color32 p) { return p == kRed; }), (std::array<int, 4>{70, 60, 80, 80}));
+  EXPECT_EQ(Box(*cam->targetTexture, [](Rgba8 p) { return p == kRed; }), (std::array<int, 4>{70, 60, 80, 80}));
 }
 
 // Particle positions after some frames of one emitter set-up.
@@ -257,7 +257,7 @@ TEST_F(ShapeTest, ParticlesAreDrawnWithTheirSizeAndColour) {
   ps->startColor = ps->endColor = Color::Blue();
   ps->Emit(1);
   engine_->Frame();
-  EXPECT_EQ(Box(*cam->targetTexture, [](Color32 p) { return p.a > 0; }), (std::array<int, 4>{65, 65, 75, 75}));
+  EXPECT_EQ(Box(*cam->targetTexture, [](Rgba8 p) { return p.a > 0; }), (std::array<int, 4>{65, 65, 75, 75}));
   EXPECT_EQ(At(*cam->targetTexture, 70, 70), kBlue);
 }
 

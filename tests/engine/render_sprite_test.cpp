@@ -16,15 +16,15 @@ using namespace engine::test;
 
 namespace {
 
-constexpr Color32 kSpriteRed{255, 0, 0, 255};
-constexpr Color32 kSpriteGreen{0, 255, 0, 255};
+constexpr Rgba8 kSpriteRed{255, 0, 0, 255};
+constexpr Rgba8 kSpriteGreen{0, 255, 0, 255};
 
 // 20 x 10 texels: left half green, right half red.
 Ref<Sprite> HalfAndHalf() {
   auto t = std::make_shared<Texture>(20, 10, kSpriteGreen);
   t->filterMode = FilterMode::Point;
   for (int y = 0; y < 10; ++y)
-    for (int x = 10; x < 20; ++x) t->SetPixel32(x, y, kSpriteRed);
+    for (int x = 10; x < 20; ++x) t->SetTexel(x, y, kSpriteRed);
   return Ref<Sprite>(Sprite::Create(Ref<Texture>(t), {0, 0, 20, 10}, {0.5f, 0.5f}, 10));
 }
 
@@ -41,8 +41,8 @@ TEST_F(SpriteTest, RotatedAndScaledSpriteLandsWhereItsTransformSays) {
   // 2 x 1 units scaled by (2, 1) and turned a quarter counter-clockwise: 1 wide and 4 high
   // around (1, 2), so x 0.5..1.5 and y 0..4; the sprite's right (red) half now points up.
   EXPECT_EQ(Box(t, Opaque), (std::array<int, 4>{55, 50, 65, 90}));
-  EXPECT_EQ(Box(t, [](Color32 c) { return c == kSpriteRed; }), (std::array<int, 4>{55, 70, 65, 90}));
-  EXPECT_EQ(Box(t, [](Color32 c) { return c == kSpriteGreen; }), (std::array<int, 4>{55, 50, 65, 70}));
+  EXPECT_EQ(Box(t, [](Rgba8 c) { return c == kSpriteRed; }), (std::array<int, 4>{55, 70, 65, 90}));
+  EXPECT_EQ(Box(t, [](Rgba8 c) { return c == kSpriteGreen; }), (std::array<int, 4>{55, 50, 65, 70}));
   // The renderer's bounds agree with the drawing.
   Bounds b = r->bounds();
   EXPECT_NEAR(b.min().x, 0.5f, 1e-5f);
@@ -54,17 +54,17 @@ TEST_F(SpriteTest, FlipMirrorsAboutThePivot) {
   SpriteRenderer* r = AddSprite("S", HalfAndHalf(), {0, 0, 0});
   r->flipX = true;
   engine_->Frame();
-  EXPECT_EQ(Box(*cam->targetTexture, [](Color32 c) { return c == kSpriteRed; }), (std::array<int, 4>{40, 45, 50, 55}));
+  EXPECT_EQ(Box(*cam->targetTexture, [](Rgba8 c) { return c == kSpriteRed; }), (std::array<int, 4>{40, 45, 50, 55}));
 }
 
 TEST_F(SpriteTest, PixelZeroZeroIsBottomLeftInTexturesTargetsAndScreenshots) {
   // A 4 x 4 picture whose bottom-left texel alone is red, drawn over the whole 64 x 64 screen.
   auto tex = Solid(4, 4, kSpriteGreen);
-  tex->SetPixel32(0, 0, kSpriteRed);
+  tex->SetTexel(0, 0, kSpriteRed);
   SceneObject* camObj = CreateObject("Main");
   camObj->transform().SetPosition({0, 0, -10});
   auto* cam = camObj->Add<Camera>();
-  cam->orthographicSize = 2;  // 4 x 4 units on 64 x 64 pixels
+  cam->halfHeight = 2;  // 4 x 4 units on 64 x 64 pixels
   AddSprite("S", Ref<Sprite>(Sprite::Create(Ref<Texture>(tex), {0, 0, 4, 4}, {0.5f, 0.5f}, 1)), {0, 0, 0});
   engine_->Frame();
   const Texture& screen = module_->screen();
@@ -83,7 +83,7 @@ TEST_F(SpriteTest, PixelZeroZeroIsBottomLeftInTexturesTargetsAndScreenshots) {
   ASSERT_NE(s, nullptr);
   auto pixel = [&](int x, int row) {
     const uint8_t* p = static_cast<const uint8_t*>(s->pixels) + row * s->pitch + x * 4;
-    return Color32{p[0], p[1], p[2], p[3]};
+    return Rgba8{p[0], p[1], p[2], p[3]};
   };
   EXPECT_EQ(pixel(0, 63), kSpriteRed);
   EXPECT_EQ(pixel(0, 0), kSpriteGreen);
@@ -165,8 +165,8 @@ TEST_F(SpriteAssetTest, SvgIsRasterisedAtThePixelsPerUnitAskedForWithTheSameWorl
   EXPECT_EQ(s->texture->filterMode, FilterMode::Point);
   EXPECT_EQ(s->texture->wrapMode, WrapMode::Repeat);
   // Upright: the SVG's top (red) is the texture's top rows.
-  EXPECT_EQ(s->texture->GetPixel32(100, 90), (Color32{255, 0, 0, 255}));
-  EXPECT_EQ(s->texture->GetPixel32(100, 10), (Color32{0, 0, 255, 255}));
+  EXPECT_EQ(s->texture->GetTexel(100, 90), (Rgba8{255, 0, 0, 255}));
+  EXPECT_EQ(s->texture->GetTexel(100, 10), (Rgba8{0, 0, 255, 255}));
   // The sprite and the texture asset share one picture; a path without extension finds it.
   EXPECT_EQ(Assets::Load<Texture>("art/flag").get(), s->texture.get());
 
@@ -194,7 +194,7 @@ TEST_F(SpriteAssetTest, MissingOrBrokenPictureGivesAPlaceholderAndAnError) {
     Ref<Sprite> s = Assets::Load<Sprite>(path);
     ASSERT_TRUE(s) << path;
     EXPECT_EQ(s->texture->width(), 64) << path;  // the magenta and black placeholder
-    EXPECT_EQ(s->texture->GetPixel32(0, 0), (Color32{255, 0, 255, 255})) << path;
+    EXPECT_EQ(s->texture->GetTexel(0, 0), (Rgba8{255, 0, 255, 255})) << path;
     EXPECT_GE(log.Count(LogLevel::Error), 1) << path;
     EXPECT_TRUE(log.Contains(std::string(path).substr(4))) << path;
   }

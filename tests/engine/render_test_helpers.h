@@ -41,13 +41,13 @@ class RenderTest : public ::testing::Test {
   void TearDown() override { engine_.reset(); }
 
   // A picture of one colour (point filtering, so texels map exactly).
-  static std::shared_ptr<Texture> Solid(int w, int h, Color32 c) {
+  static std::shared_ptr<Texture> Solid(int w, int h, Rgba8 c) {
     auto t = std::make_shared<Texture>(w, h, c);
     t->filterMode = FilterMode::Point;
     t->name = "solid";
     return t;
   }
-  static Ref<Sprite> SolidSprite(int w, int h, Color32 c, float ppu = 10) {
+  static Ref<Sprite> SolidSprite(int w, int h, Rgba8 c, float ppu = 10) {
     return Ref<Sprite>(Sprite::Create(Ref<Texture>(Solid(w, h, c)), {0, 0, float(w), float(h)}, {0.5f, 0.5f}, ppu));
   }
   SpriteRenderer* AddSprite(const std::string& name, Ref<Sprite> sprite, Vec3 pos) {
@@ -63,19 +63,19 @@ class RenderTest : public ::testing::Test {
     SceneObject* o = CreateObject(name);
     o->transform().SetPosition(pos);
     auto* c = o->Add<Camera>();
-    c->orthographicSize = size;
+    c->halfHeight = size;
     c->backgroundColor = clear;
     c->targetTexture = Ref<Texture>(std::make_shared<RenderTexture>(w, h));
     return c;
   }
-  static Color32 At(const Texture& t, int x, int y) { return t.GetPixel32(x, y); }
+  static Rgba8 At(const Texture& t, int x, int y) { return t.GetTexel(x, y); }
   // Smallest pixel box holding every pixel that `pick` accepts: {x0, y0, x1, y1} (exclusive
   // ends), or all -1 when none.
-  static std::array<int, 4> Box(const Texture& t, const std::function<bool(Color32)>& pick) {
+  static std::array<int, 4> Box(const Texture& t, const std::function<bool(Rgba8)>& pick) {
     std::array<int, 4> b{INT_MAX, INT_MAX, -1, -1};
     for (int y = 0; y < t.height(); ++y)
       for (int x = 0; x < t.width(); ++x)
-        if (pick(t.GetPixel32(x, y))) {
+        if (pick(t.GetTexel(x, y))) {
           b[0] = std::min(b[0], x);
           b[1] = std::min(b[1], y);
           b[2] = std::max(b[2], x + 1);
@@ -84,9 +84,9 @@ class RenderTest : public ::testing::Test {
     if (b[2] < 0) return {-1, -1, -1, -1};
     return b;
   }
-  static int Count(const Texture& t, const std::function<bool(Color32)>& pick) {
+  static int Count(const Texture& t, const std::function<bool(Rgba8)>& pick) {
     int n = 0;
-    for (uint32_t p : t.Packed()) n += pick(Color32::Unpack(p)) ? 1 : 0;
+    for (uint32_t p : t.Packed()) n += pick(Rgba8::Unpack(p)) ? 1 : 0;
     return n;
   }
 
@@ -94,7 +94,7 @@ class RenderTest : public ::testing::Test {
   RenderModule* module_ = nullptr;
 };
 
-inline bool Opaque(Color32 c) { return c.a == 255; }
-inline bool IsColor(Color32 c, Color32 want) { return c == want; }
+inline bool Opaque(Rgba8 c) { return c.a == 255; }
+inline bool IsColor(Rgba8 c, Rgba8 want) { return c == want; }
 
 }  // namespace engine::test

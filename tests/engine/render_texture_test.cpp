@@ -11,16 +11,16 @@ namespace {
 
 TEST(TextureLayout, RowsAreStoredBottomUp) {
   Texture t(3, 2);
-  t.SetPixel32(0, 0, {1, 0, 0, 255});
-  t.SetPixel32(2, 0, {2, 0, 0, 255});
-  t.SetPixel32(0, 1, {3, 0, 0, 255});
+  t.SetTexel(0, 0, {1, 0, 0, 255});
+  t.SetTexel(2, 0, {2, 0, 0, 255});
+  t.SetTexel(0, 1, {3, 0, 0, 255});
   auto packed = t.Packed();
-  EXPECT_EQ(Color32::Unpack(packed[0]).r, 1);  // (0, 0): bottom-left, first in memory
-  EXPECT_EQ(Color32::Unpack(packed[2]).r, 2);
-  EXPECT_EQ(Color32::Unpack(packed[3]).r, 3);  // (0, 1): start of the second row
+  EXPECT_EQ(Rgba8::Unpack(packed[0]).r, 1);  // (0, 0): bottom-left, first in memory
+  EXPECT_EQ(Rgba8::Unpack(packed[2]).r, 2);
+  EXPECT_EQ(Rgba8::Unpack(packed[3]).r, 3);  // (0, 1): start of the second row
   EXPECT_EQ(t.Row(1), packed.data() + 3);
   // Packed bytes are r, g, b, a in memory order on this machine.
-  Color32 c{10, 20, 30, 40};
+  Rgba8 c{10, 20, 30, 40};
   uint32_t p = c.Pack();
   EXPECT_EQ(reinterpret_cast<const uint8_t*>(&p)[0], 10);
   EXPECT_EQ(reinterpret_cast<const uint8_t*>(&p)[3], 40);
@@ -28,16 +28,16 @@ TEST(TextureLayout, RowsAreStoredBottomUp) {
 
 TEST(TextureLayout, ColourConversionsRoundTripEveryByte) {
   for (int v = 0; v < 256; ++v) {
-    Color32 c{uint8_t(v), uint8_t(255 - v), uint8_t(v / 2), uint8_t(v)};
-    EXPECT_EQ(Color32::FromColor(c.ToColor()), c) << v;
+    Rgba8 c{uint8_t(v), uint8_t(255 - v), uint8_t(v / 2), uint8_t(v)};
+    EXPECT_EQ(Rgba8::FromColor(c.ToColor()), c) << v;
   }
-  EXPECT_EQ(Color32::FromColor({-1, 2, std::nanf(""), 0.5f}), (Color32{0, 255, 0, 128}));
+  EXPECT_EQ(Rgba8::FromColor({-1, 2, std::nanf(""), 0.5f}), (Rgba8{0, 255, 0, 128}));
 }
 
 TEST(TexturePixels, ReadsOutsideFollowTheWrapModeAndWritesOutsideAreIgnored) {
   Texture t(4, 3);
   for (int y = 0; y < 3; ++y)
-    for (int x = 0; x < 4; ++x) t.SetPixel32(x, y, {uint8_t(x), uint8_t(y), 0, 255});
+    for (int x = 0; x < 4; ++x) t.SetTexel(x, y, {uint8_t(x), uint8_t(y), 0, 255});
   struct Case {
     WrapMode wrap;
     int x, y, wantX, wantY;
@@ -48,38 +48,38 @@ TEST(TexturePixels, ReadsOutsideFollowTheWrapModeAndWritesOutsideAreIgnored) {
   };
   for (const Case& c : cases) {
     t.wrapMode = c.wrap;
-    EXPECT_EQ(t.GetPixel32(c.x, c.y), (Color32{uint8_t(c.wantX), uint8_t(c.wantY), 0, 255})) << c.x << "," << c.y;
+    EXPECT_EQ(t.GetTexel(c.x, c.y), (Rgba8{uint8_t(c.wantX), uint8_t(c.wantY), 0, 255})) << c.x << "," << c.y;
   }
-  std::vector<Color32> before = t.GetPixels32();
-  t.SetPixel32(-1, 0, {9, 9, 9, 9});
-  t.SetPixel32(4, 0, {9, 9, 9, 9});
-  t.SetPixel32(0, 3, {9, 9, 9, 9});
-  EXPECT_EQ(t.GetPixels32(), before);
+  std::vector<Rgba8> before = t.GetTexels();
+  t.SetTexel(-1, 0, {9, 9, 9, 9});
+  t.SetTexel(4, 0, {9, 9, 9, 9});
+  t.SetTexel(0, 3, {9, 9, 9, 9});
+  EXPECT_EQ(t.GetTexels(), before);
 }
 
 TEST(TexturePixels, SetAllPixelsChecksTheCount) {
   Texture t(2, 2);
   std::vector<Color> good = {Color::Red(), Color::Green(), Color::Blue(), Color::Clear()};
-  t.SetPixels(good);
-  EXPECT_EQ(t.GetPixels(), good);
+  t.SetTexelColors(good);
+  EXPECT_EQ(t.GetTexelColors(), good);
   LogCapture log;
-  std::vector<Color32> bad(3, Color32{1, 1, 1, 1});
-  t.SetPixels32(bad);
+  std::vector<Rgba8> bad(3, Rgba8{1, 1, 1, 1});
+  t.SetTexels(bad);
   EXPECT_EQ(log.Count(LogLevel::Error), 1);
-  EXPECT_EQ(t.GetPixels(), good);
+  EXPECT_EQ(t.GetTexelColors(), good);
 }
 
 TEST(TexturePixels, ResizeFillsAndRejectsBadSizes) {
-  Texture t(2, 2, Color32{5, 5, 5, 5});
-  t.Resize(3, 1, Color32{7, 0, 0, 255});
+  Texture t(2, 2, Rgba8{5, 5, 5, 5});
+  t.Resize(3, 1, Rgba8{7, 0, 0, 255});
   EXPECT_EQ(t.width(), 3);
   EXPECT_EQ(t.height(), 1);
-  EXPECT_EQ(t.GetPixel32(2, 0), (Color32{7, 0, 0, 255}));
+  EXPECT_EQ(t.GetTexel(2, 0), (Rgba8{7, 0, 0, 255}));
   LogCapture log;
   t.Resize(-3, 4);
   EXPECT_EQ(t.width(), 0);
   EXPECT_TRUE(t.Empty());
-  EXPECT_EQ(t.GetPixel32(0, 0), Color32{});  // empty textures read as transparent black
+  EXPECT_EQ(t.GetTexel(0, 0), Rgba8{});  // empty textures read as transparent black
   t.Resize(Texture::kMaxSize + 1, 1);
   EXPECT_EQ(t.width(), Texture::kMaxSize);
   EXPECT_EQ(log.Count(LogLevel::Error), 2);
@@ -95,20 +95,20 @@ TEST(TexturePixels, ApplyMarksAChange) {
 
 TEST(TextureSample, PointAndBilinearReadsAtTextureCoordinates) {
   Texture t(2, 2);
-  t.SetPixel32(0, 0, {0, 0, 0, 255});
-  t.SetPixel32(1, 0, {200, 0, 0, 255});
-  t.SetPixel32(0, 1, {0, 100, 0, 255});
-  t.SetPixel32(1, 1, {200, 100, 0, 255});
+  t.SetTexel(0, 0, {0, 0, 0, 255});
+  t.SetTexel(1, 0, {200, 0, 0, 255});
+  t.SetTexel(0, 1, {0, 100, 0, 255});
+  t.SetTexel(1, 1, {200, 100, 0, 255});
   t.filterMode = FilterMode::Point;
-  EXPECT_EQ(t.Sample({0.1f, 0.1f}), t.GetPixel32(0, 0));
-  EXPECT_EQ(t.Sample({0.9f, 0.6f}), t.GetPixel32(1, 1));
+  EXPECT_EQ(t.Sample({0.1f, 0.1f}), t.GetTexel(0, 0));
+  EXPECT_EQ(t.Sample({0.9f, 0.6f}), t.GetTexel(1, 1));
   t.filterMode = FilterMode::Bilinear;
   // The centre of the picture is the mean of all four texels.
-  Color32 mid = t.Sample({0.5f, 0.5f});
+  Rgba8 mid = t.Sample({0.5f, 0.5f});
   EXPECT_NEAR(mid.r, 100, 1);
   EXPECT_NEAR(mid.g, 50, 1);
   // Texel centres give the texel itself.
-  EXPECT_EQ(t.Sample({0.75f, 0.25f}), t.GetPixel32(1, 0));
+  EXPECT_EQ(t.Sample({0.75f, 0.25f}), t.GetTexel(1, 0));
   // Beyond the edge: clamp keeps the edge texel, repeat blends with the opposite side.
   t.wrapMode = WrapMode::Clamp;
   EXPECT_EQ(t.Sample({1.0f, 0.25f}).r, 200);
@@ -117,27 +117,27 @@ TEST(TextureSample, PointAndBilinearReadsAtTextureCoordinates) {
 }
 
 TEST(TextureCopy, CopyPixelsClipsToBothTextures) {
-  Texture src(4, 4), dst(3, 3, Color32{9, 9, 9, 9});
+  Texture src(4, 4), dst(3, 3, Rgba8{9, 9, 9, 9});
   for (int y = 0; y < 4; ++y)
-    for (int x = 0; x < 4; ++x) src.SetPixel32(x, y, {uint8_t(x), uint8_t(y), 1, 255});
+    for (int x = 0; x < 4; ++x) src.SetTexel(x, y, {uint8_t(x), uint8_t(y), 1, 255});
   // Source rectangle partly outside the source; placement partly outside the destination.
   CopyPixels(src, {2, -1, 5, 3}, dst, 1, 0);
   // Source texels (2..3, 0..1) land at destination x = 1..2, y = 1..2.
   for (int y = 0; y < 3; ++y)
     for (int x = 0; x < 3; ++x) {
       bool copied = x >= 1 && y >= 1;
-      Color32 want = copied ? Color32{uint8_t(x + 1), uint8_t(y - 1), 1, 255} : Color32{9, 9, 9, 9};
-      EXPECT_EQ(dst.GetPixel32(x, y), want) << x << "," << y;
+      Rgba8 want = copied ? Rgba8{uint8_t(x + 1), uint8_t(y - 1), 1, 255} : Rgba8{9, 9, 9, 9};
+      EXPECT_EQ(dst.GetTexel(x, y), want) << x << "," << y;
     }
 }
 
 TEST(TextureCopy, OverlappingCopyWithinOneTexture) {
   Texture t(4, 4);
   for (int y = 0; y < 4; ++y)
-    for (int x = 0; x < 4; ++x) t.SetPixel32(x, y, {uint8_t(x), uint8_t(y), 0, 255});
+    for (int x = 0; x < 4; ++x) t.SetTexel(x, y, {uint8_t(x), uint8_t(y), 0, 255});
   CopyPixels(t, {0, 0, 3, 3}, t, 1, 1);
   for (int y = 1; y < 4; ++y)
-    for (int x = 1; x < 4; ++x) EXPECT_EQ(t.GetPixel32(x, y), (Color32{uint8_t(x - 1), uint8_t(y - 1), 0, 255}));
+    for (int x = 1; x < 4; ++x) EXPECT_EQ(t.GetTexel(x, y), (Rgba8{uint8_t(x - 1), uint8_t(y - 1), 0, 255}));
 }
 
 }  // namespace

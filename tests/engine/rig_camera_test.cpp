@@ -27,11 +27,11 @@ class RigTest : public ::testing::Test {
     o.width = 1280;
     o.height = 720;
     engine_ = std::make_unique<Engine>(o);
-    SceneObject* cam = CreateObject("Main Camera");
+    SceneObject* cam = CreateObject("Camera");
     cam->transform().SetPosition({0, 0, -10});
     camera_ = cam->Add<Camera>();
     camera_->primary = true;
-    brain_ = cam->Add<CameraRig>();
+    cameraRig_ = cam->Add<CameraRig>();
   }
   void TearDown() override { engine_.reset(); }
 
@@ -49,7 +49,7 @@ class RigTest : public ::testing::Test {
 
   std::unique_ptr<Engine> engine_;
   Camera* camera_ = nullptr;
-  CameraRig* brain_ = nullptr;
+  CameraRig* cameraRig_ = nullptr;
 };
 
 // The battle's rig: a framing camera on a group of two tanks, a following camera, and an
@@ -72,7 +72,7 @@ class BattleRigTest : public RigTest {
     framing_->framingPadding = 0.1f;
     following_ = MakeCamera("Following Camera", 10);
     following_->damping = {0.3f, 0.3f};
-    following_->lens.orthographicSize = 4;
+    following_->lens.halfHeight = 4;
 
     SceneObject* rig = CreateObject("Camera Rig");
     animator_ = rig->Add<Animator>();
@@ -84,7 +84,7 @@ class BattleRigTest : public RigTest {
     chooser_->parameter = "Specific";
     chooser_->cameraWhenTrue = Ref<VirtualCamera>(following_);
     chooser_->cameraWhenFalse = Ref<VirtualCamera>(framing_);
-    brain_->defaultBlend = {CameraRig::BlendStyle::EaseInOut, 1.0f};
+    cameraRig_->defaultBlend = {CameraRig::BlendStyle::EaseInOut, 1.0f};
   }
 
   // The orthographic size at which the group's box, grown by the radii, fills the view
@@ -95,14 +95,14 @@ class BattleRigTest : public RigTest {
   std::pair<float, float> LargestSteps(int frames, SceneObject* mover = nullptr, Vec3 velocity = {}) {
     float move = 0, zoom = 0;
     Vec3 p = CameraPosition();
-    float s = camera_->orthographicSize;
+    float s = camera_->halfHeight;
     for (int i = 0; i < frames; ++i) {
       if (mover) mover->transform().Translate(velocity * kDt);
       Frames(1);
       move = std::max(move, Vec3::Distance(CameraPosition(), p));
-      zoom = std::max(zoom, std::fabs(camera_->orthographicSize - s));
+      zoom = std::max(zoom, std::fabs(camera_->halfHeight - s));
       p = CameraPosition();
-      s = camera_->orthographicSize;
+      s = camera_->halfHeight;
     }
     return {move, zoom};
   }
@@ -118,9 +118,9 @@ class BattleRigTest : public RigTest {
 
 TEST_F(BattleRigTest, FramesBothTanksWithTheMargin) {
   Frames(1);
-  EXPECT_EQ(brain_->activeCamera(), framing_);
+  EXPECT_EQ(cameraRig_->activeCamera(), framing_);
   // The first view is placed at once, then holds still.
-  EXPECT_NEAR(camera_->orthographicSize, ExpectedFramingSize(), 1e-4f);
+  EXPECT_NEAR(camera_->halfHeight, ExpectedFramingSize(), 1e-4f);
   EXPECT_NEAR(CameraPosition().x, 0, 1e-4f);
   EXPECT_NEAR(CameraPosition().y, 1, 1e-4f);
   EXPECT_EQ(CameraPosition().z, -10);
@@ -150,21 +150,21 @@ TEST_F(BattleRigTest, SpecificSwitchesToTheFollowingCameraAndBackSmoothly) {
 
   const Vec3 velocity{5, 2, 0};
   auto [move, zoom] = LargestSteps(90, rocket, velocity);  // the 1 s blend and a half second more
-  EXPECT_EQ(brain_->activeCamera(), following_);
-  EXPECT_FALSE(brain_->IsBlending());
+  EXPECT_EQ(cameraRig_->activeCamera(), following_);
+  EXPECT_FALSE(cameraRig_->IsBlending());
   EXPECT_LT(move, 0.35f) << "no jump while blending onto a moving target";
   EXPECT_LT(zoom, 0.05f);
-  EXPECT_NEAR(camera_->orthographicSize, 4, 1e-4f);
+  EXPECT_NEAR(camera_->halfHeight, 4, 1e-4f);
   // Following with a little lag behind the rocket.
   EXPECT_LT(Vec3::Distance({CameraPosition().x, CameraPosition().y, 0}, rocket->transform().position()), 0.6f);
 
   animator_->SetBool("Specific", false);
   std::tie(move, zoom) = LargestSteps(60);
-  EXPECT_EQ(brain_->activeCamera(), framing_);
+  EXPECT_EQ(cameraRig_->activeCamera(), framing_);
   EXPECT_LT(move, 0.35f);
   EXPECT_LT(zoom, 0.05f);
   Frames(60);
-  EXPECT_NEAR(camera_->orthographicSize, ExpectedFramingSize(), 1e-3f);
+  EXPECT_NEAR(camera_->halfHeight, ExpectedFramingSize(), 1e-3f);
   EXPECT_NEAR(CameraPosition().x, 0, 1e-3f);
   EXPECT_NEAR(CameraPosition().y, 1, 1e-3f);
 }
@@ -174,7 +174,7 @@ TEST_F(BattleRigTest, BlendIsEasedAndASwitchMidBlendDoesNotJump) {
   following_->transform().SetPosition({20, 1, -10});  // no follow target: it stands where it is put
   animator_->SetBool("Specific", true);
   Frames(1);
-  EXPECT_TRUE(brain_->IsBlending());
+  EXPECT_TRUE(cameraRig_->IsBlending());
   std::vector<float> xs;
   for (int i = 0; i < 30; ++i) {
     Frames(1);
@@ -194,26 +194,26 @@ TEST_F(BattleRigTest, BlendIsEasedAndASwitchMidBlendDoesNotJump) {
 TEST_F(RigTest, HighestPriorityLiveCameraAndCustomCut) {
   VirtualCamera* a = MakeCamera("A", 10, {1, 0, -10});
   VirtualCamera* b = MakeCamera("B", 5, {-3, 2, -10});
-  b->lens.orthographicSize = 2;
-  brain_->customBlends = {{"*", "B", {CameraRig::BlendStyle::Cut, 0}}};
+  b->lens.halfHeight = 2;
+  cameraRig_->customBlends = {{"*", "B", {CameraRig::BlendStyle::Cut, 0}}};
   Frames(1);
-  EXPECT_EQ(brain_->activeCamera(), a);
+  EXPECT_EQ(cameraRig_->activeCamera(), a);
   EXPECT_EQ(CameraPosition(), (Vec3{1, 0, -10}));
 
   b->priority = 20;  // to B: cut at once
   Frames(1);
-  EXPECT_EQ(brain_->activeCamera(), b);
-  EXPECT_FALSE(brain_->IsBlending());
+  EXPECT_EQ(cameraRig_->activeCamera(), b);
+  EXPECT_FALSE(cameraRig_->IsBlending());
   EXPECT_EQ(CameraPosition(), (Vec3{-3, 2, -10}));
-  EXPECT_EQ(camera_->orthographicSize, 2);
+  EXPECT_EQ(camera_->halfHeight, 2);
 
   b->SetEnabled(false);  // back to A: the default blend
   Frames(1);
-  EXPECT_EQ(brain_->activeCamera(), a);
-  EXPECT_TRUE(brain_->IsBlending());
+  EXPECT_EQ(cameraRig_->activeCamera(), a);
+  EXPECT_TRUE(cameraRig_->IsBlending());
   Frames(120);
   EXPECT_EQ(CameraPosition(), (Vec3{1, 0, -10}));
-  EXPECT_EQ(camera_->orthographicSize, 5);
+  EXPECT_EQ(camera_->halfHeight, 5);
 }
 
 TEST_F(RigTest, TargetGroupSkipsWeightlessAndDestroyedMembers) {
@@ -310,12 +310,12 @@ TEST_F(RigTest, StateDrivenByAnimatorStates) {
   auto* chooser = rig->Add<StateDrivenCamera>();
   chooser->animator = Ref<Animator>(animator);
   chooser->instructions = {{"Framing", Ref<VirtualCamera>(wide)}, {"Following", Ref<VirtualCamera>(close)}};
-  brain_->defaultBlend = {CameraRig::BlendStyle::Linear, 0.5f};
+  cameraRig_->defaultBlend = {CameraRig::BlendStyle::Linear, 0.5f};
   Frames(2);
-  EXPECT_EQ(brain_->activeCamera(), wide);
+  EXPECT_EQ(cameraRig_->activeCamera(), wide);
   animator->SetBool("Specific", true);
   Frames(2);
-  EXPECT_EQ(brain_->activeCamera(), close);
+  EXPECT_EQ(cameraRig_->activeCamera(), close);
   Frames(40);
   EXPECT_EQ(CameraPosition(), (Vec3{5, 5, -10}));
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "UiTestScene.h"
 #include "engine/core/Log.h"
@@ -27,6 +29,19 @@ class UiHudDemoTest : public UiSceneTest {
     for (const auto& e : log.Entries()) ADD_FAILURE() << e.message;
     Frame();
   }
+  // The screen's pixels inside `r` (screen pixels), row by row.
+  std::vector<Rgba8> Pixels(Rect r) const {
+    const Texture& s = render_->screen();
+    std::vector<Rgba8> out;
+    for (int y = std::max(0, int(r.y)); y < std::min(s.height(), int(r.yMax())); ++y)
+      for (int x = std::max(0, int(r.x)); x < std::min(s.width(), int(r.xMax())); ++x) out.push_back(s.GetTexel(x, y));
+    return out;
+  }
+  static size_t Differing(const std::vector<Rgba8>& a, const std::vector<Rgba8>& b) {
+    size_t n = 0;
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) n += !(a[i] == b[i]);
+    return n;
+  }
   void Snapshot(const std::string& name) {
     if (const char* dir = std::getenv("CRATERED_HUD_SNAPSHOT"))
       SaveTexturePng(render_->screen(), std::string(dir) + "/" + name + ".png");
@@ -35,18 +50,34 @@ class UiHudDemoTest : public UiSceneTest {
 
 }  // namespace
 
-TEST_F(UiHudDemoTest, HasTheControlsAndDrawsThem) {
+TEST_F(UiHudDemoTest, HasTheControlsAndDrawsEachInItsOwnPlace) {
   Scene& scene = engine_->scene();
   EXPECT_EQ(scene.FindAll<FixedJoystick>().size(), 1u);
   EXPECT_EQ(scene.FindAll<FloatingJoystick>().size(), 1u);
   EXPECT_GE(scene.FindAll<Button>().size(), 3u);
-  int filled = 0;
-  for (Image* i : scene.FindAll<Image>()) filled += i->type == ImageType::Filled;
-  EXPECT_GE(filled, 4);
   Snapshot("hud_idle");
-  // The frame is not one flat colour: backdrop, panels and text were drawn.
-  const Texture& s = render_->screen();
-  EXPECT_NE(s.GetPixel32(640, 700), s.GetPixel32(640, 100));
+  // Each control is drawn inside its own rectangle: hiding it changes a good part of the
+  // pixels there.
+  for (const char* name : {"PlayerCard", "EnemyCard", "Pause", "FuelGauge", "MoveStick", "PowerGauge", "WeaponButton",
+                           "FireButton"}) {
+    const Rect r = Get<RectPlacement>(name).screenRect();
+    const std::vector<Rgba8> shown = Pixels(r);
+    Find(name).SetActive(false);
+    Frame();
+    EXPECT_GT(Differing(shown, Pixels(r)), shown.size() / 5) << name << " is drawn in its rectangle";
+    Find(name).SetActive(true);
+    Frame();
+  }
+  // A filled picture shows its fill amount: the full power bar covers more of its track.
+  auto& fill = Get<Image>("PowerFill");
+  ASSERT_EQ(fill.type, ImageType::Filled);
+  const Rect r = Get<RectPlacement>("PowerFill").screenRect();
+  fill.SetFillAmount(0);
+  Frame();
+  const std::vector<Rgba8> empty = Pixels(r);
+  fill.SetFillAmount(1);
+  Frame();
+  EXPECT_GT(Differing(empty, Pixels(r)), empty.size() / 2);
 }
 
 TEST_F(UiHudDemoTest, EveryControlStaysOnScreenOnAWidePhone) {

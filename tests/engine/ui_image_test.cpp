@@ -36,7 +36,7 @@ class UiImageTest : public UiSceneTest {
     const Texture& s = render_->screen();
     for (int y = 0; y < s.height(); ++y)
       for (int x = 0; x < s.width(); ++x)
-        if (s.GetPixel32(x, y).r > 127) {
+        if (s.GetTexel(x, y).r > 127) {
           ++lit.count;
           lit.x0 = std::min(lit.x0, x);
           lit.x1 = std::max(lit.x1, x);
@@ -47,7 +47,7 @@ class UiImageTest : public UiSceneTest {
   }
 };
 
-std::shared_ptr<Sprite> MakeSprite(int w, int h, Color32 fill) {
+std::shared_ptr<Sprite> MakeSprite(int w, int h, Rgba8 fill) {
   auto tex = std::make_shared<Texture>(w, h, fill);
   tex->filterMode = FilterMode::Point;
   return Sprite::FromTexture(Ref<Texture>(tex));
@@ -121,19 +121,19 @@ TEST_F(UiImageTest, PreserveAspectFitsTheSprite) {
 
 TEST_F(UiImageTest, SlicedImageKeepsItsBordersUnstretched) {
   // 30 × 30 texels: a red ring 10 texels wide round a green centre.
-  auto tex = std::make_shared<Texture>(30, 30, Color32{255, 0, 0, 255});
+  auto tex = std::make_shared<Texture>(30, 30, Rgba8{255, 0, 0, 255});
   tex->filterMode = FilterMode::Point;
   for (int y = 10; y < 20; ++y)
-    for (int x = 10; x < 20; ++x) tex->SetPixel32(x, y, {0, 255, 0, 255});
+    for (int x = 10; x < 20; ++x) tex->SetTexel(x, y, {0, 255, 0, 255});
   bar().sprite = Ref<Sprite>(Sprite::FromTexture(Ref<Texture>(tex)));
   bar().type = ImageType::Sliced;
   bar().sliceBorder = 10;
   Draw();
   const Texture& s = render_->screen();
-  EXPECT_EQ(s.GetPixel32(545, 360), (Color32{255, 0, 0, 255})) << "left edge";
-  EXPECT_EQ(s.GetPixel32(555, 360), (Color32{0, 255, 0, 255})) << "just inside the 10-unit border";
-  EXPECT_EQ(s.GetPixel32(735, 405), (Color32{255, 0, 0, 255})) << "top-right corner";
-  EXPECT_EQ(s.GetPixel32(725, 395), (Color32{0, 255, 0, 255}));
+  EXPECT_EQ(s.GetTexel(545, 360), (Rgba8{255, 0, 0, 255})) << "left edge";
+  EXPECT_EQ(s.GetTexel(555, 360), (Rgba8{0, 255, 0, 255})) << "just inside the 10-unit border";
+  EXPECT_EQ(s.GetTexel(735, 405), (Rgba8{255, 0, 0, 255})) << "top-right corner";
+  EXPECT_EQ(s.GetTexel(725, 395), (Rgba8{0, 255, 0, 255}));
 }
 
 TEST_F(UiImageTest, ColourTintsTheSprite) {
@@ -141,7 +141,7 @@ TEST_F(UiImageTest, ColourTintsTheSprite) {
   bar().sprite = Ref<Sprite>(MakeSprite(4, 4, {200, 100, 50, 255}));
   bar().color = Color{0.5f, 1, 1, 1};
   Draw();
-  Color32 p = render_->screen().GetPixel32(640, 360);
+  Rgba8 p = render_->screen().GetTexel(640, 360);
   EXPECT_NEAR(p.r, 100, 1);
   EXPECT_NEAR(p.g, 100, 1);
   EXPECT_NEAR(p.b, 50, 1);

@@ -20,7 +20,7 @@ Box LitBox(const Texture& s) {
   Box b;
   for (int y = 0; y < s.height(); ++y)
     for (int x = 0; x < s.width(); ++x)
-      if (s.GetPixel32(x, y).g > 127) {
+      if (s.GetTexel(x, y).g > 127) {
         ++b.count;
         b.x0 = std::min(b.x0, x);
         b.x1 = std::max(b.x1, x);

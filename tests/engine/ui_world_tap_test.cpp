@@ -16,7 +16,7 @@ class WorldTapTest : public UiSceneTest {
   void SetUp() override {
     UiSceneTest::SetUp();
     Load(R"({"objects": [
-      {"name": "Camera", "position": [0, 0, -10], "components": [{"type": "Camera", "primary": true, "orthographicSize": 5}]},
+      {"name": "Camera", "position": [0, 0, -10], "components": [{"type": "Camera", "primary": true, "halfHeight": 5}]},
       {"name": "Crate", "position": [2, 0, 0], "children": [{"name": "Picture", "components": [
         {"type": "SpriteRenderer", "sprite": "art/ui/hud/coin.svg", "pixelsPerUnit": 64}]}]},
       {"name": "Event System", "components": [{"type": "EventSystem"}]},

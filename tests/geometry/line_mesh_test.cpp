@@ -93,7 +93,7 @@ class Max2DMeshDraw : public ::testing::Test {
 
 TEST_F(Max2DMeshDraw, QueuesWithTheIdentityTransformAndSkipsMissingMeshes) {
   auto mesh = std::make_shared<engine::Mesh>();
-  auto material = engine::Material::Create("Unlit/Color");
+  auto material = engine::Material::Create("flat colour");
   Max2DMesh::Draw(nullptr, material);
   Max2DMesh::Draw(mesh, nullptr);
   Max2DMesh::Draw(mesh, material);

@@ -15,10 +15,10 @@
 
 namespace {
 
-using engine::Color32;
+using engine::Rgba8;
 
-constexpr Color32 kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kWhite{255, 255, 255, 255};
-constexpr Color32 kClear{0, 0, 0, 0};
+constexpr Rgba8 kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kWhite{255, 255, 255, 255};
+constexpr Rgba8 kClear{0, 0, 0, 0};
 
 // A 16 x 16 target showing world units 0..16 one pixel each, and a picture whose four
 // pixels mark its corners: red at texture (0, 0), green at (1, 0), blue at (0, 1).
@@ -29,12 +29,12 @@ struct DrawFixture : ::testing::Test {
 
   void SetUp() override {
     picture->filterMode = engine::FilterMode::Point;
-    picture->SetPixel32(0, 0, kRed);
-    picture->SetPixel32(1, 0, kGreen);
-    picture->SetPixel32(0, 1, kBlue);
-    picture->SetPixel32(1, 1, kWhite);
+    picture->SetTexel(0, 0, kRed);
+    picture->SetTexel(1, 0, kGreen);
+    picture->SetTexel(0, 1, kBlue);
+    picture->SetTexel(1, 1, kWhite);
     picture->Apply();
-    material = engine::Material::Create("Sprites/Default", picture);
+    material = engine::Material::Create("sprite", picture);
   }
 
   // Runs `draw` with the target set up for immediate drawing.
@@ -44,10 +44,10 @@ struct DrawFixture : ::testing::Test {
                                              engine::Mat4::Identity(), {0, 0, 16, 16});
     draw();
   }
-  Color32 At(int x, int y) const { return target.GetPixel32(x, y); }
+  Rgba8 At(int x, int y) const { return target.GetTexel(x, y); }
 };
 
-bool Same(Color32 a, Color32 b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+bool Same(Rgba8 a, Rgba8 b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
 TEST_F(DrawFixture, UprightImageCoversItsRectangleWithTheTextureUpright) {
   Draw([&] { Max2D::DrawImage(*material, {8, 8}, {4, 2}, 0, 0); });
@@ -90,7 +90,7 @@ TEST_F(DrawFixture, MeshesAreScaledCarriedAndOffsetAndAMissingMeshDrawsNothing) 
   engine::Mesh mesh;
   mesh.vertices = {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}};
   mesh.triangles = {0, 1, 2, 0, 2, 3, 0, 1, 99};  // the last triangle is broken and skipped
-  auto flat = engine::Material::Create("Unlit/Color");
+  auto flat = engine::Material::Create("flat colour");
   const Vector2D scale(2, 3), offset(4, 0);
   // (0..2, 0..2) scaled to (0..4, 0..6), moved by the transform to x 1..5, then offset to 5..9.
   Draw([&] {
@@ -110,9 +110,9 @@ TEST(Max2DCheck, CreatesTheSharedMaterialsOnce) {
   EXPECT_EQ(Max2D::lineMaterial, Max2D::lineNewMaterial);
   ASSERT_TRUE(Max2D::lineLegacyMaterial);
   EXPECT_NE(Max2D::lineLegacyMaterial, Max2D::lineNewMaterial);
-  EXPECT_EQ(Max2D::lineNewMaterial->shader, "Legacy Shaders/Transparent/VertexLit");
+  EXPECT_EQ(Max2D::lineNewMaterial->shader, "tinted lines");
   ASSERT_TRUE(Max2D::defaultMaterial);
-  EXPECT_EQ(Max2D::defaultMaterial->shader, "Unlit/Color");
+  EXPECT_EQ(Max2D::defaultMaterial->shader, "flat colour");
   const auto before = Max2D::lineNewMaterial;
   Max2D::Check();
   EXPECT_EQ(Max2D::lineNewMaterial, before);

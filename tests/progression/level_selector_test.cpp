@@ -25,6 +25,7 @@ class LevelSelectorTest : public MenuTest {
     s->icon = Ref<Image>(CreateObject("Icon")->Add<Image>());
     s->progressBar = Ref<Image>(CreateObject("Bar")->Add<Image>());
     s->progressText = Ref<Text>(MakeText("Progress"));
+    s->levelNameText = Ref<Text>(MakeText("Level Name"));
     s->lockObject = Ref<SceneObject>(CreateObject("Lock"));
     s->playButton = Ref<SceneObject>(CreateObject("Play"));
     o->SetActive(true);
@@ -35,8 +36,12 @@ class LevelSelectorTest : public MenuTest {
 }  // namespace
 
 TEST_F(LevelSelectorTest, AFreshInstallOpensOnDesertAndSelectsIt) {
+  const Ref<Sprite> dunes(std::make_shared<Sprite>());
+  Assets::Load<LevelInfo>("records/levels/Desert.json")->levelIcon = dunes;
   UILevelHolder* s = MakeSelector();
   EXPECT_EQ(s->currentIndex, 1);
+  EXPECT_EQ(s->icon->sprite.get(), dunes.get()) << "the level's picture";
+  EXPECT_EQ(s->levelNameText->text, "Sand Dunes");
   EXPECT_EQ(loader_->selectedLevelID, 2);
   EXPECT_EQ(s->progressText->text, "0/10");
   EXPECT_FALSE(s->lockObject->activeSelf());

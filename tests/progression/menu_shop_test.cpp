@@ -34,6 +34,7 @@ class MenuShopTest : public MenuTest {
     auto* h = o->Add<UITankHolder>();
     h->info = Assets::Load<TankInfo>("records/tanks/" + record + ".json");
     h->cost = Ref<Text>(MakeText("Cost"));
+    h->icon = Ref<Image>(CreateObject("Icon")->Add<Image>());
     h->locked = Ref<SceneObject>(CreateObject("Lock"));
     h->isPreUnlocked = preUnlocked;
     o->SetActive(true);
@@ -48,10 +49,13 @@ TEST_F(MenuShopTest, AFreshInstallShowsNoCoinsTheT34AndOnlyPreUnlockedTanksOpen)
   EXPECT_EQ(menu->coinsText->text, "0");
   EXPECT_EQ(menu->tankInUseName->text, "T-34");
   EXPECT_EQ(menu->tankListAnim->GetInteger("Tank Index"), 0);
+  const Ref<Sprite> catPicture(std::make_shared<Sprite>());
+  Assets::Load<TankInfo>("records/tanks/Tank_C.json")->icon = catPicture;
   UITankHolder* t34 = MakeHolder("Tank_A", {10, 0, 0}, true);
   UITankHolder* cat = MakeHolder("Tank_C", {20, 0, 0});
   EXPECT_EQ(menu->tankSelector->transform().position().x, 10) << "the selector marks the tank in use";
   EXPECT_EQ(t34->cost->text, "0");
+  EXPECT_EQ(cat->icon->sprite.get(), catPicture.get()) << "the holder shows the tank's picture";
   EXPECT_EQ(cat->cost->text, "600");
   EXPECT_FALSE(t34->locked->activeSelf());
   EXPECT_TRUE(cat->locked->activeSelf());
@@ -92,6 +96,7 @@ TEST_F(MenuShopTest, BuyingATankTakesExactlyItsPriceAndChoosesIt) {
       EXPECT_EQ(Coins(), 599) << "a refused purchase changes nothing";
       EXPECT_FALSE(store().HasKey("Tank_C unlocked"));
       EXPECT_FALSE(store().HasKey(SavedProgress::kTankInUse));
+      EXPECT_FALSE(menu->tankInfoAnim->GetTrigger("Change"));
       continue;
     }
     EXPECT_EQ(Sounds(log), (std::vector<std::string>{"buy", "confirm"}));
@@ -102,6 +107,7 @@ TEST_F(MenuShopTest, BuyingATankTakesExactlyItsPriceAndChoosesIt) {
     EXPECT_EQ(menu->coinsText->text, "0");
     EXPECT_EQ(menu->tankInUseName->text, "Desert Cat");
     EXPECT_EQ(menu->tankListAnim->GetInteger("Tank Index"), 1);
+    EXPECT_TRUE(menu->tankInfoAnim->GetTrigger("Change")) << "the information box shows the change";
     EXPECT_EQ(menu->tankSelector->transform().position().x, 20);
   }
   // Owned now: pressing it again only chooses it.
@@ -131,16 +137,22 @@ TEST_F(MenuShopTest, CoinPacksAddTheirCoinsEveryPressAndShowTheirPrice) {
   EXPECT_EQ(Coins(), 2147483647);
 }
 
+TEST_F(MenuShopTest, ATankNameTheTableDoesNotKnowIsShownAsStoredWithTheFirstModel) {
+  store().SetString(SavedProgress::kTankInUse, "Hovercraft");
+  store().SetInt(SavedProgress::kCoins, 10);
+  LogCapture log;
+  UIMenu* menu = MakeMenu();
+  EXPECT_EQ(menu->tankInUseName->text, "Hovercraft");
+  EXPECT_EQ(menu->tankListAnim->GetInteger("Tank Index"), 0);
+  EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 0);
+}
+
 TEST_F(MenuShopTest, OutOfRangeStoredValuesReadAsSafeOnesWithAWarning) {
   store().SetInt(SavedProgress::kCoins, -500);
-  store().SetString(SavedProgress::kTankInUse, "Hovercraft");
   LogCapture log;
   UIMenu* menu = MakeMenu();
   EXPECT_EQ(menu->coinsText->text, "0");
-  EXPECT_EQ(menu->tankInUseName->text, "T-34");
-  EXPECT_EQ(menu->tankListAnim->GetInteger("Tank Index"), 0);
   EXPECT_TRUE(log.Contains("\"Coins\" holds -500"));
-  EXPECT_TRUE(log.Contains("Hovercraft"));
   // A negative balance buys nothing, even a free tank does not make it worse.
   UITankHolder* cat = MakeHolder("Tank_C", {20, 0, 0});
   cat->SetPlayerTank();

@@ -1,5 +1,9 @@
 // The reward screen (collect once, double once through a rewarded video, the last match's
 // switches read after its scene was left) and the timed gift.
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "MenuFixture.h"
 #include "engine/store/Store.h"
 #include "engine/ui/Button.h"
@@ -59,6 +63,7 @@ class RewardTest : public MenuTest {
     g->timerGift = Ref<Text>(MakeText("Timer"));
     g->coinText = Ref<Text>(MakeText("Gift Coins"));
     g->unavaiable = Ref<SceneObject>(CreateObject("Unavailable"));
+    g->attentionAnim = Ref<Behaviour>(MakeAnimator("Attention"));
     o->SetActive(true);
     engine_->Frame(0.02f);  // start step and first frame
     return g;
@@ -90,6 +95,17 @@ TEST_F(RewardTest, CollectingPaysOnceAndDoublingPaysTwiceButNeverBoth) {
     r->GetReward();
     EXPECT_EQ(Coins(), c.coins) << "a second press pays nothing more";
   }
+}
+
+TEST_F(RewardTest, TheRewardScreenTakesTheSlotAndShowsTheTankInUse) {
+  store().SetString(SavedProgress::kTankInUse, "Steel Crumbler");
+  SceneObject* o = CreateObject("Reward");
+  o->SetActive(false);
+  auto* r = o->Add<UIReward>();
+  r->tankListAnim = Ref<Animator>(MakeAnimator("Tank List"));
+  o->SetActive(true);
+  EXPECT_EQ(UIReward::instance.get(), r);
+  EXPECT_EQ(r->tankListAnim->GetInteger("Tank Index"), 2);
 }
 
 TEST_F(RewardTest, DoublingNeedsACompletedVideoAndTheMatchSwitchAndClearsIt) {
@@ -142,15 +158,23 @@ TEST_F(RewardTest, TheGiftIsDueOnAFreshInstallAndWaitsAFullPeriodAfterEachOpenin
   EXPECT_TRUE(gift->giftButton->interactable);
   EXPECT_EQ(gift->timerGift->text, "");
   EXPECT_FALSE(gift->unavaiable->activeSelf());
+  EXPECT_TRUE(gift->attentionAnim->enabled());
   EXPECT_EQ(gift->coinText->text, "200");
 
+  SceneObject* menuObject = CreateObject("Menu");
+  menuObject->SetActive(false);
+  auto* menu = menuObject->Add<UIMenu>();
+  menu->coinsText = Ref<Text>(MakeText("Menu Coins"));
+  menuObject->SetActive(true);
   gift->Click();
   EXPECT_EQ(Coins(), 200);
+  EXPECT_EQ(menu->coinsText->text, "200") << "the menu shows the new balance";
   EXPECT_EQ(store().GetInt(SavedProgress::kAmountOfMoney), 40);
   EXPECT_EQ(store().GetString(SavedProgress::kLastGiftOpen), std::to_string(kStartTicks));
   engine_->Frame(0.02f);
   EXPECT_FALSE(gift->giftButton->interactable);
   EXPECT_TRUE(gift->unavaiable->activeSelf());
+  EXPECT_FALSE(gift->attentionAnim->enabled()) << "no attention while waiting";
   EXPECT_EQ(gift->timerGift->text, "4h 00m 00s ");
 
   clock().SetWallTicks(kStartTicks + kFourHoursMs * kTicksPerMs);
@@ -160,10 +184,34 @@ TEST_F(RewardTest, TheGiftIsDueOnAFreshInstallAndWaitsAFullPeriodAfterEachOpenin
   clock().SetWallTicks(kStartTicks + (kFourHoursMs + 1) * kTicksPerMs);
   engine_->Frame(0.02f);
   EXPECT_TRUE(gift->giftButton->interactable);
+  EXPECT_TRUE(gift->attentionAnim->enabled()) << "attention again once due";
 
   gift->Click();
   EXPECT_EQ(Coins(), 400);
   EXPECT_EQ(store().GetInt(SavedProgress::kAmountOfMoney), 80);
+}
+
+TEST_F(RewardTest, AnOpeningReachesTheMainFileWithItsTimeAndBothBalances) {
+  // The opening writes "amountOfMoney", "lastGiftOpen" and "Coins" in one transaction and
+  // then flushes, so a kill or power loss never keeps an opening without its coins.
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("cratered-gift-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  Store::SetCurrent(KeyValueStore::Open(dir / "store.db"));
+  ASSERT_TRUE(store().IsPersistent());
+  store().SetInt(SavedProgress::kCoins, 5);
+  Gift* gift = MakeGift();
+  gift->Click();
+  // The main file alone, without its write-ahead log, holds what reached permanent storage.
+  fs::copy_file(dir / "store.db", dir / "copy.db");
+  {
+    auto copy = KeyValueStore::Open(dir / "copy.db");
+    EXPECT_EQ(copy->GetInt(SavedProgress::kAmountOfMoney, -1), 40);
+    EXPECT_EQ(copy->GetString(SavedProgress::kLastGiftOpen), std::to_string(kStartTicks));
+    EXPECT_EQ(copy->GetInt(SavedProgress::kCoins, -1), 205);
+  }
+  Store::SetCurrent(KeyValueStore::InMemory());
+  fs::remove_all(dir);
 }
 
 TEST_F(RewardTest, AWatchedVideoMakesTheGiftDueAtOnceAndOpeningStartsANewPeriod) {
@@ -189,25 +237,44 @@ TEST_F(RewardTest, AWatchedVideoMakesTheGiftDueAtOnceAndOpeningStartsANewPeriod)
   EXPECT_EQ(gift->timerGift->text, "4h 00m 00s ");
 }
 
-TEST_F(RewardTest, AStoredOpeningThatCannotBeTrustedIsReadSafely) {
+TEST_F(RewardTest, AStoredOpeningIsReadAsTicksAndWhatDoesNotParseMakesTheGiftDue) {
   struct Case {
     std::string stored;
     uint64_t expected;
     bool warned;
   };
-  const uint64_t now = kStartTicks;
-  for (const Case& c : {Case{"", 0, false}, Case{"banana", 0, true}, Case{"-5", 0, true},
-                        Case{std::to_string(now - 5), now - 5, false},
-                        Case{std::to_string(now + 10'000'000'000ull), now, true}}) {
+  const uint64_t later = kStartTicks + 10'000'000'000ull;
+  for (const Case& c : {Case{"", 0, false}, Case{"banana", 0, true}, Case{"-5", 0, true}, Case{"12x", 0, true},
+                        Case{std::to_string(kStartTicks - 5), kStartTicks - 5, false},
+                        Case{std::to_string(later), later, false}}) {
     store().SetString(SavedProgress::kLastGiftOpen, c.stored);
     LogCapture log;
-    EXPECT_EQ(Gift::ReadLastOpening(now), c.expected) << c.stored;
+    EXPECT_EQ(Gift::ReadLastOpening(), c.expected) << c.stored;
     EXPECT_EQ(log.Count(LogLevel::Warning) > 0, c.warned) << c.stored;
   }
-  // An opening in the future waits one period from now, not longer.
-  store().SetString(SavedProgress::kLastGiftOpen, std::to_string(now + 10'000'000'000ull));
+}
+
+TEST_F(RewardTest, AClockSetBackKeepsTheGiftWaitingUntilTheLastOpeningPlusThePeriod) {
   Gift* gift = MakeGift();
-  EXPECT_EQ(gift->timerGift->text, "4h 00m 00s ");
+  gift->Click();  // opened at kStartTicks
+  const uint64_t hour = 3'600'000 * kTicksPerMs;
+  clock().SetWallTicks(kStartTicks - hour);
+  engine_->Frame(0.02f);
+  EXPECT_FALSE(gift->giftButton->interactable);
+  EXPECT_EQ(gift->timerGift->text, "5h 00m 00s ") << "longer than the period";
+  clock().SetWallTicks(kStartTicks + kFourHoursMs * kTicksPerMs);
+  engine_->Frame(0.02f);
+  EXPECT_FALSE(gift->giftButton->interactable);
+  clock().SetWallTicks(kStartTicks + (kFourHoursMs + 1) * kTicksPerMs);
+  engine_->Frame(0.02f);
+  EXPECT_TRUE(gift->giftButton->interactable);
+
+  // The same from a stored opening: a new gift button reads it at its start.
+  clock().SetWallTicks(kStartTicks);
+  store().SetString(SavedProgress::kLastGiftOpen, std::to_string(kStartTicks + 2 * hour));
+  Gift* next = MakeGift();
+  EXPECT_FALSE(next->giftButton->interactable);
+  EXPECT_EQ(next->timerGift->text, "6h 00m 00s ");
 }
 
 TEST_F(RewardTest, PressingTheGiftBoxSwapsItForTheOpenedOneAndShowsTheWayBack) {

@@ -102,7 +102,7 @@ TEST_F(SettingsTest, TheMenuTankFiresWhenTappedAndNotWhenTheTapMisses) {
   engine_->AddModule(std::make_unique<InputModule>());
   SceneObject* camera = CreateObject("Camera");
   camera->transform().SetPosition({0, 0, -10});
-  camera->Add<Camera>()->orthographicSize = 5;
+  camera->Add<Camera>()->halfHeight = 5;
   SceneObject* tank = CreateObject("Menu Tank");
   auto picture = std::make_shared<Texture>(100, 100);
   tank->Add<SpriteRenderer>()->sprite = Ref<Sprite>(Sprite::Create(Ref<Texture>(picture), {0, 0, 100, 100}, {0.5f, 0.5f}, 100));

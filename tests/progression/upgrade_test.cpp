@@ -43,6 +43,7 @@ class UpgradeTest : public MenuTest {
     m->startHolder = Ref<UIWeaponHolder>(start);
     m->weaponName = Ref<Text>(MakeText("Name"));
     m->upgradeCost = Ref<Text>(MakeText("Cost"));
+    m->icon = Ref<Image>(CreateObject("Icon")->Add<Image>());
     o->SetActive(true);
     return m;
   }
@@ -57,8 +58,16 @@ class UpgradeTest : public MenuTest {
 
 TEST_F(UpgradeTest, FiveStarsCost1500AndTheSixthIsRefused) {
   UIWeaponHolder* heavy = MakeEntry("Heavy");
+  const Ref<Sprite> picture(std::make_shared<Sprite>());
+  heavy->weapon->icon = picture;
+  SceneObject* menuObject = CreateObject("Menu");
+  menuObject->SetActive(false);
+  auto* menu = menuObject->Add<UIMenu>();
+  menu->coinsText = Ref<Text>(MakeText("Menu Coins"));
+  menuObject->SetActive(true);
   UpgradeManager* screen = MakeScreen(heavy);
   EXPECT_EQ(screen->weaponName->text, "Heavy Shell");
+  EXPECT_EQ(screen->icon->sprite.get(), picture.get()) << "the selected weapon's picture";
   EXPECT_EQ(heavy->damageText->text, "20");
   store().SetInt(SavedProgress::kCoins, 2000);
   const char* prices[] = {"100", "200", "300", "400", "500", "600"};
@@ -71,6 +80,7 @@ TEST_F(UpgradeTest, FiveStarsCost1500AndTheSixthIsRefused) {
     EXPECT_EQ(StarsShown(*heavy), n + 1);
   }
   EXPECT_EQ(Coins(), 500);
+  EXPECT_EQ(menu->coinsText->text, "500") << "the menu shows the balance after each star";
   EXPECT_EQ(heavy->damageText->text, "30") << "20 + 5 stars x 2";
   EXPECT_EQ(screen->upgradeCost->text, "600") << "the price still shows at the cap";
   LogCapture log;

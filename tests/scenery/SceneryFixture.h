@@ -52,10 +52,10 @@ class SceneryTest : public ::testing::Test {
     return o;
   }
   engine::Camera* MakeCamera(engine::Vec3 position = {0, 0, -10}, float size = 5) {
-    engine::SceneObject* o = Make("Main Camera", position);
+    engine::SceneObject* o = Make("Camera", position);
     auto* camera = o->Add<engine::Camera>();
     camera->primary = true;
-    camera->orthographicSize = size;
+    camera->halfHeight = size;
     return camera;
   }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/Random.h"
 #include "engine/input/InputInjector.h"
 #include "engine/physics/Body2D.h"
 #include "engine/physics/CircleCollider.h"
@@ -63,47 +64,79 @@ TEST_F(SceneryMotionTest, TimedRemoval) {
   // DestroyTimer counts real time: a paused game does not hold it.
   auto* timed = Make("Real")->Add<DestroyTimer>();
   Ref<SceneObject> real(&timed->object());
-  auto* over = Make("Game")->Add<DestroyOverTime>();
-  (void)over;
-  Ref<SceneObject> game(Make("Game2"));
-  game->Add<DestroyOverTime>();  // lifeTime 0: gone at the end of the first frame
+  // DestroyOverTime counts game time from the object's creation.
+  SceneObject* later = Make("Game");
+  later->SetActive(false);  // the life time is set before the creation step
+  later->Add<DestroyOverTime>()->lifeTime = 1;
+  later->SetActive(true);
+  Ref<SceneObject> game(later);
+  Ref<SceneObject> now(Make("Game2"));
+  now->Add<DestroyOverTime>();  // lifeTime 0: gone at the end of the first frame
   Time::SetSpeed(0);
   RunFor(1.9f);
   EXPECT_TRUE(real);
-  EXPECT_FALSE(game);
+  EXPECT_FALSE(now);
+  EXPECT_TRUE(game) << "game time stood still";
   RunFor(0.2f);
   EXPECT_FALSE(real);
   Time::SetSpeed(1);
+  RunFor(0.9f);
+  EXPECT_TRUE(game);
+  RunFor(0.2f);
+  EXPECT_FALSE(game) << "one second of game time later";
 }
 
-TEST_F(SceneryMotionTest, RandomTiltStaysInItsRange) {
-  auto* still = Make("Still")->Add<RansdomRotation>();
-  (void)still;
-  SceneObject* zero = Make("Zero");
-  zero->transform().SetRotation(Quat::FromZDegrees(30));
-  auto* r = CreateObject("Tilted")->Add<RansdomRotation>();
-  r->range = 0;
-  r->OnCreate();
-  EXPECT_NEAR(r->transform().angles().z, 0, 1e-4);
-  for (int i = 0; i < 20; ++i) {
-    auto* t = CreateObject("T")->Add<RansdomRotation>();
-    float z = t->transform().localAngles().z;
-    if (z > 180) z -= 360;
-    EXPECT_LE(std::abs(z), 45.001f);
+TEST_F(SceneryMotionTest, RandomTiltIsDrawnAcrossItsRangeAboutZAlone) {
+  Random::Seed(11);
+  SceneObject* parent = Make("Parent");
+  parent->transform().SetRotation(Quat::FromZDegrees(30));
+  float lowest = 0, highest = 0;
+  for (int i = 0; i < 40; ++i) {
+    SceneObject* o = CreateObject("Tilted", &parent->transform());
+    o->transform().SetLocalAngles({20, 10, 0});
+    o->SetActive(false);
+    o->Add<RansdomRotation>()->range = 30;
+    o->SetActive(true);
+    const Vec3 local = o->transform().localAngles();
+    EXPECT_NEAR(local.x, 0, 1e-3);
+    EXPECT_NEAR(local.y, 0, 1e-3);
+    const float z = local.z > 180 ? local.z - 360 : local.z;
+    EXPECT_LE(std::abs(z), 30.001f);
+    lowest = std::min(lowest, z);
+    highest = std::max(highest, z);
   }
+  EXPECT_LT(lowest, -10) << "tilts to both sides";
+  EXPECT_GT(highest, 10);
+  auto* still = CreateObject("Still", &parent->transform());
+  still->transform().SetLocalRotation(Quat::FromZDegrees(5));
+  still->SetActive(false);
+  still->Add<RansdomRotation>()->range = 0;
+  still->SetActive(true);
+  EXPECT_NEAR(still->transform().localAngles().z, 0, 1e-4) << "range 0 leaves it upright";
 }
 
-TEST_F(SceneryMotionTest, Gravity2DPullsTowardTheParent) {
+TEST_F(SceneryMotionTest, Gravity2DPullsTheCentreOfMassTowardTheParent) {
   Physics::SetGravity({0, 0});
-  SceneObject* centre = Make("Centre", {0, 0, 0});
-  SceneObject* o = CreateObject("Piece", &centre->transform());
-  o->transform().SetPosition({4, 0, 0});
-  auto* body = o->Add<Body2D>();
-  o->Add<CircleCollider>();
-  o->Add<Gravity2D>();
-  RunFor(0.5f);
-  EXPECT_LT(body->velocity().x, -1);
-  EXPECT_NEAR(body->velocity().y, 0, 1e-3);
+  struct Case {
+    Vec2 centreOfMass;  // local offset of the body's centre of mass
+    bool diagonal;      // pulled from (4, 4) rather than from (4, 0)
+  };
+  for (Case c : {Case{{0, 0}, false}, Case{{0, 4}, true}}) {
+    SceneObject* centre = Make("Centre", {0, 0, 0});
+    SceneObject* o = CreateObject("Piece", &centre->transform());
+    o->transform().SetPosition({4, 0, 0});
+    auto* body = o->Add<Body2D>();
+    o->Add<CircleCollider>();
+    body->SetCenterOfMass(c.centreOfMass);
+    o->Add<Gravity2D>();
+    RunFor(0.5f);
+    const Vec2 v = body->velocity();
+    EXPECT_LT(v.x, -1);
+    if (c.diagonal) EXPECT_NEAR(v.y, v.x, 0.05f * std::abs(v.x)) << "toward the parent from the centre of mass";
+    else EXPECT_NEAR(v.y, 0, 1e-3);
+    Destroy(centre);
+    Frame();
+  }
 }
 
 TEST_F(SceneryMotionTest, SpaceSpinsTheWheelClockwiseInPlace) {
@@ -127,14 +160,14 @@ TEST_F(SceneryMotionTest, ScrolledMaterialShiftsASpritesPicture) {
   auto tex = std::make_shared<Texture>(4, 1);
   tex->wrapMode = WrapMode::Repeat;
   tex->filterMode = FilterMode::Point;
-  for (int x = 0; x < 4; ++x) tex->SetPixel32(x, 0, Color32{uint8_t(60 * x + 10), 0, 0, 255});
+  for (int x = 0; x < 4; ++x) tex->SetTexel(x, 0, Rgba8{uint8_t(60 * x + 10), 0, 0, 255});
   tex->Apply();
   Camera* camera = MakeCamera({0, 0, -10}, 0.5f);
   camera->backgroundColor = Color::Black();
   auto* renderer = Make("Stripes")->Add<SpriteRenderer>();
   renderer->sprite = Sprite::Create(tex, {0, 0, 4, 1}, {0.5f, 0.5f}, 1);
   renderer->transform().SetLocalScale({320.0f / 180.0f / 4, 1, 1});  // fills the view's width
-  auto material = Material::Create("Sprites/Default");
+  auto material = Material::Create("sprite");
   renderer->material = material;
   auto* scroller = Make("Scroller")->Add<MaterialScroller>();
   scroller->material = material;
@@ -144,8 +177,8 @@ TEST_F(SceneryMotionTest, ScrolledMaterialShiftsASpritesPicture) {
   render_->DrawScreen(engine_->scene());
   const Texture& screen = render_->screen();
   // The left quarter of the screen now shows texel 1.
-  EXPECT_EQ(screen.GetPixel32(20, 90).r, 70);
-  EXPECT_EQ(screen.GetPixel32(300, 90).r, 10);  // texel 4 wraps to texel 0
+  EXPECT_EQ(screen.GetTexel(20, 90).r, 70);
+  EXPECT_EQ(screen.GetTexel(300, 90).r, 10);  // texel 4 wraps to texel 0
 }
 
 TEST_F(SceneryMotionTest, DemoCloudsSpreadsItsCloudsAroundTheCircle) {
@@ -155,6 +188,7 @@ TEST_F(SceneryMotionTest, DemoCloudsSpreadsItsCloudsAroundTheCircle) {
   demo->speedRange = {5, 7};
   demo->cloudDistance = 3;
   demo->scale = 2;
+  demo->zOffset = 3;
   Frame();
   ASSERT_TRUE(demo->cloudsParent);
   EXPECT_EQ(demo->cloudsParent->name, "Clouds");
@@ -167,6 +201,7 @@ TEST_F(SceneryMotionTest, DemoCloudsSpreadsItsCloudsAroundTheCircle) {
     EXPECT_LE(c.speed, 7);
     EXPECT_EQ(c.transform().parent(), &demo->cloudsParent->transform());
     EXPECT_FLOAT_EQ(c.transform().localScale().x, 2);
+    EXPECT_FLOAT_EQ(c.zOffset, 3);
   }
   EXPECT_NEAR(demo->cloudsList[1]->rotation, 90 + 5 * kFrame, 2 * kFrame + 0.1);
 }

@@ -50,7 +50,7 @@ TEST_F(ScreenshotTest, ThreePressesWriteThreeNumberedFramesAsShown) {
     // Headless frames are not drawn unless asked: the file must still hold this frame.
     auto picture = LoadTexture(file.string());
     ASSERT_TRUE(picture);
-    EXPECT_EQ(picture->GetPixel32(10, 10), (Color32{0, 255, 0, 255}));
+    EXPECT_EQ(picture->GetTexel(10, 10), (Rgba8{0, 255, 0, 255}));
   }
 }
 

@@ -37,7 +37,7 @@ class ShowcaseTest : public SceneryTest {
     FractaController::instance = nullptr;
   }
   static Ref<Sprite> Solid(int w, int h) {
-    auto tex = std::make_shared<Texture>(w, h, Color32{120, 120, 120, 255});
+    auto tex = std::make_shared<Texture>(w, h, Rgba8{120, 120, 120, 255});
     tex->filterMode = FilterMode::Point;
     return Ref<Sprite>(Sprite::Create(Ref<Texture>(tex), Rect{0, 0, float(w), float(h)}, {0.5f, 0.5f}, 10));
   }
@@ -91,9 +91,9 @@ TEST_F(ShowcaseTest, SelectionShowsOneSubSceneAndRebuildsTheOneItLeaves) {
 
   // The camera eases toward the sub-scene.
   RunFor(3);
-  Vec3 cam = Camera::main()->transform().position();
+  Vec3 cam = Camera::Primary()->transform().position();
   EXPECT_NEAR(cam.x, 40, 0.1);
-  EXPECT_NEAR(Camera::main()->orthographicSize, 4, 0.05);
+  EXPECT_NEAR(Camera::Primary()->halfHeight, 4, 0.05);
 
   // Leaving for the overview rebuilds the sub-scene from its template.
   selection->SetScene(0);
@@ -124,6 +124,39 @@ TEST_F(ShowcaseTest, SelectionShowsOneSubSceneAndRebuildsTheOneItLeaves) {
   EXPECT_TRUE(selection->scenes[1].information->activeSelf());
 }
 
+TEST_F(ShowcaseTest, TheCameraTurnsTowardTheSubSceneAndBackgroundsFadeByFivePercentAFrame) {
+  Camera* camera = MakeCamera();
+  auto* selection = Make("Showcase")->Add<DemoSelection>();
+  selection->scenes.push_back(DemoScene{});
+  selection->scenes.push_back(Placed("Right", {20, 0, 0}));
+  selection->scenes.push_back(Placed("Up", {40, 0, 0}));
+  selection->scenes[1].tracked->SetLocalPosition({1, 0, 0});  // the camera's up turns to +x
+  for (int i = 0; i < 3; ++i) {
+    selection->scenes[size_t(i)].background = Ref<SpriteRenderer>(Make("Background")->Add<SpriteRenderer>());
+  }
+  Frame();
+  selection->SetScene(1);
+  selection->scenes[1].backgroundAlpha = 0;
+  selection->scenes[2].backgroundAlpha = 1;
+  selection->scenes[0].background->color.a = 0.3f;
+  Frame();
+  // 5 percent of the way by normalised interpolation: 4.11 degrees of the 90, not 4.5.
+  float z = camera->transform().angles().z;
+  EXPECT_NEAR(z > 180 ? z - 360 : z, -4.11f, 0.01f);
+  const auto alpha = [&](int i) { return selection->scenes[size_t(i)].background->color.a; };
+  EXPECT_NEAR(alpha(1), 0.05f, 1e-5f) << "the current sub-scene fades in";
+  EXPECT_NEAR(alpha(2), 0.95f, 1e-5f) << "the others fade out";
+  EXPECT_EQ(alpha(0), 1) << "the overview's background always shows";
+  Frame();
+  EXPECT_NEAR(alpha(1), 0.0975f, 1e-5f);
+  EXPECT_NEAR(alpha(2), 0.9025f, 1e-5f);
+  RunFor(3);
+  z = camera->transform().angles().z;
+  EXPECT_NEAR(z > 180 ? z - 360 : z, -90, 0.1f);
+  EXPECT_NEAR(alpha(1), 1, 1e-3f);
+  EXPECT_NEAR(alpha(2), 0, 1e-3f);
+}
+
 TEST_F(ShowcaseTest, LayerButtonsReachTheCurrentController) {
   MakeCamera();
   auto* selection = Make("Showcase")->Add<DemoSelection>();
@@ -146,6 +179,7 @@ TEST_F(ShowcaseTest, SatellitesCircleOnLayersTwoAndThree) {
   auto* demo = Make("Orbit", {5, 0, 0})->Add<DemoSatelites>();
   demo->sprites = {Solid(10, 10), Solid(10, 10), Solid(10, 10)};
   demo->sateliteDistance = 3;
+  demo->sateliteSpeed = 2;
   Frame();
   ASSERT_TRUE(demo->sateliteParent);
   EXPECT_EQ(demo->sateliteParent->name, "Satelites");
@@ -161,6 +195,8 @@ TEST_F(ShowcaseTest, SatellitesCircleOnLayersTwoAndThree) {
     ASSERT_TRUE(c);
     EXPECT_FLOAT_EQ(c->distance, 3);
     EXPECT_FLOAT_EQ(c->zOffset, -5);
+    EXPECT_FLOAT_EQ(c->speed, 2);
+    EXPECT_NEAR(c->rotation, 120.0f * float(i), 0.1f) << "spread evenly round the circle";
   }
   Vec3 first = children[0]->position();
   EXPECT_NEAR(first.x, 5 + 3, 0.05);
@@ -169,7 +205,7 @@ TEST_F(ShowcaseTest, SatellitesCircleOnLayersTwoAndThree) {
 
 TEST_F(ShowcaseTest, AMeteorCutsAndStampsEveryObjectWhereItLands) {
   Physics::SetGravity({0, -10});
-  auto scorch = std::make_shared<Texture>(8, 8, Color32{0, 0, 0, 255});
+  auto scorch = std::make_shared<Texture>(8, 8, Rgba8{0, 0, 0, 255});
   // Two destructible slabs side by side; the meteor touches only the left one.
   auto slab = [&](const std::string& name, float x) {
     SceneObject* o = Make(name, {x, -2, 0});
@@ -189,8 +225,12 @@ TEST_F(ShowcaseTest, AMeteorCutsAndStampsEveryObjectWhereItLands) {
   Frame();
   // The stamp (half-extents 5) reaches both slabs; the hole (five times the unit box)
   // takes the left slab's middle, under the impact, and leaves its left end.
-  EXPECT_EQ(left->modifiers.size(), 1u);
+  ASSERT_EQ(left->modifiers.size(), 1u);
   EXPECT_EQ(right->modifiers.size(), 1u);
+  EXPECT_EQ(left->modifiers[0].rotation, 0) << "the stamp is not turned";
+  EXPECT_NEAR(left->modifiers[0].size.x, 5, 1e-4);
+  EXPECT_NEAR(left->modifiers[0].size.y, 5, 1e-4);
+  EXPECT_NEAR(left->modifiers[0].position.x, 1, 0.05f) << "centred where the meteor landed, in the slab's frame";
   auto* outline = left->Get<PolygonCollider>();
   ASSERT_TRUE(outline);
   EXPECT_FALSE(outline->OverlapPoint({-1, -2}));

@@ -3,9 +3,12 @@
 screen (scene 1) into assets/scenes/MainMenu.json and Victory.json.
 
 The world of each scene (camera, backdrop, ground, sound, event system, level loader) is
-kept as it is in the file; the objects this script owns are replaced. The canvases are laid
-out for 1280 x 720 and stay inside the screen down to 4:3 (800 x 600 gives a canvas of about
-1109 x 831 units). Run from the repository root: python3 tools/menuscenes/make_menu_scenes.py
+kept as it is in the file; the objects this script owns are replaced. The menu canvas is laid
+out for 1280 x 720 and fits every landscape phone shape: from 4:3 (800 x 600 gives a canvas of
+about 1109 x 831 units) to 21:9 (2560 x 1080: about 1479 x 624 units). Everything a finger
+presses is at least TARGET units high, 11.3% of the screen height even on a 4:3 screen (44
+CSS px on a phone 390 px high). Run from the repository root:
+python3 tools/menuscenes/make_menu_scenes.py
 """
 import json
 import os
@@ -29,6 +32,8 @@ PALE = "#C9BEDF"
 # The whole parent, as a rectangle in percent of it.
 SCREEN_PERCENT = {"type": "UICanvasScale", "rect": [0, 0, 100, 100]}
 CARD_IMAGES = []  # the card pictures of the tank choice and the shop, painted as one group
+TARGET = 96  # the least height (and width) of anything pressed, in canvas units
+TOP_BAR = -16  # top edge of the coin box and the buttons beside it
 
 
 def load(name):
@@ -80,7 +85,7 @@ def standing_tanks(position, rotation, tappable):
 
 
 def coin_box(coins_text):
-    return panel_box("Coins", place((1, 1), (1, 1), (-24, -20), (230, 68)), [
+    return panel_box("Coins", place((1, 1), (1, 1), (-24, TOP_BAR), (230, TARGET)), [
         obj("Coin Icon", [place((0, 0.5), (0, 0.5), (12, 0), (50, 50)), image("art/ui/hud/coin.svg")]),
         obj("Coins Text", [place((1, 0.5), (1, 0.5), (-18, 0), (150, 50)),
                            text("0", 34, color="#FFE14D", align="MiddleRight", cid=coins_text)]),
@@ -90,39 +95,41 @@ def coin_box(coins_text):
 def level_card(holder, loader_play):
     """The level selector: picture, name, arrows, lock, wins, and the play button."""
     icon, bar, progress, lock, name, play = (new_id() for _ in range(6))
-    arrow = lambda n, x, flip, method: obj(n, [place((0.5, 0.5), (0.5, 0.5), (x, 0), (72, 72)),
+    arrow = lambda n, x, flip, method: obj(n, [place((0.5, 1), (0.5, 0.5), (x, -170), (TARGET, TARGET)),
                                              image("art/ui/menu/arrow.svg", pointer=True),
                                              button([call(holder, method, component="UILevelHolder"),
                                                      call(SOUND, "ButtonSound")])],
                                          scale=[-1 if flip else 1, 1, 1])
-    card = panel_box("Level Card", place((1, 1), (1, 1), (-30, -100), (470, 384)), [
-        label("Title", "CHOOSE A BATTLEFIELD", 22, place((0.5, 1), (0.5, 1), (0, -16), (440, 30)), color=PALE),
-        obj("Level Name", [place((0.5, 1), (0.5, 1), (0, -48), (440, 44)), text("Desert", 36, color=GOLD, cid=name)]),
-        obj("Picture Frame", [place((0.5, 1), (0.5, 1), (0, -96), (364, 205)), image(None, "#2B2233")], [
+    # Below the top bar; on a 21:9 screen it still ends above the bottom row of buttons.
+    card = panel_box("Level Card", place((1, 1), (1, 1), (-30, -124), (490, 340)), [
+        label("Title", "CHOOSE A BATTLEFIELD", 22, place((0.5, 1), (0.5, 1), (0, -12), (440, 30)), color=PALE),
+        obj("Level Name", [place((0.5, 1), (0.5, 1), (0, -40), (440, 44)), text("Desert", 36, color=GOLD, cid=name)]),
+        obj("Picture Frame", [place((0.5, 1), (0.5, 1), (0, -88), (280, 164)), image(None, "#2B2233")], [
             obj("Picture", [fill_parent(inset=(6, 6)), image("art/levels/desert.svg", cid=icon)]),
             obj("Lock", [fill_parent(), image(None, [0.08, 0.06, 0.12, 0.62])], [
                 obj("Lock Icon", [place((0.5, 0.5), (0.5, 0.5), (0, 14), (96, 96)), image("art/ui/hud/lock.svg")]),
                 label("Locked", "WIN THE LEVEL BEFORE TO UNLOCK", 18, place((0.5, 0.5), (0.5, 0.5), (0, -62), (400, 28))),
             ], oid=lock, active=False),
         ]),
-        arrow("Left Arrow", -194, True, "GoLeft"),
-        arrow("Right Arrow", 194, False, "GoRight"),
-        obj("Progress Track", [place((0.5, 0), (0.5, 0), (-30, 34), (330, 34)),
+        arrow("Left Arrow", -192, True, "GoLeft"),
+        arrow("Right Arrow", 192, False, "GoRight"),
+        obj("Progress Track", [place((0.5, 0), (0.5, 0), (-30, 20), (330, 34)),
                                image("art/ui/hud/health_bar_frame.svg", "#FFFFFF")], [
             obj("Progress Fill", [fill_parent(inset=(7, 7)),
                                   image("art/ui/hud/health_bar_fill.svg", "#FFC83D", imageType="Filled",
                                         fillMethod="Horizontal", cid=bar)]),
         ]),
-        obj("Progress Text", [place((1, 0), (1, 0), (-24, 34), (100, 34)),
+        obj("Progress Text", [place((1, 0), (1, 0), (-24, 20), (100, 34)),
                               text("0/3", 26, align="MiddleRight", cid=progress)]),
-        label("Wins Label", "WINS", 16, place((0.5, 0), (0.5, 0), (-30, 62), (330, 22)), color=PALE, align="MiddleLeft"),
+        label("Wins Label", "WINS", 16, place((0.5, 0), (0.5, 0), (-30, 56), (330, 22)), color=PALE, align="MiddleLeft"),
     ])
     holder_component = {"type": "UILevelHolder", "id": holder,
                         "levelInfoList": [f"records/levels/{l}.json" for l in LEVELS],
                         "icon": {"ref": icon}, "progressBar": {"ref": bar}, "progressText": {"ref": progress},
                         "lockObject": {"ref": lock}, "playButton": {"ref": play}, "levelNameText": {"ref": name}}
     card["components"].append(holder_component)
-    play_button = big_button("Play Button", "PLAY", place((1, 1), (1, 1), (-30, -494), (470, 96)),
+    # The bottom row, right to left: PLAY, then the other ways to play and spend (main_menu).
+    play_button = big_button("Play Button", "PLAY", place((1, 0), (1, 0), (-30, 24), (280, TARGET)),
                              [call(SOUND, "StartSound"), call(loader_play, "PlayVersusComputer")], size=58, oid=play)
     return card, play_button
 
@@ -136,15 +143,15 @@ def gift_corner(gift, popup):
                                              cid=button_id),
                                       {"type": "Animator", "id": wobble, "controller": "anim/GiftAttention.json"}])
     # Low enough to clear the title, short enough to clear the menu tank's crew.
-    box = panel_box("Gift", place((0, 1), (0, 1), (30, -154), (250, 214)), [
+    box = panel_box("Gift", place((0, 1), (0, 1), (30, -150), (250, 240)), [
         label("Gift Title", "FREE GIFT", 22, place((0.5, 1), (0.5, 1), (0, -12), (230, 28)), color=PALE),
         gift_button,
         obj("Gift Coins", [place((0.5, 0), (0.5, 0), (0, 28), (220, 34)), text("+ 200", 28, color="#FFE14D", cid=coin_text)]),
         obj("Unavailable", [fill_parent(), image("art/ui/hud/panel.svg", [0.12, 0.1, 0.17, 1], sliced=64, ppu=2.5)], [
             obj("Clock", [place((0.5, 1), (0.5, 1), (-84, -14), (30, 30)), image("art/ui/menu/clock.svg")]),
             label("Next Label", "NEXT GIFT IN", 20, place((0.5, 1), (0.5, 1), (16, -14), (180, 30)), color=PALE),
-            obj("Timer", [place((0.5, 0.5), (0.5, 0.5), (0, 14), (236, 50)), text("", 34, color="#FFFFFF", cid=timer)]),
-            big_button("Video Button", "FREE NOW", place((0.5, 0), (0.5, 0), (0, 22), (214, 70)),
+            obj("Timer", [place((0.5, 0.5), (0.5, 0.5), (0, 30), (236, 50)), text("", 34, color="#FFFFFF", cid=timer)]),
+            big_button("Video Button", "FREE NOW", place((0.5, 0), (0.5, 0), (0, 16), (214, TARGET)),
                        [call(gift, "WatchAd", component="Gift"), call(SOUND, "ButtonSound")], color="#FF9F1C",
                        shade="#7A3E00CC", size=24, icon="art/ui/menu/video.svg"),
         ], oid=unavailable),
@@ -169,7 +176,7 @@ def gift_popup(popup):
             obj("Opened Box", [place((0.5, 0.5), (0.5, 0.5), (0, 36), (170, 170)), image("art/ui/menu/gift_open.svg")], [
                 label("Coins Label", "+ 200 COINS", 34, place((0.5, 0), (0.5, 1), (0, -6), (300, 44)), color="#FFE14D"),
             ], oid=opened, active=False),
-            big_button("Back Button", "BACK", place((0.5, 0), (0.5, 0), (0, 30), (240, 76)),
+            big_button("Back Button", "BACK", place((0.5, 0), (0.5, 0), (0, 30), (240, TARGET)),
                        [call(popup, "SetActive", False), call(closed, "SetActive", True), call(opened, "SetActive", False),
                         call(back, "SetActive", False), call(SOUND, "ButtonSound")], size=36, oid=back, active=False),
         ]),
@@ -180,12 +187,12 @@ def sound_switches():
     out = []
     for i, (name, icon) in enumerate((("Music", "icon_music"), ("Sound", "icon_sound"))):
         picture = new_id()
-        out.append(obj(f"{name} Switch", [place((1, 1), (1, 1), (-330 - i * 68, -26), (60, 60)),
+        out.append(obj(f"{name} Switch", [place((1, 1), (1, 1), (-370 - i * (TARGET + 10), TOP_BAR), (TARGET, TARGET)),
                                           image("art/ui/hud/button.svg", "#3C3350", pointer=True, sliced=40, ppu=3),
                                           button([call(SOUND, "ButtonSound")]),
                                           {"type": "UISettings", "targetImage": {"ref": picture}, "settingName": name,
                                            "activeColor": [1, 1, 1, 1], "inactiveColor": [0.45, 0.42, 0.5, 0.8]}], [
-            obj("Icon", [place((0.5, 0.5), (0.5, 0.5), (0, 3), (42, 42)), image(f"art/ui/menu/{icon}.svg", cid=picture)]),
+            obj("Icon", [place((0.5, 0.5), (0.5, 0.5), (0, 4), (60, 60)), image(f"art/ui/menu/{icon}.svg", cid=picture)]),
         ]))
         # The switch flips when pressed.
         out[-1]["components"][2]["onClick"].insert(0, {"target": {"ref": out[-1]["components"][3].setdefault("id", new_id())},
@@ -278,7 +285,7 @@ def shop_panel(menu):
 
 
 def back_button(menu):
-    return big_button("Back Button", "BACK", place((0, 0), (0, 0), (30, 30), (200, 80)),
+    return big_button("Back Button", "BACK", place((0, 0), (0, 0), (30, 24), (200, TARGET)),
                       [call(menu, "MenuOptions"), call(SOUND, "ButtonSound")], color="#8C7FA8", shade="#2B2233CC", size=34)
 
 
@@ -289,10 +296,10 @@ def tutorial():
              "Win battles to earn coins, then buy tanks and upgrade your weapons.")
     return obj("Tutorial", [place((0, 0), (0.5, 0.5), (0, 0), (0, 0), (1, 1)), SCREEN_PERCENT,
                             image(None, [0.05, 0.03, 0.08, 0.72], pointer=True), {"type": "Tutorial", "id": t}], [
-        panel_box("Tutorial Box", place((0.5, 0.5), (0.5, 0.5), (0, 0), (720, 470)), [
-            label("Tutorial Title", "HOW TO PLAY", 44, place((0.5, 1), (0.5, 1), (0, -24), (660, 56)), color=GOLD),
-            label("Tutorial Text", lines, 24, place((0.5, 0.5), (0.5, 0.5), (0, 16), (640, 250)), color="#FFFFFF"),
-            big_button("Got It", "GOT IT", place((0.5, 0), (0.5, 0), (0, 34), (260, 80)),
+        panel_box("Tutorial Box", place((0.5, 0.5), (0.5, 0.5), (0, 0), (720, 490)), [
+            label("Tutorial Title", "HOW TO PLAY", 44, place((0.5, 1), (0.5, 1), (0, -22), (660, 56)), color=GOLD),
+            label("Tutorial Text", lines, 24, place((0.5, 0.5), (0.5, 0.5), (0, 22), (640, 250)), color="#FFFFFF"),
+            big_button("Got It", "GOT IT", place((0.5, 0), (0.5, 0), (0, 28), (260, TARGET)),
                        [call(t, "Disable"), call(SOUND, "ButtonSound")], size=38),
         ]),
     ])
@@ -307,9 +314,10 @@ def main_menu():
     menu, coins_text, tank_name, info_anim, logo_anim, selector = (new_id() for _ in range(6))
     options, tank_panel_id, shop_id, start, holder, gift, popup, showcase = (new_id() for _ in range(8))
 
-    logo = obj("Logo", [place((0, 1), (0, 1), (36, -30), (540, 120)), {"type": "Animator", "id": logo_anim,
+    # Clear of the sound switches on a 4:3 screen.
+    logo = obj("Logo", [place((0, 1), (0, 1), (36, -26), (470, 104)), {"type": "Animator", "id": logo_anim,
                                                                       "controller": "anim/MenuLogo.json"}], [
-        label("Title", "CRATERED", 90, fill_parent(), color=GOLD, shadow="#3A2410DD", align="MiddleLeft"),
+        label("Title", "CRATERED", 78, fill_parent(), color=GOLD, shadow="#3A2410DD", align="MiddleLeft"),
     ])
     tank_info = obj("Tank Info", [place((0, 1), (0, 1), (40, -30), (380, 120)),
                                   {"type": "Animator", "id": info_anim, "controller": "anim/TankInfo.json"}], [
@@ -323,11 +331,14 @@ def main_menu():
            ("SHOP", "Shop", menu, "#FF9F1C", "#7A3E00CC", None),
            ("2 PLAYERS", "PlayTwoPlayers", start, "#B779E8", "#4A2370CC", None)]
     buttons = []
-    for i, (caption, method, target, color, shade, _) in enumerate(row):
+    right = -320  # right edge of the next button of the bottom row, left of PLAY
+    for caption, method, target, color, shade, _ in row:
+        width = 190 if len(caption) > 6 else 160
         calls = [call(SOUND, "StartSound" if target == start else "ButtonSound"), call(target, method)]
-        buttons.append(big_button(f"{caption.title()} Button", caption, place((1, 1), (1, 1), (-30 - i * 160, -600), (150, 70)),
-                                  calls, color=color, shade=shade, size=21))
-    showcase_button = big_button("Showcase Button", "SHOWCASE", place((0, 0), (0, 0), (30, 30), (220, 70)),
+        buttons.append(big_button(f"{caption.title()} Button", caption, place((1, 0), (1, 0), (right, 24), (width, TARGET)),
+                                  calls, color=color, shade=shade, size=22))
+        right -= width + 10
+    showcase_button = big_button("Showcase Button", "SHOWCASE", place((0, 0), (0, 0), (30, 24), (210, TARGET)),
                                  [call(SOUND, "ButtonSound"), call(start, "OpenShowcase")], color="#4FC1B0",
                                  shade="#135048CC", size=26, oid=showcase)
     options_panel = obj("Menu Options", [place((0, 0), (0.5, 0.5), (0, 0), (0, 0), (1, 1)),
@@ -338,10 +349,10 @@ def main_menu():
     shop = obj("Shop", [place((0, 0), (0.5, 0.5), (0, 0), (0, 0), (1, 1))], [
         label("Shop Title", "SHOP", 56, place((0.5, 1), (0.5, 1), (0, -22), (400, 70)), color=GOLD, shadow="#3A2410DD"),
         shop_panel(menu)], oid=shop_id, active=False)
-    shop_plus = obj("Shop Shortcut", [place((1, 1), (1, 1), (-262, -26), (56, 56)),
+    shop_plus = obj("Shop Shortcut", [place((1, 1), (1, 1), (-264, TOP_BAR), (TARGET, TARGET)),
                                       image("art/ui/hud/button.svg", "#5BD15B", pointer=True, sliced=40, ppu=3),
                                       button([call(menu, "Shop"), call(SOUND, "ButtonSound")])], [
-        label("Plus", "+", 40, fill_parent((0, 3)), shadow="#1F5E1ACC")])
+        label("Plus", "+", 56, fill_parent((0, 4)), shadow="#1F5E1ACC")])
 
     canvas = obj("Menu", [{"type": "Canvas"},
                           {"type": "UIMenu", "id": menu, "menuOptionsPanel": {"ref": options},
@@ -364,6 +375,9 @@ def main_menu():
     save("MainMenu.json", scene)
 
 
+COLUMN_X = 150  # the reward column's centre, right of the screen's
+
+
 def victory():
     scene = load("Victory.json")
     owned = {"Victory", "Parked Tank", "Tank List"}
@@ -371,8 +385,11 @@ def victory():
     # Far enough right that the whole tank stays in view on a 4:3 screen, resting on the slope.
     tanks, tank_anim = standing_tanks((-5.1, -1.74, 0), 10.0, tappable=False)
     reward, earned, total, choice, cont = (new_id() for _ in range(5))
-    # The reward column (panel and buttons) stands right of centre, clear of the tank.
-    panel = panel_box("Reward", place((0.5, 1), (0.5, 1), (100, -190), (520, 250)), [
+    # The reward column (panel and buttons) stands right of centre, clear of the tank, and
+    # rises from the bottom: on a 21:9 screen the panel still ends below the title. The canvas
+    # follows the screen height, as the camera does, so the column keeps its place beside the
+    # tank at every screen shape.
+    panel = panel_box("Reward", place((0.5, 0), (0.5, 0), (COLUMN_X, 166), (520, 250)), [
         label("Reward Label", "COINS EARNED", 26, place((0.5, 1), (0.5, 1), (0, -16), (480, 34)), color=PALE),
         obj("Earned", [place((0.5, 1), (0.5, 1), (0, -58), (480, 70)), text("+ 0", 60, color="#FFE14D", cid=earned)]),
         label("Total Label", "YOUR COINS", 20, place((0.5, 0), (0.5, 0), (0, 84), (480, 28)), color=PALE),
@@ -380,18 +397,18 @@ def victory():
             obj("Coin", [place((0, 0.5), (0, 0.5), (8, 0), (46, 46)), image("art/ui/hud/coin.svg")]),
             obj("Total", [place((1, 0.5), (1, 0.5), (-8, 0), (190, 50)), text("0", 40, align="MiddleRight", cid=total)])]),
     ])
-    choices = obj("Choices", [place((0.5, 0), (0.5, 0), (100, 104), (700, 120))], [
-        big_button("Collect Button", "COLLECT", place((0, 0.5), (0, 0.5), (0, 0), (330, 110)),
+    choices = obj("Choices", [place((0.5, 0), (0.5, 0), (COLUMN_X, 36), (640, 120))], [
+        big_button("Collect Button", "COLLECT", place((0, 0.5), (0, 0.5), (0, 0), (310, 110)),
                    [call(reward, "GetReward"), call(SOUND, "BuySound"), call(choice, "SetActive", False),
                     call(cont, "SetActive", True)], size=44),
-        big_button("Double Button", "x2 VIDEO", place((1, 0.5), (1, 0.5), (0, 0), (330, 110)),
+        big_button("Double Button", "x2 VIDEO", place((1, 0.5), (1, 0.5), (0, 0), (310, 110)),
                    [call(SOUND, "ButtonSound"), call(reward, "WatchAds")], color="#FF9F1C", shade="#7A3E00CC",
                    size=40, icon="art/ui/menu/video.svg"),
     ], oid=choice)
-    continue_button = big_button("Continue Button", "MENU", place((0.5, 0), (0.5, 0), (100, 104), (360, 110)),
+    continue_button = big_button("Continue Button", "MENU", place((0.5, 0), (0.5, 0), (COLUMN_X, 41), (360, 110)),
                                  [call(SOUND, "ButtonSound"), call(LOADER, "LoadLevel", 0)], color="#4DA3FF",
                                  shade="#123E73CC", size=46, oid=cont, active=False)
-    canvas = obj("Victory", [{"type": "Canvas"},
+    canvas = obj("Victory", [{"type": "Canvas", "widthHeightBlend": 1},
                              {"type": "UIReward", "id": reward, "coinsEarnedText": {"ref": earned},
                               "totalCoinsText": {"ref": total}, "tankListAnim": {"ref": tank_anim}}], [
         # Sized by the screen height: 15 percent of it, in the top fifth of the screen.

@@ -38,6 +38,8 @@ target_link_options(cratered PRIVATE
   -sINITIAL_MEMORY=67108864
   -sFORCE_FILESYSTEM=1
   -lidbfs.js
+  # WebGL 1 for the GPU backend (the same OpenGL ES 2 calls as on the desktop).
+  -lGL
   # JavaScript helpers SDL2's browser code calls (sound callbacks, resuming sound on a touch).
   # (Listed in a file: their names begin with "$".)
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_LIST_DIR}/sdl-library-functions.txt

@@ -9,6 +9,10 @@ over HTTP, Python's standard library only) with a fresh profile, then:
   2. loads the page again in the same profile, checks that the coins stored by the first
      run come back from IndexedDB, and taps the menu's PLAY button with a finger (touch
      events), which must start the first level.
+  4. (measure_backends) plays a stretch of a battle and of the main menu with each drawing
+     backend (renderer=software, renderer=gpu: WebGL through Chromium's SwiftShader) at
+     1280 x 720 and at 844 x 390 with a device scale of 3, each also with the CPU throttled
+     4x, and records the game's own work per frame (Module.crateredWorkMs) and the frame rate.
 Writes results.json, the screenshots and the browser's console to the output folder
 (default build-web/test/). Exit status 0 when every check passed.
 """
@@ -119,6 +123,81 @@ def wait_for_report(driver, timeout, on_sample=None):
     raise RuntimeError(f"no run report within {timeout} s")
 
 
+def median(values):
+    values = sorted(v for v in values if v is not None)
+    if not values:
+        return None
+    middle = len(values) // 2
+    return values[middle] if len(values) % 2 else (values[middle - 1] + values[middle]) / 2
+
+
+def measure_backends(options, site, profile_root, check):
+    """Section 4: the drawing backends side by side, in a browser of their own with WebGL."""
+    figures = []
+    driver_port = free_port()
+    log = open(os.path.join(options.out, "chromedriver-backends.log"), "w")
+    chromedriver = subprocess.Popen([options.driver, f"--port={driver_port}"], stdout=log, stderr=subprocess.STDOUT)
+    driver = WebDriver(driver_port)
+    profile = os.path.join(profile_root, "backends")
+    try:
+        if not wait_for_port(driver_port, 20):
+            raise RuntimeError("chromium-driver did not start")
+        # WebGL without a GPU: Chromium's SwiftShader behind ANGLE.
+        args = ["--headless", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
+                "--disable-quic", "--no-first-run", "--disable-background-networking", "--disable-component-update",
+                "--disable-sync", f"--user-data-dir={profile}", "--window-size=1280,720",
+                "--autoplay-policy=no-user-gesture-required"]
+        if os.geteuid() == 0:
+            args.append("--no-sandbox")
+        driver.start(options.chromium, args)
+        screens = [("1280x720", 1280, 720, 1), ("844x390 x3", 844, 390, 3)]
+        stretches = [("battle", "scene=Desert&seed=3&autoplay=1&frames=700", 240, 660),
+                     ("menu", "scene=0&frames=420", 120, 400)]
+        for screen_name, width, height, scale in screens:
+            driver.cdp("Emulation.setDeviceMetricsOverride", {"width": width, "height": height,
+                                                              "deviceScaleFactor": scale, "mobile": scale > 1})
+            for throttle in (1, 4):
+                driver.cdp("Emulation.setCPUThrottlingRate", {"rate": throttle})
+                for stretch, query, first_frame, last_frame in stretches:
+                    row = {"screen": screen_name, "cpuThrottle": throttle, "stretch": stretch}
+                    for backend in ("software", "gpu"):
+                        size = "" if width == 1280 else f"&size={width}x{height}"
+                        driver.go(f"{site}?{query}{size}&renderer={backend}")
+                        samples = []
+
+                        def sample(state, t):
+                            if first_frame <= state["frames"] <= last_frame:
+                                samples.append((t, state["frames"], state["workMs"], state["canvas"]))
+
+                        report = wait_for_report(driver, options.timeout, sample)
+                        fps = None
+                        if len(samples) >= 2 and samples[-1][0] > samples[0][0]:
+                            fps = (samples[-1][1] - samples[0][1]) / (samples[-1][0] - samples[0][0])
+                        lines = [e.get("message", "") for e in driver.console()]
+                        on_gpu = any("Drawing the screen on the GPU" in m for m in lines)
+                        row[backend] = {"workMs": round(median(s[2] for s in samples) or 0, 2),
+                                        "framesPerSecond": round(fps, 1) if fps else None,
+                                        "canvas": samples[-1][3] if samples else None,
+                                        "drawnOnGpu": on_gpu, "exitCode": report.get("exitCode")}
+                        check(f"{stretch} at {screen_name}, CPU /{throttle}, {backend}: ran",
+                              report.get("exitCode") == 0 and (on_gpu == (backend == "gpu")), row[backend])
+                    soft, gpu = row["software"]["workMs"], row["gpu"]["workMs"]
+                    row["gpuShareOfSoftwareWork"] = round(gpu / soft, 3) if soft else None
+                    figures.append(row)
+                    print(f"  {stretch:6} {screen_name:10} CPU/{throttle}: game work software {soft} ms, gpu {gpu} ms;"
+                          f" fps software {row['software']['framesPerSecond']}, gpu {row['gpu']['framesPerSecond']}")
+        driver.cdp("Emulation.setCPUThrottlingRate", {"rate": 1})
+    finally:
+        driver.quit()
+        chromedriver.terminate()
+        try:
+            chromedriver.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            chromedriver.kill()
+        log.close()
+    return figures
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--site", default=os.path.join(ROOT, "build-web"), help="the built page")
@@ -129,6 +208,8 @@ def main():
     # A seed whose match the bot wins in the browser, so that coins are stored for the second
     # load (the page's floating point can play a seed differently from the desktop).
     parser.add_argument("--query", default="scene=Desert&seed=3&autoplay=1", help="page parameters of the match")
+    parser.add_argument("--backends", choices=("on", "off"), default="on",
+                        help="section 4, the drawing backends' figures")
     options = parser.parse_args()
 
     if not os.path.exists(os.path.join(options.site, "cratered.wasm")):
@@ -256,6 +337,11 @@ def main():
         time.sleep(1)
         shown = driver.run("const m = document.getElementById('message'); return m.hidden ? '' : m.textContent;")
         check("no WebAssembly: the page says so", "WebAssembly" in shown, shown[:60])
+
+        # 4: the drawing backends' figures, in a browser of their own.
+        if options.backends == "on":
+            print("browser test: drawing backends")
+            results["backends"] = measure_backends(options, site, profile, check)
     except Exception as e:  # the failure is reported, then the browser and server are shut down
         failures.append(str(e))
         print(f"browser test: {e}", file=sys.stderr)

@@ -12,7 +12,7 @@ namespace engine {
 ENGINE_REGISTER(Animator) {
   r.Field("controller", &Animator::controller);
   r.Field("speed", &Animator::speed);
-  r.Field("unscaledTime", &Animator::unscaledTime);
+  r.Field("realTime", &Animator::realTime);
   r.Method("SetTrigger", &Animator::SetTrigger);
   r.Method("ResetTrigger", &Animator::ResetTrigger);
   r.Method("Rebind", &Animator::Rebind);
@@ -100,7 +100,7 @@ void Animator::OnStart() {
   FireEvents();
 }
 
-void Animator::OnFrame() { Advance(unscaledTime ? Time::realFrameSeconds() : Time::frameSeconds()); }
+void Animator::OnFrame() { Advance(realTime ? Time::realFrameSeconds() : Time::frameSeconds()); }
 
 void Animator::OnDestroyed() {
   bindings_.clear();
@@ -373,7 +373,7 @@ void Animator::Apply() {
       b_.assign(n, 0);
       bKnown_.assign(n, 0);
       SampleState(l, run.next, b_, bKnown_);
-      float w = math::Clamp01(run.elapsed / run.duration);
+      float w = math::ClampUnit(run.elapsed / run.duration);
       for (size_t i = 0; i < n; ++i) {
         bool discrete = bindings_[i].property && bindings_[i].property->discrete;
         if (discrete) {
@@ -385,7 +385,7 @@ void Animator::Apply() {
         }
       }
     }
-    float weight = l == 0 ? 1.0f : math::Clamp01(boundController_->layers[l].weight);
+    float weight = l == 0 ? 1.0f : math::ClampUnit(boundController_->layers[l].weight);
     for (size_t i = 0; i < n; ++i) {
       if (!aKnown_[i]) continue;
       bool discrete = bindings_[i].property && bindings_[i].property->discrete;

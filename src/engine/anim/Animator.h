@@ -27,7 +27,7 @@ class Animator : public Behaviour {
  public:
   Ref<AnimationStateMachine> controller;
   float speed = 1;            // multiplies every state's speed
-  bool unscaledTime = false;  // advance by real time (menus that play while the game is paused)
+  bool realTime = false;  // advance by real time (menus that play while the game is paused)
 
   // Parameters. Names the controller does not declare (or declares with another type)
   // are reported once each as warnings and otherwise ignored; getters then return 0/false.

@@ -23,6 +23,9 @@ struct EngineOptions {
   float frameTime = 1.0f / 60.0f;  // headless frame length
   std::string dataDir;             // store location; empty: the default directory
   std::string title;               // window title; empty: the window's default
+  // The screen is drawn by the GPU backend where an OpenGL context can be made (in a run
+  // without a window, on an offscreen context); otherwise by the software rasteriser.
+  bool gpuDrawing = false;
 };
 
 class EngineModule {

@@ -33,7 +33,7 @@ Quat Quat::FromToRotation(Vec3 from, Vec3 to) {
 }
 
 Quat Quat::Nlerp(Quat a, Quat b, float t) {
-  t = math::Clamp01(t);
+  t = math::ClampUnit(t);
   if (Dot(a, b) < 0) b = {-b.x, -b.y, -b.z, -b.w};
   Quat r{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t};
   return r.Normalized();
@@ -112,13 +112,13 @@ Mat4 Mat4::operator*(const Mat4& o) const {
   return r;
 }
 
-Vec3 Mat4::MultiplyPoint(Vec3 p) const {
+Vec3 Mat4::MapPoint(Vec3 p) const {
   Vec4 v = Multiply({p.x, p.y, p.z, 1});
   if (v.w != 0 && v.w != 1) return {v.x / v.w, v.y / v.w, v.z / v.w};
   return {v.x, v.y, v.z};
 }
 
-Vec3 Mat4::MultiplyVector(Vec3 v) const {
+Vec3 Mat4::MapVector(Vec3 v) const {
   return {at(0, 0) * v.x + at(0, 1) * v.y + at(0, 2) * v.z, at(1, 0) * v.x + at(1, 1) * v.y + at(1, 2) * v.z,
           at(2, 0) * v.x + at(2, 1) * v.y + at(2, 2) * v.z};
 }
@@ -219,7 +219,7 @@ float math::PerlinNoise(float x, float y) {
   float n00 = Grad(x0, y0, fx, fy), n10 = Grad(x0 + 1, y0, fx - 1, fy);
   float n01 = Grad(x0, y0 + 1, fx, fy - 1), n11 = Grad(x0 + 1, y0 + 1, fx - 1, fy - 1);
   float n = LerpUnclamped(LerpUnclamped(n00, n10, u), LerpUnclamped(n01, n11, u), v);
-  return Clamp01(n * 0.7071f + 0.5f);
+  return ClampUnit(n * 0.7071f + 0.5f);
 }
 
 }  // namespace engine

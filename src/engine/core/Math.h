@@ -102,8 +102,8 @@ struct Mat4 {
   float& at(int row, int col) { return m[col * 4 + row]; }
   float at(int row, int col) const { return m[col * 4 + row]; }
   Mat4 operator*(const Mat4& o) const;
-  Vec3 MultiplyPoint(Vec3 p) const;
-  Vec3 MultiplyVector(Vec3 v) const;
+  Vec3 MapPoint(Vec3 p) const;
+  Vec3 MapVector(Vec3 v) const;
   Vec4 Multiply(Vec4 v) const;
   Mat4 Inverse() const;  // general inverse; identity if singular
 };
@@ -153,10 +153,10 @@ struct Bounds {
 
 namespace math {
 inline float Clamp(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }
-inline float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
-inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
+inline float ClampUnit(float v) { return Clamp(v, 0.0f, 1.0f); }
+inline float Lerp(float a, float b, float t) { return a + (b - a) * ClampUnit(t); }
 inline float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
-inline float InverseLerp(float a, float b, float v) { return a == b ? 0.0f : Clamp01((v - a) / (b - a)); }
+inline float InverseLerp(float a, float b, float v) { return a == b ? 0.0f : ClampUnit((v - a) / (b - a)); }
 inline float MoveTowards(float cur, float target, float maxDelta) {
   return std::fabs(target - cur) <= maxDelta ? target : cur + (target > cur ? maxDelta : -maxDelta);
 }

@@ -7,7 +7,7 @@ namespace engine {
 namespace {
 struct TimeState {
   std::unique_ptr<Clock> clock = std::make_unique<SystemClock>();
-  float delta = 0, unscaledDelta = 0, time = 0, unscaledTime = 0;
+  float delta = 0, realDelta = 0, time = 0, realTime = 0;
   float fixedDelta = 0.02f, fixedTime = 0, scale = 1;
   bool inFixed = false;
   int frames = 0;
@@ -39,9 +39,9 @@ uint64_t SystemClock::WallTicks() { return SystemWallTicks(); }
 ManualClock::ManualClock(uint64_t startWallTicks) : startTicks_(startWallTicks) {}
 
 float Time::frameSeconds() { return S().inFixed ? S().fixedDelta : S().delta; }
-float Time::realFrameSeconds() { return S().unscaledDelta; }
+float Time::realFrameSeconds() { return S().realDelta; }
 float Time::gameSeconds() { return S().inFixed ? S().fixedTime : S().time; }
-float Time::realSeconds() { return S().unscaledTime; }
+float Time::realSeconds() { return S().realTime; }
 float Time::fixedStepSeconds() { return S().fixedDelta; }
 void Time::SetFixedStepSeconds(float seconds) { S().fixedDelta = seconds > 0.0001f ? seconds : 0.0001f; }
 float Time::speed() { return S().scale; }
@@ -52,12 +52,12 @@ int Time::frameNumber() { return S().frames; }
 void Time::SetClock(std::unique_ptr<Clock> clock) { S().clock = std::move(clock); }
 Clock& Time::CurrentClock() { return *S().clock; }
 
-void Time::BeginFrame(float unscaledDelta) {
+void Time::BeginFrame(float realDelta) {
   TimeState& s = S();
-  s.unscaledDelta = unscaledDelta;
-  s.delta = unscaledDelta * s.scale;
+  s.realDelta = realDelta;
+  s.delta = realDelta * s.scale;
   s.time += s.delta;
-  s.unscaledTime += unscaledDelta;
+  s.realTime += realDelta;
   s.frames++;
 }
 void Time::BeginFixedStep() { S().inFixed = true; }
@@ -66,7 +66,7 @@ void Time::AdvanceFixedTime() { S().fixedTime += S().fixedDelta; }
 float Time::fixedSeconds() { return S().fixedTime; }
 void Time::Reset() {
   TimeState& s = S();
-  s.delta = s.unscaledDelta = s.time = s.unscaledTime = s.fixedTime = 0;
+  s.delta = s.realDelta = s.time = s.realTime = s.fixedTime = 0;
   s.scale = 1;
   s.frames = 0;
   s.inFixed = false;

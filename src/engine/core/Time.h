@@ -61,7 +61,7 @@ void SetClock(std::unique_ptr<Clock> clock);
 Clock& CurrentClock();
 
 // Driven by the frame loop.
-void BeginFrame(float unscaledDelta);
+void BeginFrame(float realDelta);
 void BeginFixedStep();
 void EndFixedStep();
 void AdvanceFixedTime();

@@ -45,7 +45,7 @@ Mat4 Transform::localToWorldMatrix() const {
 
 Vec3 Transform::position() const {
   if (!parent_) return localPosition_;
-  return parent_->localToWorldMatrix().MultiplyPoint(localPosition_);
+  return parent_->localToWorldMatrix().MapPoint(localPosition_);
 }
 
 Quat Transform::rotation() const {

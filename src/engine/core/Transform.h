@@ -38,12 +38,12 @@ class Transform final : public Component {
 
   Mat4 localToWorldMatrix() const;
   Mat4 worldToLocalMatrix() const { return localToWorldMatrix().Inverse(); }
-  Vec3 PointToWorld(Vec3 local) const { return localToWorldMatrix().MultiplyPoint(local); }
-  Vec3 PointToLocal(Vec3 world) const { return worldToLocalMatrix().MultiplyPoint(world); }
+  Vec3 PointToWorld(Vec3 local) const { return localToWorldMatrix().MapPoint(local); }
+  Vec3 PointToLocal(Vec3 world) const { return worldToLocalMatrix().MapPoint(world); }
   Vec3 DirectionToWorld(Vec3 local) const { return rotation().Rotate(local); }
   Vec3 DirectionToLocal(Vec3 world) const { return rotation().Inverse().Rotate(world); }
-  Vec3 VectorToWorld(Vec3 local) const { return localToWorldMatrix().MultiplyVector(local); }
-  Vec3 VectorToLocal(Vec3 world) const { return worldToLocalMatrix().MultiplyVector(world); }
+  Vec3 VectorToWorld(Vec3 local) const { return localToWorldMatrix().MapVector(local); }
+  Vec3 VectorToLocal(Vec3 world) const { return worldToLocalMatrix().MapVector(world); }
 
   void Translate(Vec3 delta) { SetPosition(position() + delta); }
   // Turns about the world z axis.

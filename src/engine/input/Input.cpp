@@ -307,7 +307,7 @@ bool AnyKeyPressed() {
 float AxisRawValue(const std::string& axis) {
   State& s = S();
   auto held = [](KeyCode a, KeyCode b) { return KeyHeld(a) || KeyHeld(b); };
-  if (axis == "Mouse ScrollWheel") return s.scroll.y * kScrollAxisPerStep;
+  if (axis == "Scroll") return s.scroll.y * kScrollAxisPerStep;
   if (axis == "Horizontal")
     return float(held(KeyCode::RightArrow, KeyCode::D)) - float(held(KeyCode::LeftArrow, KeyCode::A));
   if (axis == "Vertical") return float(held(KeyCode::UpArrow, KeyCode::W)) - float(held(KeyCode::DownArrow, KeyCode::S));

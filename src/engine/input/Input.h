@@ -53,7 +53,7 @@ bool KeyReleased(const std::string& keyName);
 bool AnyKeyHeld();
 bool AnyKeyPressed();
 
-// --- Axes. "Mouse ScrollWheel": 0.1 per wheel step this frame; "Horizontal" and
+// --- Axes. "Scroll": 0.1 per wheel step this frame; "Horizontal" and
 // "Vertical": −1, 0 or 1 from the arrow keys and A/D, W/S. Unknown axes log an error once
 // and read 0.
 float AxisValue(const std::string& axisName);

@@ -1,6 +1,9 @@
-// Registers the outline provider of polygon colliders: a collider added to an object with a
-// sprite renderer takes the outline of the sprite's opaque texels.
+// Traces sprites into collider outlines, and registers the outline provider of polygon
+// colliders: a collider added to an object with a sprite renderer takes the outline of the
+// sprite's opaque texels.
 #include <bit>
+
+#include "engine/outlines/SpriteOutline.h"
 
 #include "engine/core/SceneObject.h"
 #include "engine/physics/OutlineTracer.h"
@@ -8,12 +11,9 @@
 #include "engine/render/SpriteRenderer.h"
 
 namespace engine {
-namespace {
 
-bool TraceSpriteOutline(SceneObject& object, std::vector<std::vector<Vec2>>& paths, float& halfWidthLocal) {
-  const SpriteRenderer* renderer = object.Get<SpriteRenderer>();
-  if (!renderer || !renderer->sprite.get() || !renderer->sprite->texture.get()) return false;
-  const Sprite& sprite = *renderer->sprite;
+bool TraceSpriteOutline(const Sprite& sprite, std::vector<std::vector<Vec2>>& paths, float& halfWidthLocal) {
+  if (!sprite.texture.get()) return false;
   const Texture& texture = *sprite.texture;
   if (texture.Empty()) return false;
   const float pixelsPerUnit = sprite.pixelsPerUnit > 0 ? sprite.pixelsPerUnit : 100.0f;
@@ -39,7 +39,23 @@ bool TraceSpriteOutline(SceneObject& object, std::vector<std::vector<Vec2>>& pat
   return true;
 }
 
-[[maybe_unused]] const bool kProviderRegistered = (PolygonCollider::SetOutlineProvider(TraceSpriteOutline), true);
+std::vector<std::vector<Vec2>> SpriteColliderPaths(const Sprite& sprite) {
+  std::vector<std::vector<Vec2>> paths;
+  float halfWidth = 0;
+  if (!TraceSpriteOutline(sprite, paths, halfWidth)) return {};
+  if (paths.empty()) paths.push_back(PolygonCollider::FallbackPentagon(halfWidth));
+  return paths;
+}
+
+namespace {
+
+bool TraceRendererOutline(SceneObject& object, std::vector<std::vector<Vec2>>& paths, float& halfWidthLocal) {
+  const SpriteRenderer* renderer = object.Get<SpriteRenderer>();
+  if (!renderer || !renderer->sprite.get()) return false;
+  return TraceSpriteOutline(*renderer->sprite, paths, halfWidthLocal);
+}
+
+[[maybe_unused]] const bool kProviderRegistered = (PolygonCollider::SetOutlineProvider(TraceRendererOutline), true);
 
 }  // namespace
 // Nothing else refers to the provider: the link list keeps this file in every program.

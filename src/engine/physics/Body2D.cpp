@@ -41,9 +41,9 @@ ENGINE_REGISTER(Body2D) {
   r.Field("simulated", &Body2D::simulated_);
   r.Field("useAutoMass", &Body2D::useAutoMass_);
   r.Field("mass", &Body2D::mass_);
-  r.Field("gravityScale", &Body2D::gravityScale_);
+  r.Field("gravityFactor", &Body2D::gravityFactor_);
   r.Field("drag", &Body2D::drag_);
-  r.Field("angularDrag", &Body2D::angularDrag_);
+  r.Field("angularDamping", &Body2D::angularDamping_);
   r.Field("constraints", &Body2D::constraints_);
   r.Field("collisionDetection", &Body2D::collisionDetection_);
   r.Field("velocity", &Body2D::velocity_);
@@ -65,7 +65,7 @@ void Body2D::OnDisable() {
 }
 
 Body2D::Settings Body2D::CurrentSettings() const {
-  return {bodyType_, simulated_, useAutoMass_, mass_, gravityScale_, drag_, angularDrag_, constraints_,
+  return {bodyType_, simulated_, useAutoMass_, mass_, gravityFactor_, drag_, angularDamping_, constraints_,
           collisionDetection_};
 }
 
@@ -113,9 +113,9 @@ void Body2D::ApplySettings() {
     for (Collider* c : attached)
       if (c->DependsOnBodyType()) c->Rebuild();
   }
-  body_->SetGravityScale(std::isfinite(gravityScale_) ? gravityScale_ : 1.0f);
+  body_->SetGravityScale(std::isfinite(gravityFactor_) ? gravityFactor_ : 1.0f);
   body_->SetLinearDamping(NonNegative(drag_));
-  body_->SetAngularDamping(NonNegative(angularDrag_));
+  body_->SetAngularDamping(NonNegative(angularDamping_));
   const bool fixedRotation = HasConstraint(constraints_, BodyConstraints::FreezeRotation);
   if (body_->IsFixedRotation() != fixedRotation) body_->SetFixedRotation(fixedRotation);
   body_->SetBullet(collisionDetection_ == CollisionDetectionMode::Continuous);
@@ -192,8 +192,8 @@ float Body2D::inertia() const {
   return body_->GetInertia() - body_->GetMass() * b2Dot(body_->GetLocalCenter(), body_->GetLocalCenter());
 }
 
-void Body2D::SetGravityScale(float scale) {
-  gravityScale_ = scale;
+void Body2D::SetGravityFactor(float scale) {
+  gravityFactor_ = scale;
   ApplySettings();
 }
 
@@ -202,8 +202,8 @@ void Body2D::SetDrag(float drag) {
   ApplySettings();
 }
 
-void Body2D::SetAngularDrag(float drag) {
-  angularDrag_ = drag;
+void Body2D::SetAngularDamping(float drag) {
+  angularDamping_ = drag;
   ApplySettings();
 }
 

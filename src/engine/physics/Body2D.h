@@ -61,12 +61,12 @@ class Body2D final : public Behaviour {
   // Rotational inertia about the centre of mass.
   float inertia() const;
 
-  float gravityScale() const { return gravityScale_; }
-  void SetGravityScale(float scale);
+  float gravityFactor() const { return gravityFactor_; }
+  void SetGravityFactor(float scale);
   float drag() const { return drag_; }  // linear damping
   void SetDrag(float drag);
-  float angularDrag() const { return angularDrag_; }
-  void SetAngularDrag(float drag);
+  float angularDamping() const { return angularDamping_; }
+  void SetAngularDamping(float drag);
   BodyConstraints constraints() const { return constraints_; }
   void SetConstraints(BodyConstraints constraints);
   CollisionDetectionMode collisionDetection() const { return collisionDetection_; }
@@ -118,13 +118,13 @@ class Body2D final : public Behaviour {
   struct Settings {
     BodyType bodyType;
     bool simulated, useAutoMass;
-    float mass, gravityScale, drag, angularDrag;
+    float mass, gravityFactor, drag, angularDamping;
     BodyConstraints constraints;
     CollisionDetectionMode collisionDetection;
     bool Same(const Settings& o) const {
       return bodyType == o.bodyType && simulated == o.simulated && useAutoMass == o.useAutoMass &&
-             SameValue(mass, o.mass) && SameValue(gravityScale, o.gravityScale) && SameValue(drag, o.drag) &&
-             SameValue(angularDrag, o.angularDrag) && constraints == o.constraints &&
+             SameValue(mass, o.mass) && SameValue(gravityFactor, o.gravityFactor) && SameValue(drag, o.drag) &&
+             SameValue(angularDamping, o.angularDamping) && constraints == o.constraints &&
              collisionDetection == o.collisionDetection;
     }
   };
@@ -147,9 +147,9 @@ class Body2D final : public Behaviour {
   bool simulated_ = true;
   bool useAutoMass_ = false;
   float mass_ = 1.0f;
-  float gravityScale_ = 1.0f;
+  float gravityFactor_ = 1.0f;
   float drag_ = 0.0f;
-  float angularDrag_ = 0.05f;
+  float angularDamping_ = 0.05f;
   BodyConstraints constraints_ = BodyConstraints::None;
   CollisionDetectionMode collisionDetection_ = CollisionDetectionMode::Discrete;
   Vec2 velocity_{};

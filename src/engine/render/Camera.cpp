@@ -10,19 +10,17 @@
 namespace engine {
 
 ENGINE_REGISTER(Camera) {
-  EnumNames::Register(typeid(CameraClearFlags), {"SolidColor", "DepthOnly", "Nothing"});
+  EnumNames::Register(typeid(ClearMode), {"Colour", "DepthOnly", "Keep"});
   r.Field("orthographic", &Camera::orthographic);
-  r.Field("orthographicSize", &Camera::orthographicSize);
-  r.Field("nearClipPlane", &Camera::nearClipPlane);
-  r.Field("farClipPlane", &Camera::farClipPlane);
-  r.Field("cullingMask", &Camera::cullingMask);
+  r.Field("halfHeight", &Camera::halfHeight);
+  r.Field("near", &Camera::near);
+  r.Field("far", &Camera::far);
+  r.Field("layerMask", &Camera::layerMask);
   r.Field("backgroundColor", &Camera::backgroundColor);
-  r.Field("clearFlags", &Camera::clearFlags);
+  r.Field("clearMode", &Camera::clearMode);
   r.Field("targetTexture", &Camera::targetTexture);
   r.Field("depth", &Camera::depth);
   r.Field("rect", &Camera::rect);
-  r.Field("allowHDR", &Camera::allowHDR);
-  r.Field("allowMSAA", &Camera::allowMSAA);
   r.Field("primary", &Camera::primary);
   r.Method("Render", &Camera::Render);
 }
@@ -40,8 +38,8 @@ int Camera::targetHeight() const { return targetTexture.get() ? targetTexture->h
 
 PixelRect Camera::pixelRect() const {
   const float w = float(targetWidth()), h = float(targetHeight());
-  int x0 = int(std::lround(math::Clamp01(rect.x) * w)), y0 = int(std::lround(math::Clamp01(rect.y) * h));
-  int x1 = int(std::lround(math::Clamp01(rect.xMax()) * w)), y1 = int(std::lround(math::Clamp01(rect.yMax()) * h));
+  int x0 = int(std::lround(math::ClampUnit(rect.x) * w)), y0 = int(std::lround(math::ClampUnit(rect.y) * h));
+  int x1 = int(std::lround(math::ClampUnit(rect.xMax()) * w)), y1 = int(std::lround(math::ClampUnit(rect.yMax()) * h));
   return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
@@ -56,21 +54,21 @@ Mat4 Camera::worldToCameraMatrix() const {
 }
 
 Mat4 Camera::projectionMatrix() const {
-  float halfH = orthographicSize, halfW = orthographicSize * aspect();
+  float halfH = halfHeight, halfW = halfHeight * aspect();
   if (halfH == 0) halfH = halfW = 1e-6f;
-  float n = nearClipPlane, f = farClipPlane;
+  float n = near, f = far;
   if (f <= n) f = n + 1e-4f;
   return Mat4::Ortho(-halfW, halfW, -halfH, halfH, n, f);
 }
 
 Vec3 Camera::WorldToViewport(Vec3 world) const {
-  Vec3 local = worldToCameraMatrix().MultiplyPoint(world);
-  float halfH = orthographicSize, halfW = orthographicSize * aspect();
+  Vec3 local = worldToCameraMatrix().MapPoint(world);
+  float halfH = halfHeight, halfW = halfHeight * aspect();
   return {halfW != 0 ? local.x / (2 * halfW) + 0.5f : 0.5f, halfH != 0 ? local.y / (2 * halfH) + 0.5f : 0.5f, local.z};
 }
 
 Vec3 Camera::ViewportToWorld(Vec3 v) const {
-  float halfH = orthographicSize, halfW = orthographicSize * aspect();
+  float halfH = halfHeight, halfW = halfHeight * aspect();
   Vec3 local{(v.x - 0.5f) * 2 * halfW, (v.y - 0.5f) * 2 * halfH, v.z};
   const Transform& t = transform();
   return t.position() + t.rotation().Rotate(local);
@@ -100,7 +98,7 @@ void Camera::Render() {
   CameraRendering::Render(*this, scene, *target);
 }
 
-Camera* Camera::main() {
+Camera* Camera::Primary() {
   if (!Engine::Exists()) return nullptr;
   Camera* first = nullptr;
   for (Camera* c : Engine::Current().scene().FindAll<Camera>()) {

@@ -1,8 +1,8 @@
 #pragma once
 // An orthographic camera. It looks along its object's +z axis: a renderer is drawn when its
-// object's layer is in `cullingMask` and the depth of its bounds' centre in front of the
-// camera lies in [nearClipPlane, farClipPlane]. The view is 2 × orthographicSize high and as
-// wide as the target's aspect asks; the object's scale does not change it.
+// object's layer is in `layerMask` and the depth of its bounds' centre in front of the
+// camera lies in [near, far]. The view is 2 × halfHeight high and as wide as the
+// target's aspect asks; the object's scale does not change it.
 //
 // Screen points are pixels of the camera's target (bottom-left (0, 0)) with z the distance in
 // front of the camera; viewport points are 0..1 over the camera's viewport.
@@ -13,25 +13,25 @@
 
 namespace engine {
 
-enum class CameraClearFlags : uint8_t { SolidColor, DepthOnly, Nothing };
+// What a camera does to its target before drawing: fill it with the background colour, reset
+// only the depth, or keep the last picture.
+enum class ClearMode : uint8_t { Colour, DepthOnly, Keep };
 
 class Camera : public Behaviour {
   ENGINE_TYPE(Camera, Behaviour)
 
  public:
   bool orthographic = true;  // only orthographic projection exists
-  float orthographicSize = 5.0f;
-  float nearClipPlane = 0.3f;
-  float farClipPlane = 1000.0f;
-  int cullingMask = -1;  // layer bits; -1: everything
+  float halfHeight = 5.0f;
+  float near = 0.3f;
+  float far = 1000.0f;
+  int layerMask = -1;  // layer bits; -1: everything
   // Transparent by default, so texels a redraw leaves untouched read back transparent.
   Color backgroundColor{0.19f, 0.3f, 0.47f, 0.0f};
-  CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
+  ClearMode clearMode = ClearMode::Colour;
   Ref<Texture> targetTexture;  // none: the screen
   float depth = 0;             // cameras render in increasing depth
   Rect rect{0, 0, 1, 1};       // viewport, relative to the target
-  bool allowHDR = false;       // accepted and ignored: targets are 8-bit
-  bool allowMSAA = false;      // accepted and ignored
   // The camera the player looks through: screen-to-world conversions and the rig use it.
   bool primary = false;
 
@@ -62,7 +62,7 @@ class Camera : public Behaviour {
   void Render();
 
   // The enabled primary camera, else the first enabled camera; null when none.
-  static Camera* main();
+  static Camera* Primary();
   // The camera being rendered, or null.
   static Camera* current();
   static void SetCurrent(Camera* camera);  // used while rendering

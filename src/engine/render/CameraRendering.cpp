@@ -16,7 +16,7 @@ namespace engine::CameraRendering {
 namespace {
 
 bool LayerVisible(const Camera& camera, int layer) {
-  return layer >= 0 && layer < 32 && (uint32_t(camera.cullingMask) & (1u << layer)) != 0;
+  return layer >= 0 && layer < 32 && (uint32_t(camera.layerMask) & (1u << layer)) != 0;
 }
 
 // Depth ignored: the z row of the projection is cleared, so every triangle passes the depth
@@ -63,7 +63,7 @@ class MaskCoverage {
         if (!mask->enabled() || !mask->HasBounds() || !IsVisible(camera, o->layer, mask->bounds())) continue;
         WorldVertex quad[4];
         mask->GetWorldQuad(quad);
-        raster.Clear(Color32{});
+        raster.Clear(Rgba8{});
         raster.DrawWorldIndexed(ctx.flatClipFromWorld, local, quad, kQuad,
                                 DrawState{mask->sprite->texture.get(), BlendMode::Replace});
         const uint32_t cutoff = uint32_t(std::clamp(mask->alphaCutoff, 0.0f, 1.0f) * 255.0f);
@@ -113,8 +113,8 @@ bool IsVisible(const Camera& camera, int layer, const Bounds& b) {
   if (!LayerVisible(camera, layer)) return false;
   Bounds view = TransformBounds(b, camera.worldToCameraMatrix());
   float depth = view.center.z;
-  if (depth < camera.nearClipPlane || depth > camera.farClipPlane) return false;
-  float halfH = std::fabs(camera.orthographicSize), halfW = halfH * camera.aspect();
+  if (depth < camera.near || depth > camera.far) return false;
+  float halfH = std::fabs(camera.halfHeight), halfW = halfH * camera.aspect();
   Vec3 mn = view.min(), mx = view.max();
   return mx.x >= -halfW && mn.x <= halfW && mx.y >= -halfH && mn.y <= halfH;
 }
@@ -134,7 +134,7 @@ std::vector<Renderer*> VisibleRenderers(const Camera& camera, const Scene& scene
       Bounds b = r->bounds();
       if (!IsVisible(camera, o->layer, b)) continue;
       WarnUnknownLayer(*r);
-      entries.push_back({r, SortingLayers::Rank(r->sortingLayer), r->sortingOrder, view.MultiplyPoint(b.center).z});
+      entries.push_back({r, SortingLayers::Rank(r->sortingLayer), r->sortingOrder, view.MapPoint(b.center).z});
     }
   }
   std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
@@ -153,7 +153,7 @@ void Render(Camera& camera, Scene* scene, Texture& target) {
   if (vp.Empty()) return;
   Rasterizer raster(target);
   raster.SetScissor(vp);
-  if (camera.clearFlags == CameraClearFlags::SolidColor) {
+  if (camera.clearMode == ClearMode::Colour) {
     // The screen has no transparency: its clear colour is opaque, so what is drawn over it
     // blends with that colour as it will be seen.
     Color clear = camera.backgroundColor;

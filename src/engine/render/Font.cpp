@@ -137,7 +137,7 @@ std::shared_ptr<Texture> Font::Render(const std::string& utf8) const {
 
 void Font::RenderInto(const std::string& utf8, Texture& out) const {
   TextSize size = Measure(utf8);
-  out.Resize(size.width, size.height, Color32{255, 255, 255, 0});
+  out.Resize(size.width, size.height, Rgba8{255, 255, 255, 0});
   out.name = utf8;
   if (!valid() || size.width == 0) {
     out.Apply();

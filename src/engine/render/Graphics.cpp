@@ -37,9 +37,9 @@ void ClearQueuedMeshes() { Queue().clear(); }
 Texture* activeTarget() { return g_active; }
 void SetActiveTarget(Texture* target) { g_active = target; }
 
-void ReadPixels(Texture& dest, const Rect& source, int destX, int destY) {
+void CopyFromTarget(Texture& dest, const Rect& source, int destX, int destY) {
   if (!g_active) {
-    Log::Error("Graphics::ReadPixels: no active render target");
+    Log::Error("Graphics::CopyFromTarget: no active render target");
     return;
   }
   PixelRect r{int(std::lround(source.x)), int(std::lround(source.y)), int(std::lround(source.width)),

@@ -18,7 +18,7 @@ struct QueuedMesh {
 
 namespace Graphics {
 
-// Queues `mesh` to be drawn by every camera whose culling mask holds `layer`, in this frame
+// Queues `mesh` to be drawn by every camera whose layer mask holds `layer`, in this frame
 // only (after the cameras' after-render steps). The mesh is drawn as it is when the camera
 // renders. A missing mesh or material is ignored.
 void DrawMesh(Ref<Mesh> mesh, const Mat4& matrix, Ref<Material> material, int layer = 0);
@@ -26,14 +26,14 @@ void DrawMesh(Ref<Mesh> mesh, const Mat4& matrix, Ref<Material> material, int la
 std::vector<QueuedMesh> QueuedForThisFrame();
 void ClearQueuedMeshes();
 
-// The texture that ReadPixels reads: a camera's target while it renders, or the one set here.
+// The texture that CopyFromTarget reads: a camera's target while it renders, or the one set here.
 // The texture must outlive its use as the active target.
 Texture* activeTarget();
 void SetActiveTarget(Texture* target);
 // Copies `source` (pixels of the active target, bottom-left origin) into `dest` with its
 // lower-left corner at (destX, destY), clipped to both. Call Apply on `dest` afterwards.
 // Without an active target: an error and no change.
-void ReadPixels(Texture& dest, const Rect& source, int destX, int destY);
+void CopyFromTarget(Texture& dest, const Rect& source, int destX, int destY);
 
 }  // namespace Graphics
 }  // namespace engine

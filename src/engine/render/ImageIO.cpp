@@ -164,7 +164,7 @@ std::shared_ptr<Texture> MakePlaceholderTexture() {
   for (int y = 0; y < kSize; ++y) {
     for (int x = 0; x < kSize; ++x) {
       bool magenta = ((x / kSquare) + (y / kSquare)) % 2 == 0;
-      tex->SetPixel32(x, y, magenta ? Color32{255, 0, 255, 255} : Color32{0, 0, 0, 255});
+      tex->SetTexel(x, y, magenta ? Rgba8{255, 0, 255, 255} : Rgba8{0, 0, 0, 255});
     }
   }
   tex->filterMode = FilterMode::Point;

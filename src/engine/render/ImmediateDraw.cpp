@@ -72,30 +72,30 @@ void PopMatrix() {
   f->saved.pop_back();
 }
 
-void MultMatrix(const Mat4& m) {
-  if (Frame* f = TopOrWarn("MultMatrix")) f->modelView = f->modelView * m;
+void MultiplyMatrix(const Mat4& m) {
+  if (Frame* f = TopOrWarn("MultiplyMatrix")) f->modelView = f->modelView * m;
 }
 
-void LoadIdentity() {
-  if (Frame* f = TopOrWarn("LoadIdentity")) f->modelView = Mat4::Identity();
+void ResetModelView() {
+  if (Frame* f = TopOrWarn("ResetModelView")) f->modelView = Mat4::Identity();
 }
 
-void LoadOrtho() {
-  if (Frame* f = TopOrWarn("LoadOrtho")) {
+void UseUnitProjection() {
+  if (Frame* f = TopOrWarn("UseUnitProjection")) {
     f->projection = Mat4::Ortho(0, 1, 0, 1, -1, 100);
     f->modelView = Mat4::Identity();
   }
 }
 
-void LoadPixelMatrix() {
-  if (Frame* f = TopOrWarn("LoadPixelMatrix")) {
+void UsePixelProjection() {
+  if (Frame* f = TopOrWarn("UsePixelProjection")) {
     f->projection = Mat4::Ortho(0, float(f->viewport.width), 0, float(f->viewport.height), -1, 100);
     f->modelView = Mat4::Identity();
   }
 }
 
-void LoadProjectionMatrix(const Mat4& p) {
-  if (Frame* f = TopOrWarn("LoadProjectionMatrix")) f->projection = p;
+void SetProjection(const Mat4& p) {
+  if (Frame* f = TopOrWarn("SetProjection")) f->projection = p;
 }
 
 Mat4 modelView() { return Top() ? Top()->modelView : Mat4::Identity(); }
@@ -116,13 +116,13 @@ void Begin(Primitive primitive) {
   s.vertices.clear();
 }
 
-void TexCoord2(float u, float v) { S().uv = {u, v}; }
+void TexCoord(float u, float v) { S().uv = {u, v}; }
 void SetColor(Color color) { S().color = color; }
 
-void Vertex3(float x, float y, float z) {
+void Vertex(float x, float y, float z) {
   State& s = S();
   if (!s.inPrimitive) {
-    Log::Error("ImmediateDraw::Vertex3 outside Begin/End");
+    Log::Error("ImmediateDraw::Vertex outside Begin/End");
     return;
   }
   s.vertices.push_back({{x, y, z}, s.uv, s.color});

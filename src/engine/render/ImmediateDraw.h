@@ -3,11 +3,11 @@
 // after-render steps) or inside the render module's overlay passes, primitives go straight
 // into that target, in call order.
 //
-//   material.SetPass(0);
+//   material.Use(0);
 //   ImmediateDraw::PushMatrix();
-//   ImmediateDraw::MultMatrix(transform.localToWorldMatrix());
+//   ImmediateDraw::MultiplyMatrix(transform.localToWorldMatrix());
 //   ImmediateDraw::Begin(ImmediateDraw::Quads);
-//   ImmediateDraw::TexCoord2(0, 0); ImmediateDraw::Vertex3(-1, -1, 0.1f); ...
+//   ImmediateDraw::TexCoord(0, 0); ImmediateDraw::Vertex(-1, -1, 0.1f); ...
 //   ImmediateDraw::End();
 //   ImmediateDraw::PopMatrix();
 //
@@ -29,29 +29,29 @@ bool IsActive();
 Texture* CurrentTarget();
 
 // Matrices: PushMatrix saves both the model-view and the projection matrix, PopMatrix
-// restores them; MultMatrix multiplies the model-view matrix on the right.
+// restores them; MultiplyMatrix multiplies the model-view matrix on the right.
 void PushMatrix();
 void PopMatrix();
-void MultMatrix(const Mat4& matrix);
-void LoadIdentity();
+void MultiplyMatrix(const Mat4& matrix);
+void ResetModelView();
 // Projection mapping (0, 0) to the bottom-left and (1, 1) to the top-right of the viewport
 // (depth −1..100), with an identity model-view.
-void LoadOrtho();
+void UseUnitProjection();
 // The same in viewport pixels.
-void LoadPixelMatrix();
-void LoadProjectionMatrix(const Mat4& projection);
+void UsePixelProjection();
+void SetProjection(const Mat4& projection);
 Mat4 modelView();
 Mat4 projection();
 
-// Used by Material::SetPass: later primitives draw with a copy of this material's values.
+// Used by Material::Use: later primitives draw with a copy of this material's values.
 void SetMaterial(const Material& material);
 
 void Begin(Primitive primitive);
-void TexCoord2(float u, float v);
-inline void TexCoord(Vec2 uv) { TexCoord2(uv.x, uv.y); }
+void TexCoord(float u, float v);
+inline void TexCoord(Vec2 uv) { TexCoord(uv.x, uv.y); }
 void SetColor(Color color);
-void Vertex3(float x, float y, float z);
-inline void Vertex(Vec3 v) { Vertex3(v.x, v.y, v.z); }
+void Vertex(float x, float y, float z);
+inline void Vertex(Vec3 v) { Vertex(v.x, v.y, v.z); }
 void End();
 
 // Sets up a target for immediate drawing while it lives (scopes nest; the innermost wins).

@@ -48,7 +48,7 @@ void LineRenderer::BuildStrip(std::vector<WorldVertex>& vertices, std::vector<ui
   if (n < 2) return;
   const Mat4 m = useWorldSpace ? Mat4::Identity() : transform().localToWorldMatrix();
   std::vector<Vec3> pts(n);
-  for (size_t i = 0; i < n; ++i) pts[i] = m.MultiplyPoint(positions[i]);
+  for (size_t i = 0; i < n; ++i) pts[i] = m.MapPoint(positions[i]);
 
   // Direction of each segment; a zero-length one borrows its neighbour's.
   std::vector<Vec2> dir(n - 1);

@@ -10,7 +10,7 @@ void LocalMeshRenderer::DrawLocal(RenderContext& context, const Mat4& localToWor
                                   bool textureOffset) {
   vertices_.resize(points.size());
   for (size_t i = 0; i < points.size(); ++i)
-    vertices_[i] = {localToWorld.MultiplyPoint(offset + Vec3{points[i], 0}), uv[i], tint};
+    vertices_[i] = {localToWorld.MapPoint(offset + Vec3{points[i], 0}), uv[i], tint};
   context.Draw(vertices_, indices, materialOrDefault(), texture, textureOffset);
 }
 

@@ -29,7 +29,7 @@ std::shared_ptr<Material> Material::Clone() const {
 }
 
 const std::shared_ptr<Material>& Material::DefaultSprite() {
-  static const std::shared_ptr<Material> m = Create("Sprites/Default");
+  static const std::shared_ptr<Material> m = Create("sprite");
   return m;
 }
 
@@ -42,7 +42,7 @@ const Shader& Material::shaderRules() const {
   return *cachedShader_;
 }
 
-bool Material::SetPass(int pass) const {
+bool Material::Use(int pass) const {
   if (pass != 0) {
     Log::Error("Material \"{}\": pass {} does not exist (only pass 0)", name, pass);
     return false;

@@ -1,7 +1,7 @@
 #pragma once
 // A material: a shader (by name) and the values it reads — main texture with its offset and
 // scale, colour and emission colour. Materials are shared by reference; `Clone` makes a copy
-// that can be changed on its own. Record assets: {"type": "Material", "shader": "Unlit/Color",
+// that can be changed on its own. Record assets: {"type": "Material", "shader": "flat colour",
 // "mainTexture": "art/x.png", "color": "#FF8800"}.
 #include <memory>
 #include <string>
@@ -22,10 +22,10 @@ class Material : public Object {
   static std::shared_ptr<Material> Create(const std::string& shaderName, Ref<Texture> mainTexture = nullptr);
   // A copy with the same shader and values.
   std::shared_ptr<Material> Clone() const;
-  // The shared default sprite material ("Sprites/Default", white, no texture).
+  // The shared default sprite material ("sprite", white, no texture).
   static const std::shared_ptr<Material>& DefaultSprite();
 
-  std::string shader = "Sprites/Default";
+  std::string shader = "sprite";
   Ref<Texture> mainTexture;
   Vec2 mainTextureOffset{0, 0};
   Vec2 mainTextureScale{1, 1};
@@ -39,7 +39,7 @@ class Material : public Object {
 
   // Makes this material current for immediate-mode drawing (see ImmediateDraw). Only pass
   // 0 exists; other passes log an error and return false.
-  bool SetPass(int pass) const;
+  bool Use(int pass) const;
 
   // --- Helpers the renderers draw with.
   // Texture and blend for a draw; `texture` replaces the main texture when given.

@@ -7,7 +7,7 @@ ENGINE_REGISTER(MeshRenderer) {}
 void MeshToWorld(const Mesh& mesh, const Mat4& m, std::vector<WorldVertex>& vertices, std::vector<uint32_t>& indices) {
   vertices.resize(mesh.vertices.size());
   for (size_t i = 0; i < mesh.vertices.size(); ++i) {
-    vertices[i].pos = m.MultiplyPoint(mesh.vertices[i]);
+    vertices[i].pos = m.MapPoint(mesh.vertices[i]);
     vertices[i].uv = i < mesh.uv.size() ? mesh.uv[i] : Vec2{};
     vertices[i].color = i < mesh.colors.size() ? mesh.colors[i] : Color::White();
   }

@@ -13,7 +13,7 @@ ENGINE_REGISTER_STRUCT(ParticleBurst) {
 }
 
 ENGINE_REGISTER(ParticleSystem) {
-  r.Field("playOnAwake", &ParticleSystem::playOnAwake);
+  r.Field("playOnEnable", &ParticleSystem::playOnEnable);
   r.Field("looping", &ParticleSystem::looping);
   r.Field("duration", &ParticleSystem::duration);
   r.Field("rateOverTime", &ParticleSystem::rateOverTime);
@@ -41,8 +41,8 @@ namespace {
 float RandomIn(Vec2 range) { return Random::RangeFloat(std::min(range.x, range.y), std::max(range.x, range.y)); }
 
 const std::shared_ptr<Material>& DefaultMaterial(bool additive) {
-  static const std::shared_ptr<Material> alpha = Material::Create("Particles/Alpha Blended");
-  static const std::shared_ptr<Material> add = Material::Create("Particles/Additive");
+  static const std::shared_ptr<Material> alpha = Material::Create("alpha-blended particles");
+  static const std::shared_ptr<Material> add = Material::Create("additive particles");
   return additive ? add : alpha;
 }
 }  // namespace
@@ -56,8 +56,8 @@ Ref<Texture> ParticleSystem::CircleTexture() {
       for (int x = 0; x < kSize; ++x) {
         float dx = (x + 0.5f) / kSize * 2 - 1, dy = (y + 0.5f) / kSize * 2 - 1;
         float d = std::sqrt(dx * dx + dy * dy);
-        float a = math::Clamp01((1.0f - d) / 0.35f);  // solid centre, soft rim
-        t->SetPixel32(x, y, {255, 255, 255, uint8_t(std::lround(a * a * (3 - 2 * a) * 255))});
+        float a = math::ClampUnit((1.0f - d) / 0.35f);  // solid centre, soft rim
+        t->SetTexel(x, y, {255, 255, 255, uint8_t(std::lround(a * a * (3 - 2 * a) * 255))});
       }
     t->Apply();
     return t;
@@ -153,7 +153,7 @@ void ParticleSystem::Simulate(float dt) {
 }
 
 void ParticleSystem::OnEnable() {
-  if (playOnAwake && !playedOnce_) Play();
+  if (playOnEnable && !playedOnce_) Play();
 }
 
 void ParticleSystem::OnFrame() { Simulate(Time::frameSeconds()); }
@@ -184,11 +184,11 @@ void ParticleSystem::Render(RenderContext& context) {
   vertices_.clear();
   indices_.clear();
   for (const Particle& p : particles_) {
-    float f = math::Clamp01(p.age / p.lifetime);
+    float f = math::ClampUnit(p.age / p.lifetime);
     float half = p.size * math::LerpUnclamped(1.0f, endSizeMultiplier, f) * 0.5f;
     if (!(half > 0)) continue;
     Color c = Color::Lerp(startColor, endColor, f);
-    Vec3 centre = m.MultiplyPoint(p.position);
+    Vec3 centre = m.MapPoint(p.position);
     uint32_t base = uint32_t(vertices_.size());
     vertices_.push_back({{centre.x - half, centre.y - half, centre.z}, uv0, c});
     vertices_.push_back({{centre.x + half, centre.y - half, centre.z}, {uv1.x, uv0.y}, c});

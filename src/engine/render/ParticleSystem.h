@@ -22,7 +22,7 @@ class ParticleSystem : public Renderer {
 
  public:
   // Emission.
-  bool playOnAwake = true;
+  bool playOnEnable = true;
   bool looping = true;
   float duration = 5.0f;       // length of one cycle in seconds
   float rateOverTime = 10.0f;  // particles per second while playing

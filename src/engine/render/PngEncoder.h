@@ -15,7 +15,7 @@ constexpr int kPngFastLevel = 1;
 
 // The PNG file's bytes; empty for an empty texture.
 std::vector<uint8_t> EncodePng(const Texture& texture, int level = kPngFastLevel);
-// The same for packed RGBA pixels (Color32::Pack), `width` a row, bottom row first.
+// The same for packed RGBA pixels (Rgba8::Pack), `width` a row, bottom row first.
 std::vector<uint8_t> EncodePng(const uint32_t* pixels, int width, int height, int level = kPngFastLevel);
 
 // Writes bytes to a file; false (with `error` set) when it cannot.

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/render/DrawRecording.h"
 #include "engine/render/PolygonClipper.h"
 #include "engine/render/RowBandPool.h"
 
@@ -101,11 +102,15 @@ void ForRowBands(int begin, int end, int64_t pixels, const RowJob& rowJob) {
   });
 }
 
-void Rasterizer::Clear(Color32 color) {
+void Rasterizer::Clear(Rgba8 color) {
   const PixelRect s = Clip();
   if (s.Empty()) return;
+  if (DrawRecording* recording = DrawRecording::For(target_)) {
+    recording->AddClear(s, color);
+    return;
+  }
   const uint32_t value = color.Pack();
-  uint32_t* pixels = target_->Packed().data();
+  uint32_t* pixels = target_->PixelsChangedIn(s);
   const size_t stride = size_t(target_->width());
   ForRowBands(s.y, s.yMax(), int64_t(s.width) * s.height, [&](int y0, int y1) {
     if (s.x == 0 && size_t(s.width) == stride) {
@@ -122,7 +127,11 @@ void Rasterizer::Clear(Color32 color) {
 void Rasterizer::MakeOpaque() {
   const PixelRect s = Clip();
   if (s.Empty()) return;
-  uint32_t* pixels = target_->Packed().data();
+  if (DrawRecording* recording = DrawRecording::For(target_)) {
+    recording->AddMakeOpaque(s);
+    return;
+  }
+  uint32_t* pixels = target_->PixelsChangedIn(s);
   const size_t stride = size_t(target_->width());
   ForRowBands(s.y, s.yMax(), int64_t(s.width) * s.height, [&](int y0, int y1) {
     for (int y = y0; y < y1; ++y) {
@@ -135,10 +144,16 @@ void Rasterizer::MakeOpaque() {
 void Rasterizer::Queue(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, const DrawState& state,
                        const PixelRect& clip) {
   if (!Finite(a.pos) || !Finite(b.pos) || !Finite(c.pos)) return;
+  if (DrawRecording* recording = DrawRecording::For(target_)) {
+    recording->AddTriangle(a, b, c, state, clip);
+    return;
+  }
   auto add = [&](const RasterVertex& p, const RasterVertex& q, const RasterVertex& r) {
     raster::TriangleSetup setup;
     if (!raster::SetupTriangle(p, q, r, state, clip, setup)) return;
     pendingArea_ += int64_t(setup.yEnd - setup.yBegin) * int64_t(setup.xEnd - setup.xBegin);
+    pendingBounds_ = UnionOf(pendingBounds_, {setup.xBegin, setup.yBegin, setup.xEnd - setup.xBegin,
+                                              setup.yEnd - setup.yBegin});
     pending_.push_back(setup);
     if (pending_.size() >= kMaxPending) Flush();
   };
@@ -156,7 +171,7 @@ void Rasterizer::Queue(const RasterVertex& a, const RasterVertex& b, const Raste
 
 void Rasterizer::Flush() {
   if (pending_.empty()) return;
-  uint32_t* pixels = target_->Packed().data();
+  uint32_t* pixels = target_->PixelsChangedIn(pendingBounds_);
   const int stride = target_->width();
   const int threads = ThreadsToUse();
   if (threads <= 1 || pendingArea_ < kParallelArea) {
@@ -178,6 +193,7 @@ void Rasterizer::Flush() {
   }
   pending_.clear();
   pendingArea_ = 0;
+  pendingBounds_ = {};
 }
 
 void Rasterizer::DrawTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c,

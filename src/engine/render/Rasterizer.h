@@ -50,8 +50,8 @@ class Rasterizer {
   PixelRect Scissor() const { return Clip(); }
 
   // Sets every texel inside the scissor to `color`.
-  void Clear(Color color) { Clear(Color32::FromColor(color)); }
-  void Clear(Color32 color);
+  void Clear(Color color) { Clear(Rgba8::FromColor(color)); }
+  void Clear(Rgba8 color);
   // Sets the alpha of every texel inside the scissor to 255, keeping the colours.
   void MakeOpaque();
 
@@ -97,6 +97,7 @@ class Rasterizer {
   PixelRect scissor_;
   std::vector<raster::TriangleSetup> pending_;
   int64_t pendingArea_ = 0;
+  PixelRect pendingBounds_;  // the pixels the pending triangles may change
 };
 
 }  // namespace engine

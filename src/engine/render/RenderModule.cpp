@@ -8,12 +8,14 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DrawRecording.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/ImageIO.h"
 #include "engine/render/ImmediateDraw.h"
 #include "engine/render/Rasterizer.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Window.h"
+#include "engine/render/gpu/GlBackend.h"
 
 namespace engine {
 namespace {
@@ -24,6 +26,7 @@ RenderSettings FromEngine() {
     s.width = o.width;
     s.height = o.height;
     s.headless = o.headless;
+    s.gpu = o.gpuDrawing;
     if (!o.title.empty()) s.title = o.title;
   }
   return s;
@@ -38,10 +41,44 @@ RenderModule::RenderModule(const RenderSettings& settings) : settings_(settings)
     settings_.width = 1280;
     settings_.height = 720;
   }
-  screen_ = std::make_shared<Texture>(settings_.width, settings_.height, Color32{0, 0, 0, 255});
+  screen_ = std::make_shared<Texture>(settings_.width, settings_.height, Rgba8{0, 0, 0, 255});
   screen_->name = "Screen";
   Screen::SetTarget(screen_.get());
   if (!settings_.headless) {
+    window_ = std::make_unique<Window>();
+    if (!window_->Open(settings_.title, settings_.width, settings_.height, WindowOptions{.gpu = settings_.gpu}))
+      window_.reset();
+  } else if (settings_.gpu) {
+    offscreen_ = std::make_unique<Window>();
+    if (!offscreen_->Open(settings_.title, settings_.width, settings_.height,
+                          WindowOptions{.gpu = true, .offscreen = true}))
+      offscreen_.reset();
+  }
+  if (settings_.gpu) StartGpu();
+}
+
+Window* RenderModule::gpuWindow() const {
+  if (window_ && window_->hasGpu()) return window_.get();
+  if (offscreen_ && offscreen_->hasGpu()) return offscreen_.get();
+  return nullptr;
+}
+
+void RenderModule::StartGpu() {
+  if (gpuWindow()) {
+    gpu_ = std::make_unique<gl::GlBackend>();
+    if (gpu_->Start()) {
+      recording_ = std::make_unique<DrawRecording>(*screen_, gpu_->textures());
+      gpuFrame_ = std::make_shared<Texture>();
+      gpuFrame_->name = "GPU frame";
+      Log::Info("Drawing the screen on the GPU: {}", gpu_->description());
+      return;
+    }
+    gpu_.reset();
+  }
+  Log::Warning("GPU drawing is not available (no usable OpenGL context); drawing in software");
+  offscreen_.reset();
+  if (window_ && window_->hasGpu()) {
+    // The window was made for OpenGL; the software frames need one with SDL's renderer.
     window_ = std::make_unique<Window>();
     if (!window_->Open(settings_.title, settings_.width, settings_.height)) window_.reset();
   }
@@ -50,6 +87,11 @@ RenderModule::RenderModule(const RenderSettings& settings) : settings_(settings)
 RenderModule::~RenderModule() {
   if (Screen::target() == screen_.get()) Screen::SetTarget(nullptr);
   Graphics::ClearQueuedMeshes();
+  DrawRecording::Stop();
+  recording_.reset();
+  gpu_.reset();  // before its context goes with the window
+  offscreen_.reset();
+  window_.reset();
 }
 
 bool RenderModule::hasWindow() const { return window_ != nullptr; }
@@ -105,31 +147,53 @@ void RenderCameras(Scene& scene, bool screenCameras) {
 }
 }  // namespace
 
-void RenderModule::DrawScreen(Scene& scene) {
-  if (screen_->width() != settings_.width || screen_->height() != settings_.height)
-    screen_->Resize(settings_.width, settings_.height);
-  Screen::SetTarget(screen_.get());
+void RenderModule::DrawScreenPasses(Scene& scene) {
   // Both full-screen passes are split over the rasteriser's threads.
-  Rasterizer(*screen_).Clear(Color32{0, 0, 0, 255});
+  Rasterizer(*screen_).Clear(Rgba8{0, 0, 0, 255});
   RenderCameras(scene, true);
   RunOverlay(onDrawCanvases);
   RunOverlay(onDrawLabels);
   // What is shown is opaque, whatever an erase or a replace left in the alpha channel.
   Rasterizer(*screen_).MakeOpaque();
-  screen_->Apply();
+}
+
+void RenderModule::DrawScreen(Scene& scene) {
+  if (screen_->width() != settings_.width || screen_->height() != settings_.height)
+    screen_->Resize(settings_.width, settings_.height);
+  Screen::SetTarget(screen_.get());
+  lastFrameOnGpu_ = gpu_ != nullptr;
+  if (!gpu_) {
+    DrawScreenPasses(scene);
+    screen_->Apply();
+    return;
+  }
+  recording_->Clear();
+  DrawRecording::Start(*recording_);
+  DrawScreenPasses(scene);
+  DrawRecording::Stop();
+  int w = 0, h = 0;
+  gpuWindow()->DrawableSize(w, h);
+  gpu_->Draw(*recording_, w, h);
+  // A frame is read back while it is still in the back buffer: for a screenshot, or in runs
+  // without a window, where frames are only drawn for their pictures.
+  if (readBackEveryFrame_ || readBackDue_ || !window_ || !captures_.empty()) gpu_->ReadFrame(*gpuFrame_);
+  else if (!gpuFrame_->Empty()) gpuFrame_->Resize(0, 0);  // an older frame is no screenshot of this one
 }
 
 void RenderModule::OnRender(Scene& scene) {
   bool screenshotDue = screenshotEvery_ > 0 && (framesPresented_ + 1) % screenshotEvery_ == 0;
   lastFrameDrawn_ = drawScreen_ || window_ || screenshotDue || !captures_.empty();
+  readBackDue_ = screenshotDue;
   if (lastFrameDrawn_) {
     DrawScreen(scene);
   } else {
     Screen::SetTarget(screen_.get());
     RenderCameras(scene, false);
   }
+  readBackDue_ = false;
 
-  if (window_) window_->Present(*screen_);
+  if (window_ && window_->hasGpu()) window_->SwapGpu();
+  else if (window_) window_->Present(*screen_);
   ++framesPresented_;
   std::vector<std::string> captures;
   captures.swap(captures_);
@@ -156,8 +220,21 @@ Vec2 RenderModule::WindowToScreen(Vec2 p) const {
 }
 
 bool RenderModule::SaveScreenshot(const std::string& path) const {
-  if (!SaveTexturePng(*screen_, path)) return false;
+  if (lastFrameOnGpu_ && gpuFrame_->Empty()) {
+    Log::Error("RenderModule: no GPU frame was read back for the screenshot {}", path);
+    return false;
+  }
+  if (!SaveTexturePng(lastFrameOnGpu_ ? *gpuFrame_ : *screen_, path)) return false;
   Log::Info("Screenshot written to {}", path);
+  return true;
+}
+
+bool RenderModule::SaveReferenceScreenshot(Scene& scene, const std::string& path) {
+  Screen::SetTarget(screen_.get());
+  DrawScreenPasses(scene);
+  screen_->Apply();
+  if (!SaveTexturePng(*screen_, path)) return false;
+  Log::Info("Software reference picture written to {}", path);
   return true;
 }
 

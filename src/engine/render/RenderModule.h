@@ -14,6 +14,12 @@
 // writes one every N presented frames, numbered through an fmt pattern ("shots/f_{:05}.png");
 // CaptureFrame writes the frame of the current render stage, which is drawn for it even
 // when headless runs would skip drawing it.
+//
+// Drawing backends: the software rasteriser draws the screen texture by default. With GPU
+// drawing asked for and an OpenGL context to be had (the window's, or an offscreen one in runs
+// without a window), the screen's drawing is recorded instead and drawn by the GPU at the
+// window's drawable size; render-texture cameras keep drawing in software, as the CPU reads
+// their pictures. Screenshots of GPU frames are the GPU's pixels read back.
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,12 +33,17 @@ union SDL_Event;
 namespace engine {
 
 class Window;
+class DrawRecording;
+namespace gl {
+class GlBackend;
+}
 
 struct RenderSettings {
   int width = 1280;
   int height = 720;
   bool headless = true;
   std::string title = "Game";  // the window's title
+  bool gpu = false;             // draw the screen with the GPU backend where one can start
 };
 
 class RenderModule : public EngineModule {
@@ -52,6 +63,11 @@ class RenderModule : public EngineModule {
   // New game size; the screen texture is resized before the next render.
   void SetSize(int width, int height);
   bool hasWindow() const;
+  // Whether the screen is drawn by the GPU backend (null: the software rasteriser).
+  gl::GlBackend* gpu() const { return gpu_.get(); }
+  // Keeps a read-back copy of every GPU frame, so a screenshot can be taken after the frame
+  // was shown (a windowed run that writes a screenshot at its end).
+  void SetFrameReadBack(bool keep) { readBackEveryFrame_ = keep; }
   int framesPresented() const { return framesPresented_; }
 
   // A window point (top-left origin) as a screen pixel (bottom-left origin); without a window
@@ -67,6 +83,10 @@ class RenderModule : public EngineModule {
 
   // Writes the last presented frame; false (and an error) when it cannot.
   bool SaveScreenshot(const std::string& path) const;
+  // Draws the current scene once more with the software rasteriser, whichever backend draws
+  // the frames, and writes that reference picture: beside a GPU screenshot of the same frame,
+  // the two show what the backends make of the same state.
+  bool SaveReferenceScreenshot(Scene& scene, const std::string& path);
   // Every `frames` presented frames, the frame is written to `pattern` formatted with the
   // frame's number (1 for the first presented frame); 0 switches it off. A pattern without a
   // "{}" field gets "_{:05}" before its extension.
@@ -84,9 +104,19 @@ class RenderModule : public EngineModule {
 
  private:
   void RunOverlay(Event<Texture&>& pass);
+  void DrawScreenPasses(Scene& scene);
+  void StartGpu();
+  Window* gpuWindow() const;
   RenderSettings settings_;
   std::shared_ptr<Texture> screen_;
   std::unique_ptr<Window> window_;
+  std::unique_ptr<Window> offscreen_;  // the GPU context of a run without a window
+  std::unique_ptr<gl::GlBackend> gpu_;
+  std::unique_ptr<DrawRecording> recording_;
+  std::shared_ptr<Texture> gpuFrame_;  // the last GPU frame read back
+  bool lastFrameOnGpu_ = false;
+  bool readBackEveryFrame_ = false;
+  bool readBackDue_ = false;
   int framesPresented_ = 0;
   bool drawScreen_ = true;
   bool lastFrameDrawn_ = false;

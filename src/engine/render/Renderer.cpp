@@ -39,10 +39,10 @@ const Material& Renderer::materialOrDefault() const {
 
 Bounds TransformBounds(const Bounds& local, const Mat4& m) {
   Vec3 mn = local.min(), mx = local.max();
-  Bounds out{m.MultiplyPoint(mn), {}};
+  Bounds out{m.MapPoint(mn), {}};
   for (int i = 1; i < 8; ++i) {
     Vec3 corner{(i & 1) ? mx.x : mn.x, (i & 2) ? mx.y : mn.y, (i & 4) ? mx.z : mn.z};
-    out.Encapsulate(m.MultiplyPoint(corner));
+    out.Encapsulate(m.MapPoint(corner));
   }
   return out;
 }

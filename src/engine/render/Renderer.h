@@ -1,6 +1,6 @@
 #pragma once
 // Base of everything a camera draws: sorting layer and order, material, world bounds and the
-// draw itself. Cameras keep a renderer when its object's layer is in their culling mask and
+// draw itself. Cameras keep a renderer when its object's layer is in their layer mask and
 // the depth of its bounds' centre lies in their near..far slab, and draw the kept ones by
 // sorting layer, order in layer, then depth (far first).
 #include <string>

@@ -13,7 +13,7 @@
 namespace engine {
 namespace {
 
-constexpr const char* kDefaultName = "Sprites/Default";
+constexpr const char* kDefaultName = "sprite";
 
 struct ShaderTable {
   std::string root;  // asset root the table was read from

@@ -1,7 +1,7 @@
 #pragma once
 // Shaders are small data files under assets/shaders/*.json that say how a material colours
 // its triangles and combines them with the target:
-//   {"name": "Sprites/Default", "blend": "Alpha", "texture": true, "vertexColor": true,
+//   {"name": "sprite", "blend": "Alpha", "texture": true, "vertexColor": true,
 //    "tint": "Color"}
 // blend: Alpha, Additive, Replace, Erase or StampKeepAlpha (see BlendMode); texture: whether
 // the main texture is sampled (otherwise white); vertexColor: whether vertex colours tint;
@@ -27,7 +27,7 @@ class Shader : public Object {
   // The shader of that name, read from the asset root's shaders folder on first use; null
   // with a logged error (once per name) when there is none.
   static std::shared_ptr<const Shader> Find(const std::string& name);
-  // "Sprites/Default"; a built-in equivalent when its file is missing, so never null.
+  // "sprite"; a built-in equivalent when its file is missing, so never null.
   static std::shared_ptr<const Shader> Default();
   // Forgets the loaded shaders; the next lookup reads the folder again.
   static void Reload();

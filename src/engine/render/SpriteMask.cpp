@@ -18,7 +18,7 @@ void SpriteMask::GetWorldQuad(WorldVertex (&corners)[4]) const {
   Vec2 pos[4], uv[4];
   sprite->GetQuad(pos, uv);
   const Mat4 m = transform().localToWorldMatrix();
-  for (int i = 0; i < 4; ++i) corners[i] = {m.MultiplyPoint({pos[i].x, pos[i].y, 0}), uv[i], Color::White()};
+  for (int i = 0; i < 4; ++i) corners[i] = {m.MapPoint({pos[i].x, pos[i].y, 0}), uv[i], Color::White()};
 }
 
 }  // namespace engine

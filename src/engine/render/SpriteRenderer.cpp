@@ -24,7 +24,7 @@ void SpriteRenderer::GetWorldQuad(WorldVertex (&corners)[4]) const {
   const Mat4 m = transform().localToWorldMatrix();
   for (int i = 0; i < 4; ++i) {
     Vec3 local{flipX ? -pos[i].x : pos[i].x, flipY ? -pos[i].y : pos[i].y, 0};
-    corners[i] = {m.MultiplyPoint(local), uv[i], color};
+    corners[i] = {m.MapPoint(local), uv[i], color};
   }
 }
 

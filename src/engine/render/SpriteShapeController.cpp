@@ -97,7 +97,7 @@ SpriteShapeGeometry BuildSpriteShapeGeometry(const Spline& spline, int detail, f
     }
     float tileLength = edgeHeight * float(edgeTexture->width()) / float(edgeTexture->height());
     float vInner = 0.5f / float(edgeTexture->height()), vOuter = 1.0f - vInner;
-    float offset = math::Clamp01(edgeOffset);
+    float offset = math::ClampUnit(edgeOffset);
     size_t start = m;
     for (size_t i = 0; i < m; ++i)
       if (!up[i]) {

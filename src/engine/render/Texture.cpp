@@ -31,20 +31,20 @@ int WrapCoordinate(int i, int n, WrapMode wrap) {
 
 }  // namespace
 
-Texture::Texture(int width, int height, Color32 fill) { Resize(width, height, fill); }
+Texture::Texture(int width, int height, Rgba8 fill) { Resize(width, height, fill); }
 
 Texture::~Texture() = default;
 
-void Texture::Resize(int width, int height, Color32 fill) {
+void Texture::Resize(int width, int height, Rgba8 fill) {
   width_ = ClampSize(width, "width", name);
   height_ = ClampSize(height, "height", name);
   pixels_.assign(size_t(width_) * size_t(height_), fill.Pack());
-  ++changes_;
+  changedArea_.Forget(++changes_);
 }
 
-void Texture::Fill(Color32 c) {
+void Texture::Fill(Rgba8 c) {
   std::fill(pixels_.begin(), pixels_.end(), c.Pack());
-  ++changes_;
+  MarkChanged(Bounds());
 }
 
 const TexelCoverage& Texture::Coverage() const {
@@ -56,54 +56,54 @@ const TexelCoverage& Texture::Coverage() const {
   return *coverage_;
 }
 
-Color32 Texture::GetPixel32(int x, int y) const {
+Rgba8 Texture::GetTexel(int x, int y) const {
   if (Empty()) return {};
   x = WrapCoordinate(x, width_, wrapMode);
   y = WrapCoordinate(y, height_, wrapMode);
-  return Color32::Unpack(pixels_[size_t(y) * size_t(width_) + size_t(x)]);
+  return Rgba8::Unpack(pixels_[size_t(y) * size_t(width_) + size_t(x)]);
 }
 
-void Texture::SetPixel32(int x, int y, Color32 c) {
+void Texture::SetTexel(int x, int y, Rgba8 c) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
   pixels_[size_t(y) * size_t(width_) + size_t(x)] = c.Pack();
-  ++changes_;
+  MarkChanged({x, y, 1, 1});
 }
 
-Color32 Texture::Sample(Vec2 uv) const {
+Rgba8 Texture::Sample(Vec2 uv) const {
   raster::TextureView view{pixels_.data(), width_, height_, filterMode, wrapMode};
-  return Color32::Unpack(raster::SampleTexel(view, raster::TexelToFixed(double(uv.x) * width_),
+  return Rgba8::Unpack(raster::SampleTexel(view, raster::TexelToFixed(double(uv.x) * width_),
                                              raster::TexelToFixed(double(uv.y) * height_)));
 }
 
-std::vector<Color> Texture::GetPixels() const {
+std::vector<Color> Texture::GetTexelColors() const {
   std::vector<Color> out(pixels_.size());
   for (size_t i = 0; i < pixels_.size(); ++i) out[i] = UnpackColor(pixels_[i]);
   return out;
 }
 
-void Texture::SetPixels(std::span<const Color> pixels) {
+void Texture::SetTexelColors(std::span<const Color> pixels) {
   if (pixels.size() != pixels_.size()) {
-    Log::Error("Texture \"{}\": SetPixels got {} pixels for {}x{}; ignored", name, pixels.size(), width_, height_);
+    Log::Error("Texture \"{}\": SetTexelColors got {} pixels for {}x{}; ignored", name, pixels.size(), width_, height_);
     return;
   }
   for (size_t i = 0; i < pixels.size(); ++i) pixels_[i] = PackColor(pixels[i]);
-  ++changes_;
+  MarkChanged(Bounds());
 }
 
-std::vector<Color32> Texture::GetPixels32() const {
-  std::vector<Color32> out(pixels_.size());
-  for (size_t i = 0; i < pixels_.size(); ++i) out[i] = Color32::Unpack(pixels_[i]);
+std::vector<Rgba8> Texture::GetTexels() const {
+  std::vector<Rgba8> out(pixels_.size());
+  for (size_t i = 0; i < pixels_.size(); ++i) out[i] = Rgba8::Unpack(pixels_[i]);
   return out;
 }
 
-void Texture::SetPixels32(std::span<const Color32> pixels) {
+void Texture::SetTexels(std::span<const Rgba8> pixels) {
   if (pixels.size() != pixels_.size()) {
-    Log::Error("Texture \"{}\": SetPixels32 got {} pixels for {}x{}; ignored", name, pixels.size(), width_,
+    Log::Error("Texture \"{}\": SetTexels got {} pixels for {}x{}; ignored", name, pixels.size(), width_,
                height_);
     return;
   }
   for (size_t i = 0; i < pixels.size(); ++i) pixels_[i] = pixels[i].Pack();
-  ++changes_;
+  MarkChanged(Bounds());
 }
 
 void CopyPixels(const Texture& source, PixelRect sourceRect, Texture& dest, int destX, int destY) {
@@ -123,10 +123,11 @@ void CopyPixels(const Texture& source, PixelRect sourceRect, Texture& dest, int 
                   size_t(d.width) * sizeof(uint32_t));
     }
   }
+  uint32_t* pixels = dest.PixelsChangedIn(d);
   for (int row = 0; row < d.height; ++row) {
     const uint32_t* from =
         staging.empty() ? source.Row(sy + row) + sx : staging.data() + size_t(row) * size_t(d.width);
-    uint32_t* to = dest.Row(d.y + row) + d.x;
+    uint32_t* to = pixels + size_t(d.y + row) * size_t(dest.width()) + size_t(d.x);
     std::memmove(to, from, size_t(d.width) * sizeof(uint32_t));
   }
 }

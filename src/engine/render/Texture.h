@@ -11,7 +11,8 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
-#include "engine/render/Color32.h"
+#include "engine/render/ChangedArea.h"
+#include "engine/render/Rgba8.h"
 #include "engine/render/PixelRect.h"
 #include "engine/render/TexelCoverage.h"
 
@@ -27,7 +28,7 @@ class Texture : public Object {
 
   Texture() = default;
   // A texture of the given size filled with `fill` (transparent black by default).
-  Texture(int width, int height, Color32 fill = {});
+  Texture(int width, int height, Rgba8 fill = {});
   virtual ~Texture();
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
@@ -42,35 +43,41 @@ class Texture : public Object {
   bool readable = true;
 
   // Pixel access. Reads outside the picture follow `wrapMode`; writes outside are ignored.
-  Color GetPixel(int x, int y) const { return GetPixel32(x, y).ToColor(); }
-  Color32 GetPixel32(int x, int y) const;
-  void SetPixel(int x, int y, Color c) { SetPixel32(x, y, Color32::FromColor(c)); }
-  void SetPixel32(int x, int y, Color32 c);
+  Color GetTexelColor(int x, int y) const { return GetTexel(x, y).ToColor(); }
+  Rgba8 GetTexel(int x, int y) const;
+  void SetTexelColor(int x, int y, Color c) { SetTexel(x, y, Rgba8::FromColor(c)); }
+  void SetTexel(int x, int y, Rgba8 c);
   // Filtered read at texture coordinate (u, v) with the texture's filter and wrap modes,
   // the same rule the rasteriser samples with.
-  Color32 Sample(Vec2 uv) const;
+  Rgba8 Sample(Vec2 uv) const;
 
   // All pixels, bottom row first. A set with the wrong count logs an error and changes nothing.
-  std::vector<Color> GetPixels() const;
-  void SetPixels(std::span<const Color> pixels);
-  std::vector<Color32> GetPixels32() const;
-  void SetPixels32(std::span<const Color32> pixels);
-  // Packed pixels (Color32::Pack), for fast loops. Taking the writable forms counts as a
-  // change of the pixels (see Coverage); write through them right away, not later.
+  std::vector<Color> GetTexelColors() const;
+  void SetTexelColors(std::span<const Color> pixels);
+  std::vector<Rgba8> GetTexels() const;
+  void SetTexels(std::span<const Rgba8> pixels);
+  // Packed pixels (Rgba8::Pack), for fast loops. Taking the writable forms counts as a
+  // change of the pixels (see Coverage and ChangedSince): of all of them, of one row, or of
+  // the rectangle given; write through them right away, not later.
   std::span<const uint32_t> Packed() const { return pixels_; }
   std::span<uint32_t> Packed() {
-    ++changes_;
+    MarkChanged(Bounds());
     return pixels_;
   }
   uint32_t* Row(int y) {
-    ++changes_;
+    MarkChanged({0, y, width_, 1});
     return pixels_.data() + size_t(y) * size_t(width_);
+  }
+  // All pixels (as Packed), of which only those inside `area` are written.
+  uint32_t* PixelsChangedIn(const PixelRect& area) {
+    MarkChanged(area);
+    return pixels_.data();
   }
   const uint32_t* Row(int y) const { return pixels_.data() + size_t(y) * size_t(width_); }
 
   // New size; all pixels become `fill`. Negative sizes give 0, sizes above kMaxSize are clamped.
-  void Resize(int width, int height, Color32 fill = {});
-  void Fill(Color32 c);
+  void Resize(int width, int height, Rgba8 fill = {});
+  void Fill(Rgba8 c);
 
   // Marks the pixels as final for this change (the upload step of a GPU engine). Bumps
   // `Version()`, so caches of derived data can tell that the picture changed.
@@ -85,12 +92,18 @@ class Texture : public Object {
   const TexelCoverage& Coverage() const;
   // Counts every change of the pixels, as Coverage sees them.
   uint64_t ChangeCount() const { return changes_; }
+  // The rectangle holding every change after the one counted `changeCount` (a reader keeps
+  // the count it last saw): empty when nothing changed since, the whole picture when that
+  // change is too far back to tell. Never smaller than what changed.
+  PixelRect ChangedSince(uint64_t changeCount) const { return changedArea_.Since(changeCount, Bounds()); }
 
  private:
   int width_ = 0, height_ = 0;
   uint64_t version_ = 0;
   uint64_t changes_ = 0;  // counts every change of the pixels
   std::vector<uint32_t> pixels_;
+  ChangedArea changedArea_;
+  void MarkChanged(const PixelRect& area) { changedArea_.Add(++changes_, area); }
   mutable std::mutex coverageMutex_;
   mutable std::unique_ptr<TexelCoverage> coverage_;
   mutable uint64_t coverageAt_ = 0;  // changes_ when coverage_ was worked out

@@ -314,14 +314,14 @@ bool SetupTriangle(const RasterVertex& va, const RasterVertex& vb, const RasterV
     }
   }
 
-  Color32 col[3] = {Color32::FromColor(v[0]->color), Color32::FromColor(v[1]->color),
-                    Color32::FromColor(v[2]->color)};
+  Rgba8 col[3] = {Rgba8::FromColor(v[0]->color), Rgba8::FromColor(v[1]->color),
+                    Rgba8::FromColor(v[2]->color)};
   if (col[0] == col[1] && col[1] == col[2]) {
     out.constantColor = col[0].Pack();
     out.tint = (out.textured && out.constantColor == 0xFFFFFFFFu) ? TintKind::None : TintKind::Constant;
   } else {
     out.tint = TintKind::Gouraud;
-    const uint8_t Color32::*channel[4] = {&Color32::r, &Color32::g, &Color32::b, &Color32::a};
+    const uint8_t Rgba8::*channel[4] = {&Rgba8::r, &Rgba8::g, &Rgba8::b, &Rgba8::a};
     for (int k = 0; k < 4; ++k) {
       double a0 = col[0].*channel[k] * 65536.0, a1 = col[1].*channel[k] * 65536.0,
              a2 = col[2].*channel[k] * 65536.0;

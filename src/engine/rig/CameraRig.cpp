@@ -28,7 +28,7 @@ ENGINE_REGISTER(CameraRig) {
 
 namespace {
 float Ease(CameraRig::BlendStyle style, float t) {
-  t = math::Clamp01(t);
+  t = math::ClampUnit(t);
   switch (style) {
     case CameraRig::BlendStyle::Cut: return 1;
     case CameraRig::BlendStyle::Linear: return t;
@@ -44,7 +44,7 @@ std::string CameraName(const VirtualCamera* c) { return c && c->HasOwner() ? c->
 
 float CameraRig::blendProgress() const {
   if (!blending_ || blend_.time <= 0) return 1;
-  return math::Clamp01(elapsed_ / blend_.time);
+  return math::ClampUnit(elapsed_ / blend_.time);
 }
 
 CameraRig::Blend CameraRig::BlendBetween(const VirtualCamera* from, const VirtualCamera* to) const {
@@ -134,7 +134,7 @@ void CameraRig::Write() {
   if (t.position() != output_.position) t.SetPosition(output_.position);
   if (std::fabs(math::DeltaAngle(t.rotation().ZDegrees(), output_.rotationZ)) > 1e-4f)
     t.SetRotation(Quat::FromZDegrees(output_.rotationZ));
-  if (Camera* camera = Get<Camera>()) camera->orthographicSize = output_.orthographicSize;
+  if (Camera* camera = Get<Camera>()) camera->halfHeight = output_.halfHeight;
 }
 
 void CameraRig::OnLateFrame() { UpdateRig(ignoreTimeScale ? Time::realFrameSeconds() : Time::frameSeconds()); }

@@ -1,7 +1,7 @@
 #pragma once
 // Chooses one of several virtual cameras from an animator: either by a bool parameter
 // (`parameter` set: `cameraWhenTrue` or `cameraWhenFalse`) or by the animator's current
-// state on layer 0 (`instructions`: state name -> camera). The camera brain treats it
+// state on layer 0 (`instructions`: state name -> camera). The camera rig treats it
 // like a virtual camera of priority `priority`; the cameras it chooses between are not
 // candidates of their own.
 #include <string>

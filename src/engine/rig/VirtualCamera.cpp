@@ -10,7 +10,7 @@
 
 namespace engine {
 
-ENGINE_REGISTER_NESTED_STRUCT(VirtualCamera, Lens) { r.Field("orthographicSize", &VirtualCamera::Lens::orthographicSize); }
+ENGINE_REGISTER_NESTED_STRUCT(VirtualCamera, Lens) { r.Field("halfHeight", &VirtualCamera::Lens::halfHeight); }
 ENGINE_REGISTER(VirtualCamera) {
   r.Field("priority", &VirtualCamera::priority);
   r.Field("follow", &VirtualCamera::follow);
@@ -19,8 +19,8 @@ ENGINE_REGISTER(VirtualCamera) {
   r.Field("lens", &VirtualCamera::lens);
   r.Field("frameGroup", &VirtualCamera::frameGroup);
   r.Field("framingPadding", &VirtualCamera::framingPadding);
-  r.Field("minOrthographicSize", &VirtualCamera::minOrthographicSize);
-  r.Field("maxOrthographicSize", &VirtualCamera::maxOrthographicSize);
+  r.Field("minHalfHeight", &VirtualCamera::minHalfHeight);
+  r.Field("maxHalfHeight", &VirtualCamera::maxHalfHeight);
   r.Field("sizeDamping", &VirtualCamera::sizeDamping);
 }
 
@@ -42,13 +42,13 @@ CameraNoise* VirtualCamera::noise() const { return HasOwner() ? Get<CameraNoise>
 
 float VirtualCamera::FramingSize(float aspect) const {
   const TargetGroup* group = frameGroup ? GroupOf(follow) : nullptr;
-  if (!group) return lens.orthographicSize;
+  if (!group) return lens.halfHeight;
   Bounds b = group->BoundingBox();
   float a = aspect > 1e-4f ? aspect : 1.0f;
   float needed = std::max(b.extents.y, b.extents.x / a);
   float padding = math::Clamp(framingPadding, 0.0f, 0.45f);
-  float lo = std::max(0.01f, minOrthographicSize);
-  return math::Clamp(needed / (1.0f - 2.0f * padding), lo, std::max(lo, maxOrthographicSize));
+  float lo = std::max(0.01f, minHalfHeight);
+  return math::Clamp(needed / (1.0f - 2.0f * padding), lo, std::max(lo, maxHalfHeight));
 }
 
 void VirtualCamera::UpdateCamera(float frameSeconds, float aspect) {
@@ -62,11 +62,11 @@ void VirtualCamera::UpdateCamera(float frameSeconds, float aspect) {
     const TargetGroup* group = GroupOf(follow);
     if (group && frameGroup) {
       float wanted = FramingSize(aspect);
-      lens.orthographicSize = placed_ ? math::LerpUnclamped(lens.orthographicSize, wanted, DampFraction(sizeDamping, frameSeconds))
+      lens.halfHeight = placed_ ? math::LerpUnclamped(lens.halfHeight, wanted, DampFraction(sizeDamping, frameSeconds))
                                       : wanted;
     }
     Vec3 target = group ? group->Center() : follow->position();
-    float h = 2 * lens.orthographicSize;
+    float h = 2 * lens.halfHeight;
     Vec2 offset{screenOffset.x * h * aspect, screenOffset.y * h};
     Vec3 here = t.position();
     Vec3 wanted{target.x - offset.x, target.y - offset.y, here.z};
@@ -80,7 +80,7 @@ void VirtualCamera::UpdateCamera(float frameSeconds, float aspect) {
 
   state_.position = t.position();
   state_.rotationZ = t.rotation().ZDegrees();
-  state_.orthographicSize = lens.orthographicSize;
+  state_.halfHeight = lens.halfHeight;
   if (CameraNoise* n = noise(); n && n->enabled()) {
     n->Advance(frameSeconds);
     Vec2 shake = n->positionOffset();

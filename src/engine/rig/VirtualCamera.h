@@ -3,7 +3,7 @@
 // target reached with damping and a screen offset, framing of a target group, and an
 // optional noise stage (a CameraNoise on the same object). Its object's transform is
 // where it stands: with a follow target the camera moves its object there, without one
-// code or data place it. The camera brain on the main camera shows the live virtual
+// code or data place it. The camera rig on the main camera shows the live virtual
 // camera (the enabled one of highest priority, or a state-driven camera's choice).
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
@@ -19,7 +19,7 @@ class VirtualCamera : public Behaviour {
  public:
   struct Lens {
     ENGINE_STRUCT(Lens)
-    float orthographicSize = 5;
+    float halfHeight = 5;
   };
 
   int priority = 10;
@@ -35,8 +35,8 @@ class VirtualCamera : public Behaviour {
   // of it on every side, within the size bounds.
   bool frameGroup = true;
   float framingPadding = 0.1f;  // 0..0.45
-  float minOrthographicSize = 1;
-  float maxOrthographicSize = 100;
+  float minHalfHeight = 1;
+  float maxHalfHeight = 100;
   float sizeDamping = 1;  // seconds, like `damping`
 
   // The noise stage on this object, or null.
@@ -48,7 +48,7 @@ class VirtualCamera : public Behaviour {
   float FramingSize(float aspect) const;
 
   // Moves toward the follow target and refreshes the state; runs once per frame however
-  // often it is called (the camera brain calls it for every virtual camera).
+  // often it is called (the camera rig calls it for every virtual camera).
   void UpdateCamera(float frameSeconds, float aspect);
   // The next update places the camera at its target at once (no damping).
   void SnapToTarget() { placed_ = false; }

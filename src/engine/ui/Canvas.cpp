@@ -26,7 +26,7 @@ float Canvas::currentScale() const {
   if (scaleMode == CanvasScaleMode::ConstantPixelSize) return scaleFactor > 0 ? scaleFactor : 1.0f;
   Vec2 screen = ScreenSize();
   if (designSize.x <= 0 || designSize.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1.0f;
-  float match = math::Clamp01(widthHeightBlend);
+  float match = math::ClampUnit(widthHeightBlend);
   float logW = std::log2(screen.x / designSize.x);
   float logH = std::log2(screen.y / designSize.y);
   return std::exp2(logW + (logH - logW) * match);

@@ -18,9 +18,9 @@ ENGINE_REGISTER(Image) {
   r.Field("pixelsPerUnitMultiplier", &Image::pixelsPerUnitMultiplier);
 }
 
-float Image::fillAmount() const { return std::isfinite(fillAmount_) ? math::Clamp01(fillAmount_) : 0.0f; }
+float Image::fillAmount() const { return std::isfinite(fillAmount_) ? math::ClampUnit(fillAmount_) : 0.0f; }
 
-void Image::SetFillAmount(float amount) { fillAmount_ = std::isfinite(amount) ? math::Clamp01(amount) : 0.0f; }
+void Image::SetFillAmount(float amount) { fillAmount_ = std::isfinite(amount) ? math::ClampUnit(amount) : 0.0f; }
 
 const Sprite* Image::activeSprite() const {
   if (overrideSprite_.get()) return overrideSprite_.get();

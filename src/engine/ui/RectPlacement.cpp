@@ -71,10 +71,10 @@ Canvas* RectPlacement::canvas() const {
 void RectPlacement::WorldCorners(Vec3 (&corners)[4]) const {
   Rect r = rect();
   Mat4 m = transform().localToWorldMatrix();
-  corners[0] = m.MultiplyPoint({r.x, r.y, 0});
-  corners[1] = m.MultiplyPoint({r.x, r.yMax(), 0});
-  corners[2] = m.MultiplyPoint({r.xMax(), r.yMax(), 0});
-  corners[3] = m.MultiplyPoint({r.xMax(), r.y, 0});
+  corners[0] = m.MapPoint({r.x, r.y, 0});
+  corners[1] = m.MapPoint({r.x, r.yMax(), 0});
+  corners[2] = m.MapPoint({r.xMax(), r.yMax(), 0});
+  corners[3] = m.MapPoint({r.xMax(), r.y, 0});
 }
 
 Rect RectPlacement::screenRect() const {

@@ -99,7 +99,7 @@ void Text::Draw(UiDrawContext& context) const {
     float x = column == 0 ? r.x : column == 1 ? r.center().x - w * 0.5f : r.xMax() - w;
     float y = top - float(i) * step - h;
     // Glyph pixels land on screen pixels: move the line by its corner's rounding error.
-    Vec3 corner = m.MultiplyPoint({x, y, 0});
+    Vec3 corner = m.MapPoint({x, y, 0});
     Mat4 snapped = Mat4::Translate({std::round(corner.x) - corner.x, std::round(corner.y) - corner.y, 0}) * m;
     if (shadowColor.a > 0) {
       quad.clear();

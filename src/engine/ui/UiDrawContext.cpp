@@ -8,7 +8,7 @@ void UiDrawContext::DrawTriangles(const Mat4& localToWorld, std::span<const UiVe
   scratch_.clear();
   scratch_.reserve(triangles.size());
   for (const UiVertex& v : triangles) {
-    Vec3 p = localToWorld.MultiplyPoint({v.pos, 0});
+    Vec3 p = localToWorld.MapPoint({v.pos, 0});
     scratch_.push_back({p.xy(), v.uv, color});
   }
   DrawState state;

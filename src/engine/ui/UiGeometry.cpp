@@ -49,7 +49,7 @@ void AddSliced(const Rect& rect, const Rect& uv, Vec2 border, Vec2 uvBorder, std
 
 void AddFilled(const Rect& rect, const Rect& uv, FillMethod method, int origin, bool clockwise, float amount,
                std::vector<UiVertex>& out) {
-  amount = std::isfinite(amount) ? math::Clamp01(amount) : 0.0f;
+  amount = std::isfinite(amount) ? math::ClampUnit(amount) : 0.0f;
   if (amount <= 0) return;
   if (amount >= 1) {
     AddQuad(rect, uv, out);

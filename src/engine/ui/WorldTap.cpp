@@ -11,7 +11,7 @@ namespace engine {
 ENGINE_REGISTER(WorldTap) {}
 
 bool WorldTap::Covers(Vec2 screenPoint, const Camera* camera) const {
-  if (!camera) camera = Camera::main();
+  if (!camera) camera = Camera::Primary();
   if (!camera || !HasOwner()) return false;
   Vec3 world = camera->ScreenToWorld({screenPoint.x, screenPoint.y, 0});
   for (SpriteRenderer* sprite : object().GetAllInChildren<SpriteRenderer>()) {
