@@ -94,9 +94,11 @@ std::optional<int> GameSession::Start() {
   AdService::Initialize("cratered", true);
   recorder_ = engine.AddModule(std::make_unique<MatchRecorder>());
   if (!options_.report.empty()) layout_ = engine.AddModule(std::make_unique<LayoutAudit>());
-  if (options_.online()) {
-    // The duel's lobby is the main menu; the host's --scene is the level both will play.
+  {
+    // Online duels start from the menu, or from the command line: then the lobby is the
+    // main menu and the host's --scene is the level both will play.
     OnlineDuel::Options online;
+    online.start = options_.online();
     online.host = options_.onlineHost;
     online.code = options_.onlineJoin;
     online.level = options_.scene.empty() ? "Desert" : options_.scene;
@@ -109,7 +111,7 @@ std::optional<int> GameSession::Start() {
     online.headless = eo.headless;
     online.cutAtTurn = options_.onlineCutTurn;
     online_ = engine.AddModule(std::make_unique<OnlineDuel>(std::move(online)));
-    start = "0";
+    if (options_.online()) start = "0";
   }
   // Autoplay from the main menu (or with rounds asked for) plays the menus too; online, the
   // lobby leads to the battle by itself.
@@ -148,9 +150,10 @@ float GameSession::frameSeconds() const { return engine_ ? engine_->options().fr
 bool GameSession::Running() const {
   if (!engine_ || finished_ || failedExit_ != 0 || engine_->QuitRequested()) return false;
   if (tour_ && tour_->Finished()) return false;
-  if (online_ && online_->Failed() && !windowed_) return false;
+  if (options_.online() && online_->Failed() && !windowed_) return false;
   // Online, the run waits until the other device has the end of the match too.
-  if (online_ && options_.autoplay && recorder_->Finished()) return !online_->Settled() && framesRun() < frameLimit_;
+  if (options_.online() && options_.autoplay && recorder_->Finished())
+    return !online_->Settled() && framesRun() < frameLimit_;
   if (frameLimit_ >= 0 && engine_->framesRun() >= frameLimit_) return false;
   return !(menuRounds_ > 0 ? bot_->MenusFinished() : options_.autoplay && recorder_->Finished());
 }
@@ -176,7 +179,7 @@ int GameSession::Finish() {
   if (finished_ || !engine_) return 2;
   finished_ = true;
   int exitCode = failedExit_;
-  if (online_ && online_->Failed()) exitCode = 3;
+  if (options_.online() && online_->Failed()) exitCode = 3;
   if (!options_.screenshot.empty()) {
     if (!render_->lastFrameDrawn()) render_->DrawScreen(engine_->scene());
     if (!render_->SaveScreenshot(options_.screenshot)) exitCode = 1;

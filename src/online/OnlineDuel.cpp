@@ -69,26 +69,78 @@ const WeaponData* WeaponAt(const GameManager& gm, int index) {
 }
 }  // namespace
 
-OnlineDuel::OnlineDuel(Options options)
-    : options_(std::move(options)), relay_(options_.relay), channel_(relay_), localSide_(options_.host ? 1 : 2) {
-  MatchModes::Set(MatchMode::Online);
-  DuelLink::SetCurrent(this);
-  tanks_[localSide_ - 1] = options_.tankName;
+namespace {
+OnlineDuel* g_current = nullptr;
+}  // namespace
+
+OnlineDuel* OnlineDuel::Current() { return g_current; }
+
+OnlineDuel::OnlineDuel(Options options) : options_(std::move(options)) {
+  g_current = this;
   Explosion::Blasts().Add([this](const Explosion& e, const std::vector<Vec2>& hole) { OnBlast(e, hole); }, this);
-  if (options_.host) relay_.Create();
-  else relay_.Join(options_.code);
   lastFrame_ = SteadyClock::now();
+  if (options_.start) Begin();
 }
 
 OnlineDuel::~OnlineDuel() {
   Explosion::Blasts().RemoveOwner(this);
   if (DuelLink::Current() == this) DuelLink::SetCurrent(nullptr);
+  if (g_current == this) g_current = nullptr;
+}
+
+void OnlineDuel::Host(const std::string& level, const std::string& tankName) {
+  options_.host = true;
+  options_.level = level;
+  options_.tankName = tankName;
+  Begin();
+}
+
+void OnlineDuel::Join(const std::string& code, const std::string& tankName) {
+  options_.host = false;
+  options_.code = code;
+  options_.tankName = tankName;
+  Begin();
+}
+
+void OnlineDuel::Begin() {
+  // Everything of an earlier duel goes; the battle's link is this one from now on.
+  channel_.reset();
+  relay_.reset();
+  tanks_[0].clear();
+  tanks_[1].clear();
+  phase_ = Phase::Lobby;
+  greeted_ = failed_ = firstTurnSeen_ = puppets_ = forfeit_ = peerAway_ = cutDone_ = false;
+  failure_.clear();
+  ended_.clear();
+  level_ = -1;
+  decider_ = 1;
+  lastState_ = localTurns_ = holes_ = checkpoints_ = differences_ = resumes_ = weaponIndex_ = 0;
+  nextStateAt_ = {};
+  playTime_ = latestTime_ = cutAt_ = -1;
+  snapshots_.clear();
+  pending_.clear();
+  ghosts_.clear();
+  rocketIds_.clear();
+  nextRocketId_ = 1;
+  holeDigest_ = kDigestStart;
+  longestAway_ = 0;
+  localSide_ = options_.host ? 1 : 2;
+  relay_ = std::make_unique<RelayClient>(options_.relay);
+  channel_ = std::make_unique<DuelChannel>(*relay_);
+  MatchModes::Set(MatchMode::Online);
+  DuelLink::SetCurrent(this);
+  tanks_[localSide_ - 1] = options_.tankName;
+  if (options_.host) relay_->Create();
+  else relay_->Join(options_.code);
 }
 
 void OnlineDuel::Fail(const std::string& why) {
   if (failed_) return;
+  // The reason is shown to the player as it is: it starts with a capital.
+  std::string line = why;
+  if (!line.empty()) line[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(line[0])));
   failed_ = true;
-  failure_ = why;
+  failure_ = line;
   Log::Error("online: {}", why);
 }
 
@@ -98,10 +150,10 @@ void OnlineDuel::AttachRemote(SceneObject& tank, int side) {
 }
 
 std::string OnlineDuel::Notice() const {
-  if (phase_ != Phase::Battle) return {};
+  if (phase_ != Phase::Battle || !relay_) return {};
   const auto left = [this](double away) { return static_cast<int>(std::ceil(std::max(0.0, options_.graceSeconds - away))); };
-  if (relay_.status() == RelayClient::Status::Resuming)
-    return fmt::format("Connection lost: reconnecting ({} s)", left(relay_.secondsAway()));
+  if (relay_->status() == RelayClient::Status::Resuming)
+    return fmt::format("Connection lost: reconnecting ({} s)", left(relay_->secondsAway()));
   if (peerAway_)
     return fmt::format("Waiting for your opponent ({} s)",
                        left(std::chrono::duration<double>(SteadyClock::now() - peerAwaySince_).count()));
@@ -131,12 +183,40 @@ void OnlineDuel::OnSceneLoaded(Scene& scene) {
   }
 }
 
+void OnlineDuel::Leave() {
+  if (!relay_) return;
+  Log::Info("online: leaving the duel");
+  channel_.reset();
+  relay_.reset();
+  phase_ = Phase::Over;
+  if (DuelLink::Current() == this) DuelLink::SetCurrent(nullptr);
+  MatchModes::Set(MatchMode::VersusComputer);
+}
+
+std::string OnlineDuel::LobbyStatus() const {
+  if (!relay_) return {};
+  if (failed_) return failure_;
+  if (phase_ != Phase::Lobby) return "Starting the match...";
+  switch (relay_->status()) {
+    case RelayClient::Status::Idle:
+    case RelayClient::Status::Connecting: return "Connecting to the relay...";
+    case RelayClient::Status::Seated:
+      return options_.host ? (relay_->peerPresent() ? "Your friend is here: starting..." : "Waiting for your opponent")
+                           : "Joined: waiting for the host";
+    case RelayClient::Status::Resuming: return "Connection lost: reconnecting...";
+    case RelayClient::Status::Failed: return "No connection to the relay";
+  }
+  return {};
+}
+
 void OnlineDuel::OnFrameEnd() {
+  if (!relay_) return;
   Pace();
   HandleRelay();
-  if (relay_.status() == RelayClient::Status::Seated && SteadyClock::now() - lastPing_ > kPingEvery) {
+  if (!relay_) return;
+  if (relay_->status() == RelayClient::Status::Seated && SteadyClock::now() - lastPing_ > kPingEvery) {
     lastPing_ = SteadyClock::now();
-    channel_.SendState({{"t", "ping"}});
+    channel_->SendState({{"t", "ping"}});
   }
   if (phase_ != Phase::Battle) return;
   Ref<GameManager> gm = GameManager::instance;
@@ -144,7 +224,7 @@ void OnlineDuel::OnFrameEnd() {
 }
 
 void OnlineDuel::HandleRelay() {
-  for (auto& e : relay_.Poll()) {
+  for (auto& e : relay_->Poll()) {
     switch (e.kind) {
       case RelayClient::Event::Seated:
         if (options_.host) {
@@ -158,8 +238,8 @@ void OnlineDuel::HandleRelay() {
       case RelayClient::Event::PeerHere:
         if (peerAway_) Log::Info("online: the other player is back");
         peerAway_ = false;
-        if (channel_.sent() == 0) channel_.SendEvent({{"t", "hello"}, {"v", kProtocolVersion}, {"tank", options_.tankName}});
-        channel_.RequestResend();
+        if (channel_->sent() == 0) channel_->SendEvent({{"t", "hello"}, {"v", kProtocolVersion}, {"tank", options_.tankName}});
+        channel_->RequestResend();
         break;
       case RelayClient::Event::PeerAway:
         if (!peerAway_) peerAwaySince_ = SteadyClock::now();
@@ -167,7 +247,7 @@ void OnlineDuel::HandleRelay() {
         Log::Warning("online: the other player's connection went");
         break;
       case RelayClient::Event::Message:
-        for (auto& m : channel_.Receive(e.data)) HandleMessage(std::move(m));
+        for (auto& m : channel_->Receive(e.data)) HandleMessage(std::move(m));
         break;
       case RelayClient::Event::Error:
         Fail(e.data);
@@ -227,7 +307,7 @@ void OnlineDuel::LobbyMessage(const json& m) {
   if (type == "hello") {
     const int theirs = m.value("v", 0);
     if (theirs != kProtocolVersion) {
-      channel_.SendEvent({{"t", "bye"}, {"reason", "version"}, {"v", kProtocolVersion}});
+      channel_->SendEvent({{"t", "bye"}, {"reason", "version"}, {"v", kProtocolVersion}});
       Fail(fmt::format("your friend's game speaks online version {}, this one {}: both need the same version of "
                        "Cratered", theirs, kProtocolVersion));
       return;
@@ -241,7 +321,7 @@ void OnlineDuel::LobbyMessage(const json& m) {
       Fail("\"" + options_.level + "\" is not a battle level");
       return;
     }
-    channel_.SendEvent({{"t", "start"}, {"level", level}, {"tanks", {tanks_[0], tanks_[1]}}});
+    channel_->SendEvent({{"t", "start"}, {"level", level}, {"tanks", {tanks_[0], tanks_[1]}}});
     StartMatch(level);
     return;
   }
@@ -288,7 +368,7 @@ void OnlineDuel::BattleFrame(GameManager& gm) {
     // This side fired (or passed).
     const TankWeapons* weapons = gm.TankOf(localSide_) ? gm.TankOf(localSide_)->Get<TankWeapons>() : nullptr;
     weaponIndex_ = WeaponIndexOf(gm, weapons ? weapons->weapon.get() : nullptr);
-    channel_.SendEvent({{"t", "shot"}, {"tm", Time::gameSeconds()}, {"w", weaponIndex_}});
+    channel_->SendEvent({{"t", "shot"}, {"tm", Time::gameSeconds()}, {"w", weaponIndex_}});
   }
 
   if (decider_ == localSide_) Decide(gm);
@@ -296,7 +376,7 @@ void OnlineDuel::BattleFrame(GameManager& gm) {
 
   if (!cutDone_ && cutAt_ >= 0 && Time::gameSeconds() >= cutAt_) {
     cutDone_ = true;
-    relay_.Cut(options_.cutSeconds);
+    relay_->Cut(options_.cutSeconds);
   }
   if (peerAway_ && !gm.gameOver) {
     const double away = std::chrono::duration<double>(SteadyClock::now() - peerAwaySince_).count();
@@ -304,7 +384,7 @@ void OnlineDuel::BattleFrame(GameManager& gm) {
     if (away > options_.graceSeconds)
       Forfeit(gm, localSide_, "Your friend did not come back: you win by forfeit.");
   }
-  longestAway_ = std::max(longestAway_, relay_.secondsAway());
+  longestAway_ = std::max(longestAway_, relay_->secondsAway());
 }
 
 void OnlineDuel::Forfeit(GameManager& gm, int winner, const std::string& how) {
@@ -349,7 +429,7 @@ void OnlineDuel::Decide(GameManager& gm) {
     rockets.push_back({id, Milli(p.x), Milli(p.y), Milli(r->transform().rotation().ZDegrees())});
   }
   rocketIds_ = std::move(seen);
-  channel_.SendState({{"t", "st"}, {"tm", now}, {"k", tanks}, {"r", rockets}});
+  channel_->SendState({{"t", "st"}, {"tm", now}, {"k", tanks}, {"r", rockets}});
 }
 
 void OnlineDuel::Watch(GameManager& gm) {
@@ -516,7 +596,7 @@ void OnlineDuel::SendCheckpoint(GameManager& gm, int nextSide) {
   cp["turn"] = ++checkpoints_;
   cp["next"] = nextSide;
   Log::Info("online: turn {} ends; side {} plays next", checkpoints_, nextSide);
-  channel_.SendEvent(std::move(cp));
+  channel_->SendEvent(std::move(cp));
 }
 
 void OnlineDuel::ApplyCheckpoint(GameManager& gm, const json& m) {
@@ -594,7 +674,7 @@ void OnlineDuel::OnBlast(const Explosion& explosion, const std::vector<Vec2>& ho
     hp.push_back(health ? health->health : 0);
   }
   const Vec3 at = explosion.transform().position();
-  channel_.SendEvent({{"t", "boom"}, {"tm", Time::gameSeconds()}, {"x", Milli(at.x)}, {"y", Milli(at.y)},
+  channel_->SendEvent({{"t", "boom"}, {"tm", Time::gameSeconds()}, {"x", Milli(at.x)}, {"y", Milli(at.y)},
                       {"w", weaponIndex_}, {"hole", outline}, {"hp", hp}});
   AddHole(sent);
 }
@@ -611,13 +691,15 @@ void OnlineDuel::AddHole(const std::vector<Vec2>& hole) {
 }
 
 bool OnlineDuel::Settled() const {
+  if (!relay_) return true;
   // Everything this device decided has reached the other one (or it is gone).
-  return channel_.unacknowledged() == 0 || peerAway_ || relay_.status() != RelayClient::Status::Seated;
+  return channel_->unacknowledged() == 0 || peerAway_ || relay_->status() != RelayClient::Status::Seated;
 }
 
 void OnlineDuel::WriteReport() const {
+  if (!relay_) return;
   RunReport::Set("online", {{"side", localSide_},
-                            {"room", relay_.room()},
+                            {"room", relay_->room()},
                             {"tanks", {tanks_[0], tanks_[1]}},
                             {"holes", holes_},
                             {"holeDigest", fmt::format("{:016x}", holeDigest_)},
@@ -628,7 +710,7 @@ void OnlineDuel::WriteReport() const {
                             {"forfeit", forfeit_},
                             {"ended", ended_},
                             {"failure", failure_},
-                            {"malformedMessages", channel_.malformed()},
-                            {"eventsSent", channel_.sent()},
-                            {"eventsReceived", channel_.received()}});
+                            {"malformedMessages", channel_->malformed()},
+                            {"eventsSent", channel_->sent()},
+                            {"eventsReceived", channel_->received()}});
 }

@@ -45,6 +45,7 @@ class OnlineDuel : public engine::EngineModule, public DuelLink {
     bool headless = false;     // frames are paced to at most kHeadlessSpeed x real time
     int cutAtTurn = 0;         // tests: this device's n-th turn (1-based) loses its connection...
     double cutSeconds = 4;     // ... for this long
+    bool start = false;        // start the duel at once (the command line); else the menu does
   };
   static constexpr double kHeadlessSpeed = 8;
   static constexpr float kStateInterval = 0.05f;  // 20 states a second
@@ -53,6 +54,21 @@ class OnlineDuel : public engine::EngineModule, public DuelLink {
 
   explicit OnlineDuel(Options options);
   ~OnlineDuel() override;
+  // The program's online module (there is one), or null.
+  static OnlineDuel* Current();
+
+  // From the menu: host a duel on `level` (a build index or scene name), or join room `code`.
+  void Host(const std::string& level, const std::string& tankName);
+  void Join(const std::string& code, const std::string& tankName);
+  // Gives the duel up (the menu's back button): the relay connection closes.
+  void Leave();
+  // Whether a duel was started (and not left).
+  bool Active() const { return relay_ != nullptr; }
+  // What the lobby is doing, for the menu: the room's state or why it failed; empty: idle.
+  std::string LobbyStatus() const;
+  // The room code, once seated.
+  std::string RoomCode() const { return relay_ ? relay_->room() : std::string(); }
+  bool IsHost() const { return options_.host; }
 
   // DuelLink
   int LocalSide() const override { return localSide_; }
@@ -106,10 +122,12 @@ class OnlineDuel : public engine::EngineModule, public DuelLink {
   void OnBlast(const class Explosion& explosion, const std::vector<engine::Vec2>& hole);
   void AddHole(const std::vector<engine::Vec2>& hole);
   void Pace();
+  void Begin();
+  static constexpr uint64_t kDigestStart = 1469598103934665603ull;
 
   Options options_;
-  RelayClient relay_;
-  DuelChannel channel_;
+  std::unique_ptr<RelayClient> relay_;
+  std::unique_ptr<DuelChannel> channel_;
   int localSide_ = 1;
   std::string tanks_[2];
   enum class Phase { Lobby, Loading, Battle, Over };
@@ -134,7 +152,7 @@ class OnlineDuel : public engine::EngineModule, public DuelLink {
   std::vector<std::pair<const class Rocket*, int>> rocketIds_;            // rockets of this device
   int nextRocketId_ = 1;
   int weaponIndex_ = 0;       // of the last shot
-  uint64_t holeDigest_ = 1469598103934665603ull;
+  uint64_t holeDigest_ = kDigestStart;
   int holes_ = 0;
   int checkpoints_ = 0;
   int differences_ = 0;
@@ -148,5 +166,4 @@ class OnlineDuel : public engine::EngineModule, public DuelLink {
   std::chrono::steady_clock::time_point lastFrame_{};
   bool cutDone_ = false;
   float cutAt_ = -1;
-  uint64_t blastHandler_ = 0;
 };
