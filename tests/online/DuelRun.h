@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -58,14 +57,18 @@ class Child {
     s << in.rdbuf();
     return s.str();
   }
-  // The first match of `pattern`'s group 1 in the output, waiting up to `seconds`.
-  std::string WaitFor(const std::string& pattern, double seconds) const {
-    const std::regex re(pattern);
+  // The word that follows the first `marker` in the output (up to a blank, a slash or the
+  // line's end), waiting up to `seconds` for it; empty when it does not come.
+  std::string WaitFor(const std::string& marker, double seconds) const {
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < until) {
-      std::smatch m;
       const std::string out = Output();
-      if (std::regex_search(out, m, re)) return m.size() > 1 ? m[1].str() : m[0].str();
+      const size_t at = out.find(marker);
+      if (at != std::string::npos) {
+        const size_t begin = at + marker.size();
+        const size_t end = out.find_first_of(" /\n", begin);
+        if (end != std::string::npos && end > begin) return out.substr(begin, end - begin);
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return {};

@@ -27,7 +27,7 @@ Relay StartRelay(const std::filesystem::path& dir, const std::string& name, std:
   args.insert(args.begin(), {"--port", "0"});
   Relay r;
   r.process = std::make_unique<Child>(kRelay, args, dir / (name + ".log"));
-  const std::string port = r.process->WaitFor("listening on ws://127\\.0\\.0\\.1:(\\d+)", 10);
+  const std::string port = r.process->WaitFor("listening on ws://127.0.0.1:", 10);
   if (!port.empty()) r.url = "ws://127.0.0.1:" + port + "/";
   return r;
 }
@@ -57,7 +57,7 @@ Result Play(const std::filesystem::path& dir, const std::string& relayUrl, const
   hostArgs.insert(hostArgs.end(), {"--online-host", "--scene", "Desert"});
   hostArgs.insert(hostArgs.end(), d.hostExtra.begin(), d.hostExtra.end());
   Child host(kGame, hostArgs, dir / "host.log");
-  const std::string code = host.WaitFor("online: room ([A-Z0-9]{6})", 20);
+  const std::string code = host.WaitFor("online: room ", 20);
   if (code.empty()) {
     result.hostLog = host.Output();
     return result;
@@ -67,7 +67,7 @@ Result Play(const std::filesystem::path& dir, const std::string& relayUrl, const
   guestArgs.insert(guestArgs.end(), d.guestExtra.begin(), d.guestExtra.end());
   Child guest(kGame, guestArgs, dir / "guest.log");
   if (d.killGuestAfter > 0) {
-    guest.WaitFor("online: the match starts", 20);
+    guest.WaitFor("online: the match starts ", 20);
     std::this_thread::sleep_for(std::chrono::duration<double>(d.killGuestAfter));
     guest.Kill();
   } else {
@@ -180,7 +180,7 @@ TEST(OnlineDuel, TwoRelaysSharingOneRedisSeatTheClientsOfOneRoom) {
   const std::string port = std::to_string(FreePort());
   Child redis("/usr/bin/env", {"redis-server", "--port", port, "--bind", "127.0.0.1", "--save", "", "--appendonly", "no"},
               dir / "redis.log");
-  ASSERT_FALSE(redis.WaitFor("(Ready to accept connections)", 10).empty()) << redis.Output();
+  ASSERT_FALSE(redis.WaitFor("Ready to accept ", 10).empty()) << redis.Output();
   Relay a = StartRelay(dir, "relay-a", {"--redis", "127.0.0.1:" + port});
   Relay b = StartRelay(dir, "relay-b", {"--redis", "127.0.0.1:" + port});
   ASSERT_FALSE(a.url.empty()) << a.process->Output();
