@@ -7,7 +7,7 @@ add_library(cratered_relay_core STATIC
   ${CMAKE_SOURCE_DIR}/src/relay/RedisDirectory.cpp
   ${CMAKE_SOURCE_DIR}/src/relay/Session.cpp
   ${CMAKE_SOURCE_DIR}/src/relay/RelayServer.cpp)
-target_include_directories(cratered_relay_core PUBLIC ${CMAKE_SOURCE_DIR}/src)
+cratered_include_root(cratered_relay_core relay)
 target_compile_options(cratered_relay_core PRIVATE ${CRATERED_WARNINGS})
 target_link_libraries(cratered_relay_core PUBLIC Boost::headers PkgConfig::HIREDIS nlohmann_json::nlohmann_json Threads::Threads)
 add_executable(cratered-relay ${CMAKE_SOURCE_DIR}/src/relay/main.cpp)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/AutoplayBot.h"
+#include "app/GameTypes.h"
 #include "app/LayoutAudit.h"
 #include "app/MatchRecorder.h"
 #include "app/ShowcaseTour.h"
@@ -65,6 +66,7 @@ void GameSession::OpenStore(const EngineOptions& eo) {
 GameSession::~GameSession() = default;
 
 std::optional<int> GameSession::Start() {
+  RegisterGameTypes(TypeRegistry::Global());
   // The game's layers, tags, sorting layers, names and scene list.
   const ProjectSettings project = InstallProject();
   EngineOptions eo = EngineOptionsFrom(options_);

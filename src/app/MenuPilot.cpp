@@ -26,15 +26,15 @@
 using namespace engine;
 
 namespace {
-constexpr int kFinger = 0;
+constexpr int kMenuFinger = 0;
 constexpr int kFramesPerSecond = 60;
 
-Scene& CurrentScene() { return Engine::Current().scene(); }
+Scene& MenuScene() { return Engine::Current().scene(); }
 
 // The first interactable button on screen whose click list calls `method` (with `argument`
 // when one is given).
 Button* ButtonCalling(const std::string& method, const MethodArg* argument = nullptr) {
-  for (Button* b : CurrentScene().FindAll<Button>()) {
+  for (Button* b : MenuScene().FindAll<Button>()) {
     if (!b->IsInteractable()) continue;
     for (const CallBinding& c : b->onClick)
       if (c.method == method && (!argument || c.argument.value == *argument)) return b;
@@ -45,7 +45,7 @@ Button* ButtonCalling(const std::string& method, const MethodArg* argument = nul
 // The gift popup's back button (it hides the popup; the menu's own back buttons go to the
 // menu options instead).
 Button* GiftPopupBack() {
-  for (Button* b : CurrentScene().FindAll<Button>())
+  for (Button* b : MenuScene().FindAll<Button>())
     if (b->IsInteractable() && b->object().name == "Back Button" && !b->onClick.empty() && b->onClick[0].method == "SetActive")
       return b;
   return nullptr;
@@ -58,7 +58,7 @@ bool MenuPilot::Click(Button* button, float thenWait) {
   if (!button) return false;
   const RectPlacement* r = button->Get<RectPlacement>();
   if (!r) return false;
-  InputInjector::Press(kFinger, r->screenRect().center());
+  InputInjector::Press(kMenuFinger, r->screenRect().center());
   releaseIn_ = 2;
   waitUntil_ = float(Engine::Current().framesRun()) + thenWait * kFramesPerSecond;
   return true;
@@ -78,9 +78,9 @@ void MenuPilot::WatchBattle() {
 
 void MenuPilot::OnFrame() {
   if (finished_ || !Engine::Exists()) return;
-  if (releaseIn_ >= 0 && releaseIn_-- == 0) InputInjector::Release(kFinger);
+  if (releaseIn_ >= 0 && releaseIn_-- == 0) InputInjector::Release(kMenuFinger);
   if (releaseIn_ >= 0 || float(Engine::Current().framesRun()) < waitUntil_) return;
-  int scene = CurrentScene().buildIndex();
+  int scene = MenuScene().buildIndex();
   if (scene != sceneSeen_) {
     // A person looks at a new screen for a moment before pressing anything.
     sceneSeen_ = scene;
@@ -133,7 +133,7 @@ bool MenuPilot::PlanPurchase() {
   const int coins = StoredProgress::Coins();
   // The cheapest tank not yet owned that the balance covers.
   UITankHolder* tank = nullptr;
-  for (UITankHolder* h : CurrentScene().FindAll<UITankHolder>(true))
+  for (UITankHolder* h : MenuScene().FindAll<UITankHolder>(true))
     if (h->info.get() && !h->isPreUnlocked && !h->IsOwned() && h->info->cost <= coins && (!tank || h->info->cost < tank->info->cost)) tank = h;
   if (tank) {
     Ref<UITankHolder> chosen(tank);
@@ -150,7 +150,7 @@ bool MenuPilot::PlanPurchase() {
   // Else the cheapest next star of a weapon on the upgrade screen.
   UIWeaponHolder* entry = nullptr;
   int best = std::numeric_limits<int>::max();
-  for (UIWeaponHolder* h : CurrentScene().FindAll<UIWeaponHolder>(true)) {
+  for (UIWeaponHolder* h : MenuScene().FindAll<UIWeaponHolder>(true)) {
     if (!h->weapon.get()) continue;
     int stars = StoredProgress::Stars(h->weapon->name);
     int price = h->weapon->baseCost * (stars + 1);

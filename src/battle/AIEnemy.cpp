@@ -16,11 +16,6 @@
 using namespace engine;
 
 namespace {
-const bool kAiStateNames = [] {
-  EnumNames::Register(typeid(AIEnemy::State), {"Idle", "Move", "Shoot"});
-  return true;
-}();
-
 // Turns `t` about z so that its x axis points along `dir`.
 void PointXAxis(Transform& t, Vec2 dir) {
   if (dir.SqrLength() <= 0) return;
@@ -29,6 +24,7 @@ void PointXAxis(Transform& t, Vec2 dir) {
 }  // namespace
 
 ENGINE_REGISTER(AIEnemy) {
+  EnumNames::Register(typeid(AIEnemy::State), {"Idle", "Move", "Shoot"});
   r.Field("state", &AIEnemy::state);
   r.Field("tankBody", &AIEnemy::tankBody);
   r.Field("aim", &AIEnemy::aim);

@@ -28,14 +28,8 @@ using namespace engine;
 
 Ref<GameManager> GameManager::instance;
 
-namespace {
-const bool kMatchStateNames = [] {
-  EnumNames::Register(typeid(GameManager::State), {"Waiting", "Player", "Enemy"});
-  return true;
-}();
-}  // namespace
-
 ENGINE_REGISTER(GameManager) {
+  EnumNames::Register(typeid(GameManager::State), {"Waiting", "Player", "Enemy"});
   r.Field("reward", &GameManager::reward);
   r.Field("gift", &GameManager::gift);
   r.Field("levelInfo", &GameManager::levelInfo);

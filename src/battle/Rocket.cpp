@@ -17,11 +17,6 @@
 using namespace engine;
 
 namespace {
-const bool kRocketTypeNames = [] {
-  EnumNames::Register(typeid(Rocket::RocketType), {"Simple", "SelfAiming", "Spreading", "ActionInitiator"});
-  return true;
-}();
-
 // Turns `t` about z so that its local axis `axisDegrees` (0: x, 90: y) points along `dir`.
 void PointAxis(Transform& t, Vec2 dir, float axisDegrees) {
   if (dir.SqrLength() <= 1e-12f) return;
@@ -30,6 +25,7 @@ void PointAxis(Transform& t, Vec2 dir, float axisDegrees) {
 }  // namespace
 
 ENGINE_REGISTER(Rocket) {
+  EnumNames::Register(typeid(Rocket::RocketType), {"Simple", "SelfAiming", "Spreading", "ActionInitiator"});
   r.Field("rocketType", &Rocket::rocketType);
   r.Field("explosion", &Rocket::explosion);
   r.Field("damage", &Rocket::damage);

@@ -1,5 +1,7 @@
 #include "progression/UILevelHolder.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/store/Store.h"
 #include "progression/LevelLoader.h"
@@ -16,6 +18,9 @@ ENGINE_REGISTER(UILevelHolder) {
   r.Field("lockObject", &UILevelHolder::lockObject);
   r.Field("playButton", &UILevelHolder::playButton);
   r.Field("levelNameText", &UILevelHolder::levelNameText);
+  r.Field("lockText", &UILevelHolder::lockText);
+  r.Field("leftArrow", &UILevelHolder::leftArrow);
+  r.Field("rightArrow", &UILevelHolder::rightArrow);
   r.Field("currentIndex", &UILevelHolder::currentIndex);
   r.Method("LevelCheck", &UILevelHolder::LevelCheck);
   r.Method("GoLeft", &UILevelHolder::GoLeft);
@@ -51,6 +56,15 @@ void UILevelHolder::ShowInfo(Ref<LevelInfo> info) {
   if (progressBar)
     progressBar->SetFillAmount(info->levelsToUnlockNext > 0 ? float(wins) / float(info->levelsToUnlockNext) : 1.0f);
   if (progressText) progressText->SetText(std::to_string(wins) + "/" + std::to_string(info->levelsToUnlockNext));
+  // The arrows show only where there is a level to step to.
+  const auto at = std::find_if(levelInfoList.begin(), levelInfoList.end(),
+                               [&](const Ref<LevelInfo>& l) { return l.get() == info.get(); });
+  if (at != levelInfoList.end()) {
+    const auto index = at - levelInfoList.begin();
+    if (leftArrow) leftArrow->SetActive(index > 0);
+    if (rightArrow) rightArrow->SetActive(index + 1 < static_cast<std::ptrdiff_t>(levelInfoList.size()));
+  }
+  if (lockText) lockText->SetText(UnlockLine(*info));
   if (info->isUnlocked()) {
     Store::Current().SetString(SavedProgress::kLastLevel, info->name);
     if (LevelLoader::instance) LevelLoader::instance->selectedLevelID = info->sceneID;
@@ -61,6 +75,15 @@ void UILevelHolder::ShowInfo(Ref<LevelInfo> info) {
     if (lockObject) lockObject->SetActive(true);
     if (playButton) playButton->SetActive(false);
   }
+}
+
+std::string UILevelHolder::UnlockLine(const LevelInfo& info) {
+  const LevelInfo* before = info.levelThatUnlcoksMe.get();
+  if (!before) return {};
+  const int needed = before->levelsToUnlockNext;
+  const int wins = std::min(StoredProgress::Wins(before->levelName), needed);
+  return "Win " + before->levelName + " " + (needed == 1 ? std::string("once") : std::to_string(needed) + " times") +
+         " to unlock (" + std::to_string(wins) + "/" + std::to_string(needed) + ")";
 }
 
 void UILevelHolder::GoLeft() {

@@ -1,10 +1,9 @@
 // Runs the real program: seeded autoplay matches on the Desert level, headless (against
 // the computer, and a two-player duel in which the bot plays both sides), and checks their
 // reports (the outcome, the craters cut and where the tanks ended); its command line; and
-// every scene of the build list. Programs link their libraries' files through the
-// generated link lists, so the program itself is run to show that every type its data names
-// is registered there (and the test program's registry is checked against the whole data
-// folder).
+// every scene of the build list. Each library lists its types in its RegisterTypes, so the
+// program itself is run to show that every type its data names is registered there (and the
+// test program's registry is checked against the whole data folder).
 #include <gtest/gtest.h>
 
 #include "ProgramRunner.h"

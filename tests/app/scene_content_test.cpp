@@ -23,6 +23,8 @@
 #include "progression/UIWeapons.h"
 #include "engine/ads/AdModule.h"
 #include "engine/audio/AudioModule.h"
+#include "engine/audio/AudioSource.h"
+#include "progression/UISettings.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -332,6 +334,40 @@ INSTANTIATE_TEST_SUITE_P(Levels, BattleHudPause,
                          [](const ::testing::TestParamInfo<BattleHudPause::ParamType>& info) {
                            return std::string(std::get<0>(info.param)) + MatchModes::Name(std::get<1>(info.param));
                          });
+
+// Every menu and battle scene plays its music loop through the mixer's music group, which
+// the music switch mutes (and only it: the sound switch leaves the music alone).
+TEST(SceneMusic, MenusAndBattlesPlayTheirLoopThroughTheMusicGroupTheSwitchMutes) {
+  GameRun run;
+  for (const char* scene : {"MainMenu", "Victory", "Desert", "Hills", "Snow"}) {
+    ASSERT_TRUE(run.engine().LoadScene(scene));
+    run.Frames(10);
+    SceneObject* music = run.scene().Find("Music");
+    ASSERT_NE(music, nullptr) << scene;
+    const AudioSource* source = music->Get<AudioSource>();
+    ASSERT_NE(source, nullptr) << scene;
+    EXPECT_TRUE(source->isPlaying()) << scene;
+    EXPECT_TRUE(source->loop) << scene;
+    EXPECT_EQ(source->mixerGroup, "Music") << scene;
+    ASSERT_TRUE(source->clip) << scene;
+    EXPECT_GT(source->clip->length(), 5.0f) << scene;
+  }
+  ASSERT_TRUE(run.engine().LoadScene("MainMenu"));
+  run.Frames(10);
+  AudioModule* audio = AudioModule::Current();
+  ASSERT_NE(audio, nullptr);
+  const auto group = audio->FindGroup("Music");
+  ASSERT_TRUE(group);
+  UISettings* musicSwitch = nullptr;
+  for (UISettings* s : run.scene().FindAll<UISettings>())
+    if (s->settingName == "Music") musicSwitch = s;
+  ASSERT_NE(musicSwitch, nullptr);
+  EXPECT_NEAR(audio->device().Mixer().EffectiveGain(*group), 1.0f, 1e-4f);
+  musicSwitch->SetSettings();
+  EXPECT_LT(audio->device().Mixer().EffectiveGain(*group), 1e-3f) << "the music switch mutes the music";
+  musicSwitch->SetSettings();
+  EXPECT_NEAR(audio->device().Mixer().EffectiveGain(*group), 1.0f, 1e-4f);
+}
 
 // In a two-player match the fuel gauge belongs to the side whose turn it is: under player 1's
 // panel in player 1's turn, under player 2's (left of the pause button) in player 2's.

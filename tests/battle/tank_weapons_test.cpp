@@ -4,6 +4,7 @@
 #include "TankTestSupport.h"
 #include "battle/CameraController.h"
 #include "battle/Explosion.h"
+#include "battle/Health.h"
 #include "battle/Rocket.h"
 #include "battle/TankAim.h"
 #include "battle/TankParts.h"

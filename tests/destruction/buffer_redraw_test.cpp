@@ -24,7 +24,7 @@ bool Inside(Vec2 p, Rect r) { return p.x > r.x && p.x < r.x + r.width && p.y > r
 
 }  // namespace
 
-TEST_F(DestructionTest, AHoleLandsWhereRequestedOnMovedTurnedAndScaledObjects) {
+TEST_F(DestructionTest, HolesAndStampsLandWhereRequestedOnMovedTurnedAndScaledObjects) {
   struct Case {
     const char* name;
     Vec3 position;
@@ -35,8 +35,11 @@ TEST_F(DestructionTest, AHoleLandsWhereRequestedOnMovedTurnedAndScaledObjects) {
                         {"turned 90", {0, 0, 0}, 90, {1, 1, 1}},
                         {"scaled 2 x 1", {0, 0, 0}, 0, {2, 1, 1}},
                         {"all three", {-4, 2, 0}, 90, {2, 1, 1}}};
-  // On texel edges, so that every texel centre is clearly in or out.
+  // On texel edges, so that every texel centre is clearly in or out; a stamp beside the hole.
   const Rect hole{-0.2f, 0.1f, 0.5f, 0.6f};
+  const Rect stamp{-0.4f, -0.4f, 0.2f, 0.4f};
+  const Rgba8 red{255, 0, 0, 255};
+  auto redTexture = Ref<Texture>(std::make_shared<Texture>(2, 2, red));
   for (const Case& c : cases) {
     SetUp();
     SceneObject* o = MakeDestructible("Target", SolidSprite(kSide, kSide));
@@ -46,12 +49,17 @@ TEST_F(DestructionTest, AHoleLandsWhereRequestedOnMovedTurnedAndScaledObjects) {
     Frame();
     auto* f = o->Get<Fracta>();
     f->DestroyByPolygon(LocalRectToWorld(*o, hole));
+    // Requested in world units, unturned: in the object's frame it is the local rectangle.
+    const Vec3 centre = o->transform().PointToWorld({stamp.x + stamp.width / 2, stamp.y + stamp.height / 2, 0});
+    f->AddModifier(redTexture, centre.xy(), {stamp.width / 2 * c.scale.x, stamp.height / 2 * c.scale.y}, 0);
     Frame();
     ASSERT_EQ(f->eraseMeshes.size(), 1u) << c.name;
     for (int j = 0; j < kSide; ++j)
-      for (int i = 0; i < kSide; ++i)
-        EXPECT_EQ(Shown(*f, i, j), Inside(TexelCentre(i, j), hole) ? kClear : kOpaque)
+      for (int i = 0; i < kSide; ++i) {
+        const Vec2 t = TexelCentre(i, j);
+        EXPECT_EQ(Shown(*f, i, j), Inside(t, hole) ? kClear : Inside(t, stamp) ? red : kOpaque)
             << c.name << " texel " << i << ", " << j;
+      }
   }
 }
 
@@ -147,6 +155,21 @@ TEST_F(DestructionTest, AnIdleBufferGoesAndTheNextOneTakesTheNextNumber) {
   ASSERT_EQ(FractaBuffer::GetList().size(), 1u);
   EXPECT_EQ(FractaBuffer::GetList()[0]->object().name, "Buffer (2)");
   EXPECT_EQ(FractaBuffer::GetList()[0]->transform().position(), Vec3(200, 0, -1000));
+}
+
+TEST_F(DestructionTest, ASuppliedStartingMaterialIsKeptOnlyWhenTheSpriteIsReplaced) {
+  for (bool replace : {false, true}) {
+    SceneObject* o = MakeDestructible("Target", SolidSprite(kSide, kSide));
+    auto* f = o->Get<Fracta>();
+    auto red = Ref<Texture>(std::make_shared<Texture>(kSide, kSide, Rgba8{255, 0, 0, 255}));
+    f->originalSpriteMaterial = Ref<Material>(Material::Create(Material::DefaultSprite()->shader, red));
+    f->replaceSprite = replace;
+    Frame();
+    const Rgba8 expected = replace ? Rgba8{255, 0, 0, 255} : kOpaque;
+    EXPECT_EQ(Shown(*f, 5, 5), expected) << "replaceSprite " << replace;
+    Destroy(o);
+    Frame();
+  }
 }
 
 TEST_F(DestructionTest, BuffersIdleAsLongAsTheManagerSaysAndSeeOnlyTheirOwnSlab) {

@@ -193,6 +193,8 @@ TEST_F(SplitTest, PiecesTakeTheSourcesGravityScaleAndOptionallyACentreOfMassAtTh
     Fracta* f = Bar(name);
     f->centerOfMass = c.mode;
     f->object().Add<Body2D>()->SetGravityFactor(0.25f);
+    f->object().Add<BoxCollider>()->size = {0.2f, 0.2f};  // shapes of the source are not copied
+    f->object().Get<BoxCollider>()->offset = {0.5f, 0};
     Frame();
     f->DestroyByPolygon(WorldRect({-0.1f, -1, 0.2f, 2}));
     Frame();
@@ -202,6 +204,8 @@ TEST_F(SplitTest, PiecesTakeTheSourcesGravityScaleAndOptionallyACentreOfMassAtTh
       const auto* b = p->object().Get<Body2D>();
       ASSERT_NE(b, nullptr);
       EXPECT_EQ(b->gravityFactor(), 0.25f) << p->object().name;
+      EXPECT_EQ(p->object().Get<BoxCollider>(), nullptr) << p->object().name;
+      EXPECT_EQ(p->object().GetAll<PolygonCollider>().size(), 1u) << p->object().name;
       EXPECT_EQ(p->centerOfMass, c.mode);
       // A half bar's own centre of mass lies half a unit beside its origin.
       EXPECT_EQ(std::abs(b->centerOfMass().x) < 1e-4f, c.atOrigin) << p->object().name << " " << b->centerOfMass().x;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 #include "destruction/Fracta.h"
 #include "destruction/FractaController.h"
@@ -214,6 +215,33 @@ TEST_F(FractaControllerTest, PolygonToolsAndStampsSendTheirShapes) {
   size_t before = target->eraseEvents.size();
   Drag({-1.8f, -1}, {1.8f, -1}, 6);  // 0.6 a frame: a cut every second frame
   EXPECT_EQ(target->eraseEvents.size() - before, 3u);
+}
+
+TEST_F(FractaControllerTest, EachStampPicksTheNextTurnAndTextureAtRandom) {
+  Fracta* target = Square("Target", 0);
+  std::vector<Ref<Texture>> textures;
+  for (int i = 0; i < 3; ++i) textures.push_back(Ref<Texture>(std::make_shared<Texture>(2, 2)));
+  controller_->modifierTextures = textures;
+  controller_->randomModifierID = true;
+  controller_->destructionType = FractaController::DestructionType::Modifier;
+  std::set<int> ids;
+  std::set<float> turns;
+  std::vector<float> picked;
+  for (int i = 0; i < 30; ++i) {
+    Press({0, 0});
+    Release();
+    const float turn = controller_->modifierRotation;
+    EXPECT_GE(turn, 0);
+    EXPECT_LE(turn, 359);
+    EXPECT_EQ(turn, std::round(turn)) << "whole degrees";
+    turns.insert(turn);
+    picked.push_back(turn);
+    ids.insert(controller_->modifierID);
+  }
+  ASSERT_EQ(target->modifiers.size(), 30u);
+  EXPECT_GT(turns.size(), 20u) << "a new turn after each stamp";
+  EXPECT_EQ(ids, (std::set<int>{0, 1})) << "from the first to the last but one texture";
+  for (size_t i = 1; i < 30; ++i) EXPECT_EQ(target->modifiers[i].rotation, picked[i - 1]) << "the next stamp uses it";
 }
 
 TEST_F(FractaControllerTest, LayerSelectionDecidesWhichObjectsAGestureReaches) {

@@ -8,6 +8,7 @@
 #include "engine/render/Graphics.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/SortingLayers.h"
 #include "geometry/Polygon2D.h"
 
 using namespace engine;
@@ -18,6 +19,7 @@ class FractaVisualsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     savedCircleCount_ = Polygon2D::defaultCircleVerticesCount;
+    for (const auto& l : SortingLayers::All()) savedSortingLayers_.push_back(l.name);
     engine_ = std::make_unique<Engine>();
     holder_ = CreateObject("Controller");
     visuals_.Initialize();
@@ -25,7 +27,9 @@ class FractaVisualsTest : public ::testing::Test {
   void TearDown() override {
     Graphics::ClearQueuedMeshes();
     engine_.reset();
-    Polygon2D::defaultCircleVerticesCount = savedCircleCount_;  // kit-wide: later tests expect theirs
+    // Kit-wide and engine-wide settings: later tests expect their own.
+    Polygon2D::defaultCircleVerticesCount = savedCircleCount_;
+    SortingLayers::SetOrder(savedSortingLayers_);
   }
   static PointListPtr Points(std::initializer_list<Vec2> pts) {
     auto list = std::make_shared<PointList>();
@@ -39,6 +43,7 @@ class FractaVisualsTest : public ::testing::Test {
   SceneObject* holder_ = nullptr;
   FractaVisuals visuals_;
   int savedCircleCount_ = 0;
+  std::vector<std::string> savedSortingLayers_;
 };
 
 TEST_F(FractaVisualsTest, PreviewsOutlineEachEdgeInFrontOfTheScene) {
@@ -117,6 +122,10 @@ TEST_F(FractaVisualsTest, Mesh2DFillsTheColliderOutlineUnlessDoubled) {
   auto* m = one->Add<Mesh2D>();
   m->material = material;
   m->sortingOrder = 3;
+  // The name is applied first, then the id, which decides.
+  SortingLayers::SetOrder({"Default", "Back", "Front"});
+  m->sortingLayerName = "Back";
+  m->sortingLayerID = SortingLayers::NameToID("Front");
   SceneObject* two = CreateObject("Two");
   two->Add<BoxCollider>();
   two->Add<Mesh2D>();
@@ -126,6 +135,7 @@ TEST_F(FractaVisualsTest, Mesh2DFillsTheColliderOutlineUnlessDoubled) {
   ASSERT_TRUE(renderer);
   EXPECT_EQ(renderer->material, material);
   EXPECT_EQ(renderer->sortingOrder, 3);
+  EXPECT_EQ(renderer->sortingLayerName(), "Front");
   ASSERT_TRUE(one->Get<MeshFilter>() && one->Get<MeshFilter>()->mesh);
   EXPECT_FALSE(one->Get<MeshFilter>()->mesh->Empty());
   EXPECT_FALSE(two->Get<MeshRenderer>());

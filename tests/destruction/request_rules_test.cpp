@@ -87,6 +87,33 @@ TEST_F(DestructionTest, AStampOnATurnedObjectKeepsItsRequestedTurnInTheObjectFra
   EXPECT_TRUE(f->modifiersAdded);
 }
 
+TEST_F(DestructionTest, StampsAndColliderRequestsAreCarriedIntoTheObjectsFrame) {
+  // A 1 x 1 picture scaled (2, 1) and moved to (3, 1).
+  SceneObject* o = MakeDestructible("Target", SolidSprite(10, 10));
+  o->transform().SetPosition({3, 1, 0});
+  o->transform().SetLocalScale({2, 1, 1});
+  Frame();
+  auto* f = o->Get<Fracta>();
+  auto tex = Ref<Texture>(std::make_shared<Texture>(2, 2, Rgba8{255, 0, 0, 255}));
+  f->AddModifier(tex, {3.4f, 1.2f}, {0.4f, 0.4f}, 0);
+  ASSERT_EQ(f->modifiers.size(), 1u);
+  EXPECT_NEAR(f->modifiers[0].position.x, 0.2f, 1e-5f);
+  EXPECT_NEAR(f->modifiers[0].position.y, 0.2f, 1e-5f);
+  EXPECT_NEAR(f->modifiers[0].size.x, 0.2f, 1e-5f) << "half-extents in the object's own units";
+  EXPECT_NEAR(f->modifiers[0].size.y, 0.4f, 1e-5f);
+
+  // An explosion's hole collider away from the origin erases where it is.
+  SceneObject* blast = CreateObject("Hole");
+  blast->transform().SetPosition({3.5f, 1, 0});
+  blast->Add<BoxCollider>()->size = {0.4f, 0.4f};
+  f->DestroyByCollider(Ref<Collider>(blast->Get<BoxCollider>()));
+  ASSERT_EQ(f->eraseEvents.size(), 1u);
+  for (const auto& p : *f->eraseEvents[0].polygon->pointsList) {
+    EXPECT_NEAR(std::abs(p->x - 3.5), 0.2, 1e-4);
+    EXPECT_NEAR(std::abs(p->y - 1), 0.2, 1e-4);
+  }
+}
+
 TEST_F(DestructionTest, ARequestTheTriangulatorRefusesKeepsThePicture) {
   SceneObject* o = MakeDestructible("Target", SolidSprite(10, 10));
   Frame();

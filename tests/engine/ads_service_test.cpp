@@ -167,8 +167,15 @@ TEST_F(PanelAdsTest, ClosingARewardedVideoEarlyReportsItUnwatched) {
 
 TEST_F(PanelAdsTest, InterstitialShowsForThreeSecondsAndSurvivesASceneLoad) {
   AdService::ShowInterstitial();
-  EXPECT_TRUE(AdService::IsShowing());
-  Seconds(1);
+  EXPECT_TRUE(AdService::IsShowing()) << "the request is being served";
+  // The panel waits a moment first: the match's end stays in view.
+  ASSERT_GT(PanelAdBackend::kInterstitialWaitSeconds, 1.5f);
+  Seconds(1.5f);
+  EXPECT_EQ(module_->panel(), nullptr);
+  Closed other;
+  AdService::ShowRewardedVideo([&](bool c) { ++other.calls, other.completed = c; });
+  EXPECT_EQ(other.calls, 1) << "no second advertisement meanwhile";
+  Seconds(PanelAdBackend::kInterstitialWaitSeconds - 1.5f + 1.0f);
   ASSERT_NE(module_->panel(), nullptr);
   EXPECT_EQ(module_->panel()->name, "Advertisement");
 

@@ -71,6 +71,7 @@ constexpr const char* kTankController = R"({
 class AnimatorTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    TypeRegistry::Global().Register<AnimProbe>();  // the clips name its fields
     EngineOptions o;
     o.frameTime = 0.02f;
     engine_ = std::make_unique<Engine>(o);

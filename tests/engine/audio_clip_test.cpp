@@ -247,5 +247,27 @@ TEST(GameSounds, EngineLoopMixesWithoutASeam) {
   EXPECT_EQ(out[2 * s.size()], s[0]) << "the second pass starts on the first sample again";
 }
 
+TEST(GameSounds, TheMusicLoopsJoinWithoutASeamAndSitUnderTheEffects) {
+  const struct {
+    const char* name;
+    float seconds;
+  } loops[] = {{"menu_music", 9.6f}, {"battle_music", 16 * 60.0f / 132.0f}};
+  const float explosionPeak = LoadGameSound("explosion").Peak();
+  for (const auto& loop : loops) {
+    LogCapture log;
+    const AudioClip clip = LoadGameSound(loop.name);
+    ASSERT_EQ(log.Count(LogLevel::Error), 0) << loop.name;
+    EXPECT_NEAR(clip.Length(), loop.seconds, 0.001f) << loop.name;
+    EXPECT_GT(clip.Peak(), 0.1f) << loop.name;
+    EXPECT_LT(clip.Peak(), explosionPeak * 0.5f) << loop.name << " plays under the effects";
+    // The step from the last sample back to the first is no bigger than the steps inside
+    // the loop: played round and round, it never clicks.
+    const auto s = clip.Samples();
+    float largestStep = 0;
+    for (std::size_t i = 1; i < s.size(); ++i) largestStep = std::max(largestStep, std::fabs(s[i] - s[i - 1]));
+    EXPECT_LE(std::fabs(s.front() - s.back()), largestStep) << loop.name;
+  }
+}
+
 }  // namespace
 }  // namespace engine

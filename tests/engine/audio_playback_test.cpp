@@ -155,7 +155,7 @@ TEST_F(AudioPlaybackTest, PitchChangesDurationAndClipRateIsRespected) {
   }
 }
 
-TEST_F(AudioPlaybackTest, OverlappingOneShotsAddUpAndTheMixIsClamped) {
+TEST_F(AudioPlaybackTest, OverlappingOneShotsAddUpAndTheMixIsLimited) {
   const AudioClip clip = ConstantClip(1.0f, 0.2f);
   device->PlayOneShot(clip);
   device->PlayOneShot(clip);
@@ -164,7 +164,7 @@ TEST_F(AudioPlaybackTest, OverlappingOneShotsAddUpAndTheMixIsClamped) {
   for (int i = 0; i < 6; ++i) device->PlayOneShot(clip);
   device->Advance(kFrame);
   EXPECT_EQ(device->ActiveVoiceCount(), 8);
-  EXPECT_EQ(device->LastPeak(), 1.0f) << "1.6 is clamped to full scale";
+  EXPECT_FLOAT_EQ(device->LastPeak(), VoiceMixer::kLimiterCeiling) << "1.6 is held at the limiter's ceiling";
 }
 
 TEST_F(AudioPlaybackTest, EmptyClipPlaysNothing) {
@@ -232,15 +232,16 @@ TEST(VoiceMixer, VolumeChangeIsRampedOverAFewMilliseconds) {
   VoiceMixer mixer(kRate, groups);
   PlaySettings loop;
   loop.loop = true;
-  AudioVoice voice = mixer.Start(AudioClip::FromSamples("dc", kRate, 1, std::vector<float>(100, 1.0f)), loop);
+  // Half scale: under the limiter's ceiling, so the mix is the voice alone.
+  AudioVoice voice = mixer.Start(AudioClip::FromSamples("dc", kRate, 1, std::vector<float>(100, 0.5f)), loop);
   std::vector<float> out(2 * 1024);
   mixer.Mix(out.data(), 1024);
   voice.SetVolume(0.0f);
   mixer.Mix(out.data(), 1024);
   // A click-free step down: no jump larger than one ramp step, reaching 0 after the ramp.
-  float previous = 1.0f;
+  float previous = 0.5f;
   for (int f = 0; f < 1024; ++f) {
-    EXPECT_LE(previous - out[2 * f], 1.0f / VoiceMixer::kRampFrames + 1e-6f) << f;
+    EXPECT_LE(previous - out[2 * f], 0.5f / VoiceMixer::kRampFrames + 1e-6f) << f;
     previous = out[2 * f];
   }
   EXPECT_EQ(out[2 * VoiceMixer::kRampFrames - 2], 0.0f);
@@ -284,6 +285,33 @@ TEST(AudioDeviceOpen, SoundOutputMixesOnTheAudioThread) {
   device->StopAll();
   EXPECT_FALSE(voice.IsPlaying());
   device.reset();
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST_F(AudioPlaybackTest, ManyExplosionsAtOnceStayBelowFullScale) {
+  // Twenty explosions at once (each a loud clip near full scale) would sum far past full
+  // scale: the limiter holds the mix under its ceiling in every block, and a single quiet
+  // voice afterwards comes back untouched once the limiter has recovered.
+  std::vector<float> boom(static_cast<std::size_t>(kRate / 2));
+  for (std::size_t i = 0; i < boom.size(); ++i) boom[i] = 0.89f * std::sin(0.05f * static_cast<float>(i));
+  const AudioClip clip = AudioClip::FromSamples("boom", kRate, 1, boom);
+  for (int i = 0; i < 20; ++i) device->PlayOneShot(clip);
+  float loudest = 0;
+  for (int f = 0; f < 30; ++f) {
+    device->Advance(kFrame);
+    loudest = std::max(loudest, device->LastPeak());
+  }
+  EXPECT_LE(loudest, VoiceMixer::kLimiterCeiling);
+  EXPECT_GT(loudest, 0.8f) << "still loud";
+  device->Advance(1.0f);
+  AudioVoice quiet = device->PlayOneShot(ConstantClip(1.0f, 0.5f));
+  device->Advance(kFrame);
+  EXPECT_NEAR(device->LastPeak(), 0.5f, 1e-3f);
 }
 
 }  // namespace

@@ -31,6 +31,7 @@ ENGINE_REGISTER(Keeper) {
 class SceneFiles : public ::testing::Test {
  protected:
   void SetUp() override {
+    TypeRegistry::Global().Register<Keeper>();  // the scene files name it
     dir_ = std::filesystem::temp_directory_path() / ("cratered_scenes_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir_ / "scenes");
     oldRoot_ = Assets::Root();

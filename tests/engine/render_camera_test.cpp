@@ -13,9 +13,6 @@ using namespace engine::test;
 
 namespace {
 
-constexpr Rgba8 kRed{255, 0, 0, 255};
-constexpr Rgba8 kGreen{0, 255, 0, 255};
-constexpr Rgba8 kBlue{0, 0, 255, 255};
 constexpr Rgba8 kClear{0, 0, 0, 0};
 
 class CameraTest : public RenderTest {};
@@ -39,7 +36,9 @@ TEST_F(CameraTest, DrawsOnlyRenderersInsideItsDepthSlabAndLayerMask) {
       {-999.75f, 8, true},
   };
   for (int i = 0; i < 6; ++i) {
-    SpriteRenderer* r = AddSprite("S" + std::to_string(i), SolidSprite(10, 10, kRed), {-2.5f + i, 0, cases[i].z});
+    std::string name = "S";
+    name += std::to_string(i);
+    SpriteRenderer* r = AddSprite(name, SolidSprite(10, 10, kRed), {-2.5f + i, 0, cases[i].z});
     r->object().layer = cases[i].layer;
   }
   engine_->Frame();

@@ -14,10 +14,6 @@ using namespace engine::test;
 
 namespace {
 
-constexpr Rgba8 kRed{255, 0, 0, 255};
-constexpr Rgba8 kGreen{0, 255, 0, 255};
-constexpr Rgba8 kBlue{0, 0, 255, 255};
-
 class ShapeTest : public RenderTest {
  protected:
   // 100 x 100 texels over world -5..5: pixel = (world + 5) * 10.

@@ -17,6 +17,10 @@
 
 namespace engine::test {
 
+inline constexpr Rgba8 kRed{255, 0, 0, 255};
+inline constexpr Rgba8 kGreen{0, 255, 0, 255};
+inline constexpr Rgba8 kBlue{0, 0, 255, 255};
+
 // Runs a callback in its object's after-render step.
 class AfterRenderHook : public Behaviour {
  public:

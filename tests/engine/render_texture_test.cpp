@@ -34,7 +34,7 @@ TEST(TextureLayout, ColourConversionsRoundTripEveryByte) {
   EXPECT_EQ(Rgba8::FromColor({-1, 2, std::nanf(""), 0.5f}), (Rgba8{0, 255, 0, 128}));
 }
 
-TEST(TexturePixels, ReadsOutsideFollowTheWrapModeAndWritesOutsideAreIgnored) {
+TEST(TexturePixels, ReadsOutsideFollowTheWrapModeAndWritesOutsideAreAssertedOrIgnored) {
   Texture t(4, 3);
   for (int y = 0; y < 3; ++y)
     for (int x = 0; x < 4; ++x) t.SetTexel(x, y, {uint8_t(x), uint8_t(y), 0, 255});
@@ -50,10 +50,13 @@ TEST(TexturePixels, ReadsOutsideFollowTheWrapModeAndWritesOutsideAreIgnored) {
     t.wrapMode = c.wrap;
     EXPECT_EQ(t.GetTexel(c.x, c.y), (Rgba8{uint8_t(c.wantX), uint8_t(c.wantY), 0, 255})) << c.x << "," << c.y;
   }
+  // With checks compiled in (the sanitizer build) a write outside stops the program; without
+  // them it changes nothing.
   std::vector<Rgba8> before = t.GetTexels();
-  t.SetTexel(-1, 0, {9, 9, 9, 9});
-  t.SetTexel(4, 0, {9, 9, 9, 9});
-  t.SetTexel(0, 3, {9, 9, 9, 9});
+  EXPECT_DEBUG_DEATH(t.SetTexel(-1, 0, {9, 9, 9, 9}), "texel write past the picture");
+  EXPECT_DEBUG_DEATH(t.SetTexel(4, 0, {9, 9, 9, 9}), "texel write past the picture");
+  EXPECT_DEBUG_DEATH(t.SetTexel(0, 3, {9, 9, 9, 9}), "texel write past the picture");
+  EXPECT_DEBUG_DEATH(t.Row(3), "texture row past the picture");
   EXPECT_EQ(t.GetTexels(), before);
 }
 

@@ -1,10 +1,12 @@
 // The layout check on a small screen of controls at 1280 x 720 (canvas units are pixels,
 // centre (640, 360); the smallest target is 11.3% of 720 = 81.4 px).
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "UiTestScene.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/LayoutCheck.h"
 
 using namespace engine;

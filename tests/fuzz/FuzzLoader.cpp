@@ -6,6 +6,7 @@
 
 #include "FuzzInput.h"
 #include "FuzzScratchDir.h"
+#include "app/GameTypes.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/data/Assets.h"
@@ -16,6 +17,7 @@ using namespace engine;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Log::SetEcho(false);  // refusals are expected
   static const bool rooted = [] {
+    RegisterGameTypes(TypeRegistry::Global());
     Assets::SetRoot(FuzzScratchDir().string());
     return true;
   }();

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -74,9 +73,36 @@ std::string ModuleOf(const std::string& path) {
   return second == std::string::npos ? std::string() : path.substr(0, second);
 }
 
+// The path of a quoted include line (`#include "engine/core/Log.h"` gives engine/core/Log.h);
+// empty for any other line.
+std::string IncludedPath(const std::string& line) {
+  size_t i = line.find_first_not_of(" \t");
+  if (i == std::string::npos || line[i] != '#') return {};
+  i = line.find_first_not_of(" \t", i + 1);
+  if (i == std::string::npos || line.compare(i, 7, "include") != 0) return {};
+  i = line.find_first_not_of(" \t", i + 7);
+  if (i == std::string::npos || line[i] != '"') return {};
+  const size_t end = line.find('"', i + 1);
+  return end == std::string::npos ? std::string() : line.substr(i + 1, end - i - 1);
+}
+
+TEST(IncludeGraph, IncludeLinesAreRead) {
+  const struct {
+    const char* line;
+    const char* path;
+  } cases[] = {
+      {"#include \"engine/core/Log.h\"", "engine/core/Log.h"},
+      {"  #  include   \"battle/Rocket.h\"  // why", "battle/Rocket.h"},
+      {"#include <vector>", ""},
+      {"// #include \"battle/Rocket.h\"", ""},
+      {"#include \"unterminated", ""},
+      {"#", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IncludedPath(c.line), c.path) << c.line;
+}
+
 TEST(IncludeGraph, EveryFolderIncludesOnlyItselfAndTheFoldersBelowIt) {
   const fs::path src = fs::path(CRATERED_SOURCE_DIR) / "src";
-  const std::regex include(R"(^\s*#\s*include\s*"([^"]+)\")");
   int filesChecked = 0;
   for (const auto& entry : fs::recursive_directory_iterator(src)) {
     if (!entry.is_regular_file()) continue;
@@ -89,11 +115,10 @@ TEST(IncludeGraph, EveryFolderIncludesOnlyItselfAndTheFoldersBelowIt) {
     std::ifstream in(entry.path());
     std::string line;
     while (std::getline(in, line)) {
-      std::smatch m;
-      if (!std::regex_search(line, m, include)) continue;
-      const std::string target = ModuleOf(m[1].str());
+      const std::string included = IncludedPath(line);
+      const std::string target = ModuleOf(included);
       if (target.empty() || !DirectUses().count(target)) continue;  // not one of ours
-      EXPECT_TRUE(allowed.count(target)) << relative << " (" << module << ") includes " << m[1].str()
+      EXPECT_TRUE(allowed.count(target)) << relative << " (" << module << ") includes " << included
                                          << ", which lies above it in the library graph";
     }
     ++filesChecked;

@@ -108,3 +108,31 @@ TEST_F(LevelSelectorTest, WithoutALoaderYetTheSelectorLooksAgainAMomentLater) {
   EXPECT_EQ(late->selectedLevelID, 2);
   EXPECT_EQ(s->progressText->text, "0/10");
 }
+
+TEST_F(LevelSelectorTest, TheArrowsStopAtTheEndsAndTheLockSaysWhatUnlocksTheLevel) {
+  UILevelHolder* s = MakeSelector();
+  s->leftArrow = Ref<SceneObject>(CreateObject("Left"));
+  s->rightArrow = Ref<SceneObject>(CreateObject("Right"));
+  s->lockText = Ref<Text>(MakeText("Lock Text"));
+  store().SetInt("Sand Dunes progress", 3);
+  struct Step {
+    void (UILevelHolder::*go)();
+    bool left, right;
+    const char* lock;  // the lock's line (shown only on a locked level)
+  };
+  const Step steps[] = {
+      {&UILevelHolder::GoRight, true, false, "Win Sand Dunes 10 times to unlock (3/10)"},
+      {&UILevelHolder::GoLeft, true, true, ""},
+      {&UILevelHolder::GoLeft, false, true, ""},
+  };
+  for (const Step& step : steps) {
+    (s->*step.go)();
+    EXPECT_EQ(s->leftArrow->activeSelf(), step.left) << "level " << s->currentIndex;
+    EXPECT_EQ(s->rightArrow->activeSelf(), step.right) << "level " << s->currentIndex;
+    EXPECT_EQ(s->lockText->text, step.lock) << "level " << s->currentIndex;
+  }
+  // Wins past the target read as the target.
+  store().SetInt("Sand Dunes progress", 12);
+  const Ref<LevelInfo> canyon = Assets::Load<LevelInfo>("records/levels/Canyon.json");
+  EXPECT_EQ(UILevelHolder::UnlockLine(*canyon), "Win Sand Dunes 10 times to unlock (10/10)");
+}

@@ -22,6 +22,11 @@ ENGINE_REGISTER(FixedDamageShell) { r.Field("damage", &FixedDamageShell::damage)
 namespace {
 class UpgradeTest : public MenuTest {
  protected:
+  void SetUp() override {
+    TypeRegistry::Global().Register<FixedDamageShell>();  // the weapon records name it
+    MenuTest::SetUp();
+  }
+
   UIWeaponHolder* MakeEntry(const std::string& record) {
     SceneObject* o = CreateObject(record);
     o->SetActive(false);

@@ -25,7 +25,8 @@ TEST(ImageHelperTest, ResizeCanvasKeepsTheOldImageCentred) {
     int firstKept;  // first source row and column that lands on the canvas
     int shift;      // canvas index of that first kept pixel
   };
-  for (Case c : {Case{4, 6, 0, 1}, Case{5, 3, 1, 0}, Case{4, 4, 0, 0}, Case{3, 6, 0, 1}}) {
+  // 5 -> 2: the shift of -3 / 2 truncates toward zero to -1, so source row 1 comes first.
+  for (Case c : {Case{4, 6, 0, 1}, Case{5, 3, 1, 0}, Case{4, 4, 0, 0}, Case{3, 6, 0, 1}, Case{5, 2, 1, 0}}) {
     SCOPED_TRACE(testing::Message() << c.oldSize << " -> " << c.newSize);
     auto out = ImageHelper::ResizeCanvas(Marked(c.oldSize, c.oldSize), c.oldSize, c.oldSize, c.newSize, c.newSize);
     ASSERT_EQ(out.size(), size_t(c.newSize * c.newSize));

@@ -1,6 +1,7 @@
 #include "SceneryFixture.h"
 
 #include "destruction/Fracta.h"
+#include "engine/core/Log.h"
 #include "destruction/FractaController.h"
 #include "destruction/FractaManager.h"
 #include "engine/physics/Body2D.h"
@@ -155,6 +156,33 @@ TEST_F(ShowcaseTest, TheCameraTurnsTowardTheSubSceneAndBackgroundsFadeByFivePerc
   EXPECT_NEAR(z > 180 ? z - 360 : z, -90, 0.1f);
   EXPECT_NEAR(alpha(1), 1, 1e-3f);
   EXPECT_NEAR(alpha(2), 0, 1e-3f);
+}
+
+TEST_F(ShowcaseTest, ResettingLeavesTheInformationPanelsAndRebuildsUnderTheSameParent) {
+  MakeCamera();
+  auto* selection = Make("Showcase")->Add<DemoSelection>();
+  selection->scenes.push_back(DemoScene{});
+  selection->scenes[0].center = Ref<Transform>(&Make("Overview")->transform());
+  selection->scenes.push_back(Placed("One", {20, 0, 0}));
+  selection->scenes.push_back(Placed("Two", {40, 0, 0}));
+  SceneObject* stage = Make("Stage");
+  selection->scenes[2].center->SetParent(&stage->transform());
+  Frame();
+  selection->DisableInfo();
+  selection->OpenInfo(1);
+  selection->ResetScene(2);
+  EXPECT_TRUE(selection->scenes[1].information->activeSelf()) << "information panels are left as they are";
+  EXPECT_FALSE(selection->scenes[2].information->activeSelf());
+  EXPECT_TRUE(selection->scenes[2].UI->activeSelf());
+  {
+    LogCapture log;
+    selection->SetScene(0);  // from sub-scene 2: rebuilt from its template
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+  }
+  EXPECT_EQ(selection->scenes[2].center->parent(), &stage->transform()) << "under the parent the old content had";
+  LogCapture log;
+  selection->SetScene(0);  // already on the overview: nothing to rebuild
+  EXPECT_EQ(log.Count(LogLevel::Warning), 0);
 }
 
 TEST_F(ShowcaseTest, LayerButtonsReachTheCurrentController) {

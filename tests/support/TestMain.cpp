@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/project/ProjectSettings.h"
+#include "support/TestTypes.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
   const auto dataHome = std::filesystem::temp_directory_path() / ("cratered-test-home-" + std::to_string(getpid()));
   setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
   engine::Log::SetEchoInfo(false);
+  RegisterTestTypes(engine::TypeRegistry::Global());
   // The game's layers, tags and scene list, as the program installs them.
   engine::InstallProject();
   const int result = RUN_ALL_TESTS();

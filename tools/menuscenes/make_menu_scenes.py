@@ -10,6 +10,7 @@ presses is at least TARGET units high, 11.3% of the screen height even on a 4:3 
 CSS px on a phone 390 px high). Run from the repository root:
 python3 tools/menuscenes/make_menu_scenes.py
 """
+import itertools
 import json
 import os
 import sys
@@ -58,6 +59,12 @@ def kept_objects(scene, owned):
     return before, after
 
 
+def music(clip):
+    """The scene's music loop, played through the mixer's music group (the music switch)."""
+    return obj("Music", [{"type": "AudioSource", "clip": clip, "loop": True, "playOnStart": True, "volume": 1,
+                          "mixerGroup": "Music"}])
+
+
 def standing_tanks(position, rotation, tappable):
     """The five tanks of the game standing where the menu shows the tank in use; the
     "Tank Index" of the list's animation shows one of them."""
@@ -94,12 +101,12 @@ def coin_box(coins_text):
 
 def level_card(holder, loader_play):
     """The level selector: picture, name, arrows, lock, wins, and the play button."""
-    icon, bar, progress, lock, name, play = (new_id() for _ in range(6))
-    arrow = lambda n, x, flip, method: obj(n, [place((0.5, 1), (0.5, 0.5), (x, -170), (TARGET, TARGET)),
+    icon, bar, progress, lock, name, play, lock_text, left, right = (new_id() for _ in range(9))
+    arrow = lambda n, x, flip, method, oid: obj(n, [place((0.5, 1), (0.5, 0.5), (x, -170), (TARGET, TARGET)),
                                              image("art/ui/menu/arrow.svg", pointer=True),
                                              button([call(holder, method, component="UILevelHolder"),
                                                      call(SOUND, "ButtonSound")])],
-                                         scale=[-1 if flip else 1, 1, 1])
+                                         scale=[-1 if flip else 1, 1, 1], oid=oid)
     # Below the top bar; on a 21:9 screen it still ends above the bottom row of buttons.
     card = panel_box("Level Card", place((1, 1), (1, 1), (-30, -124), (490, 340)), [
         label("Title", "CHOOSE A BATTLEFIELD", 22, place((0.5, 1), (0.5, 1), (0, -12), (440, 30)), color=PALE),
@@ -108,11 +115,12 @@ def level_card(holder, loader_play):
             obj("Picture", [fill_parent(inset=(6, 6)), image("art/levels/desert.svg", cid=icon)]),
             obj("Lock", [fill_parent(), image(None, [0.08, 0.06, 0.12, 0.62])], [
                 obj("Lock Icon", [place((0.5, 0.5), (0.5, 0.5), (0, 14), (96, 96)), image("art/ui/hud/lock.svg")]),
-                label("Locked", "WIN THE LEVEL BEFORE TO UNLOCK", 18, place((0.5, 0.5), (0.5, 0.5), (0, -62), (400, 28))),
+                obj("Locked", [place((0.5, 0.5), (0.5, 0.5), (0, -58), (270, 44)),
+                               text("", 17, cid=lock_text, wrap=True)]),
             ], oid=lock, active=False),
         ]),
-        arrow("Left Arrow", -192, True, "GoLeft"),
-        arrow("Right Arrow", 192, False, "GoRight"),
+        arrow("Left Arrow", -192, True, "GoLeft", left),
+        arrow("Right Arrow", 192, False, "GoRight", right),
         obj("Progress Track", [place((0.5, 0), (0.5, 0), (-30, 20), (330, 34)),
                                image("art/ui/hud/health_bar_frame.svg", "#FFFFFF")], [
             obj("Progress Fill", [fill_parent(inset=(7, 7)),
@@ -126,7 +134,8 @@ def level_card(holder, loader_play):
     holder_component = {"type": "UILevelHolder", "id": holder,
                         "levelInfoList": [f"records/levels/{l}.json" for l in LEVELS],
                         "icon": {"ref": icon}, "progressBar": {"ref": bar}, "progressText": {"ref": progress},
-                        "lockObject": {"ref": lock}, "playButton": {"ref": play}, "levelNameText": {"ref": name}}
+                        "lockObject": {"ref": lock}, "playButton": {"ref": play}, "levelNameText": {"ref": name},
+                        "lockText": {"ref": lock_text}, "leftArrow": {"ref": left}, "rightArrow": {"ref": right}}
     card["components"].append(holder_component)
     # The bottom row, right to left: PLAY, then the other ways to play and spend (main_menu).
     play_button = big_button("Play Button", "PLAY", place((1, 0), (1, 0), (-30, 24), (280, TARGET)),
@@ -172,7 +181,9 @@ def gift_popup(popup):
                                image("art/ui/menu/gift.svg", pointer=True),
                                button([call(system, "CLickGift"), call(SOUND, "ButtonSound")]),
                                {"type": "GiftSystem", "id": system, "emptyGift": {"ref": opened},
-                                "BackButton": {"ref": back}}], oid=closed),
+                                "BackButton": {"ref": back}}],
+                [label("Tap Hint", "TAP TO OPEN", 26, place((0.5, 0), (0.5, 1), (0, -8), (300, 34)), color=PALE)],
+                oid=closed),
             obj("Opened Box", [place((0.5, 0.5), (0.5, 0.5), (0, 36), (170, 170)), image("art/ui/menu/gift_open.svg")], [
                 label("Coins Label", "+ 200 COINS", 34, place((0.5, 0), (0.5, 1), (0, -6), (300, 44)), color="#FFE14D"),
             ], oid=opened, active=False),
@@ -291,8 +302,10 @@ def back_button(menu):
 
 def tutorial():
     t = new_id()
-    lines = ("Drag the aim stick to set the angle and the power: the dots show where your rocket flies.\n\n"
-             "Press FIRE to shoot. Drive with the move stick while your fuel lasts.\n\n"
+    # The same words as the battle's controls: DRAG HERE TO AIM, FIRE and DRIVE.
+    lines = ("Drag where it says DRAG HERE TO AIM: the direction sets the angle, the length the power, "
+             "and the dots show the rocket's path.\n\n"
+             "Press FIRE to shoot. DRIVE with the stick on the left while your fuel lasts.\n\n"
              "Win battles to earn coins, then buy tanks and upgrade your weapons.")
     return obj("Tutorial", [place((0, 0), (0.5, 0.5), (0, 0), (0, 0), (1, 1)), SCREEN_PERCENT,
                             image(None, [0.05, 0.03, 0.08, 0.72], pointer=True), {"type": "Tutorial", "id": t}], [
@@ -306,11 +319,13 @@ def tutorial():
 
 
 KEYPAD = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789"  # the relay's room-code alphabet
+# The online panel's ids come from a range of their own: the ids of everything else stay put.
+ONLINE_IDS = itertools.count(9000)
 
 
 def online_panel(online, options):
     """PLAY ONLINE: create a room (its code shows) or join one with a keypad; a status line."""
-    code_text, status_text, choices, keypad, panel = (new_id() for _ in range(5))
+    code_text, status_text, choices, keypad, panel = (next(ONLINE_IDS) for _ in range(5))
     sound = call(SOUND, "ButtonSound")
     keys = []
     for i, ch in enumerate(KEYPAD):
@@ -350,7 +365,7 @@ def online_panel(online, options):
 
 def main_menu():
     scene = load("MainMenu.json")
-    owned = {"Menu", "Parked Tank", "Tank List"}
+    owned = {"Menu", "Parked Tank", "Tank List", "Music"}
     objects, after = kept_objects(scene, owned)
     tanks, tank_anim = standing_tanks((-9.6, -1.858, 0), 0.876, tappable=True)
 
@@ -382,7 +397,7 @@ def main_menu():
                                   calls, color=color, shade=shade, size=22))
         right -= width + 10
     # Above the 2 PLAYERS button: a duel with a friend on another device.
-    online = new_id()
+    online = next(ONLINE_IDS)
     online_button = big_button("Online Button", "PLAY ONLINE", place((1, 0), (1, 0), (right + 200, 24 + TARGET + 12), (190, TARGET)),
                                [call(SOUND, "ButtonSound"), call(online, "Open")], color="#F25C8A", shade="#6B1F3BCC", size=22)
     showcase_button = big_button("Showcase Button", "SHOWCASE", place((0, 0), (0, 0), (30, 24), (210, TARGET)),
@@ -419,7 +434,7 @@ def main_menu():
     ordered = [o for o in objects if o["name"] not in ("Level Loader",)]
     loader = [o for o in objects if o["name"] == "Level Loader"]
     scene["objects"] = ordered[:]  # world, sound and event system
-    scene["objects"] += loader + [tanks, canvas] + after
+    scene["objects"] += loader + [tanks, canvas, music("sounds/menu_music.wav")] + after
     del canvas_components
     save("MainMenu.json", scene)
 
@@ -429,7 +444,7 @@ COLUMN_X = 150  # the reward column's centre, right of the screen's
 
 def victory():
     scene = load("Victory.json")
-    owned = {"Victory", "Parked Tank", "Tank List"}
+    owned = {"Victory", "Parked Tank", "Tank List", "Music"}
     objects, after = kept_objects(scene, owned)
     # Far enough right that the whole tank stays in view on a 4:3 screen, resting on the slope.
     tanks, tank_anim = standing_tanks((-5.1, -1.74, 0), 10.0, tappable=False)
@@ -466,7 +481,7 @@ def victory():
                       {"type": "UITextScale", "ratio": 15, "rect": [5, 76, 90, 20]}]),
         panel, choices, continue_button])
     canvas["children"][0]["components"].append({"type": "Animator", "controller": "anim/TitleBob.json"})
-    scene["objects"] = objects + [tanks, canvas] + after
+    scene["objects"] = objects + [tanks, canvas, music("sounds/menu_music.wav")] + after
     save("Victory.json", scene)
 
 

@@ -17,6 +17,12 @@
 //   buy          coin "ka-ching": a clank, then a shimmering bell, 0.6 s
 //   confirm      pleasant upward blip, 0.2 s
 //   denied       low buzz, 0.35 s
+//   menu_music   calm loop for the menus: C, A minor, F, G at 100 beats a minute (pad,
+//                plucked arpeggio, soft bass), 16 beats = 9.6 s
+//   battle_music driving loop for the battles: A minor, F, G, E at 132 beats a minute
+//                (kick, snare, hats, eighth-note bass, a short lead motif), 16 beats
+// The music loops are rendered around a circle: what rings past the end sounds again from
+// the start, so the loop has no seam; they peak at -14 and -12 dBFS, under the effects.
 // Levels: the explosion peaks at -1 dBFS and the launch at -3 dBFS; the interface sounds
 // peak between -4 and -9 dBFS (dense sounds lower, so that they are about equally loud);
 // the engine loop, which plays under everything, peaks at -8 dBFS. One-shots fade in and
@@ -293,6 +299,112 @@ Signal Denied() {
   return s;
 }
 
+
+// ---------------------------------------------------------------------------------------
+// Music loops. Every note is added around the loop (index modulo the length), so a note
+// ringing past the end continues at the start.
+
+void AddLoopedTone(Signal& s, double start, double freq, double amp, double attack, double decay,
+                   double second = 0.0, double third = 0.0) {
+  const int n = static_cast<int>(s.size());
+  const int first = Frames(start);
+  const int length = Frames(attack + decay * 7.0);
+  for (int i = 0; i < length; ++i) {
+    const double t = TimeOf(i);
+    const double w = kTwoPi * freq * t;
+    const double v = std::sin(w) + second * std::sin(2.0 * w) + third * std::sin(3.0 * w);
+    s[static_cast<std::size_t>((first + i) % n)] += amp * Strike(t, attack, decay) * v;
+  }
+}
+
+// A held chord tone: rises over `attack`, holds for `hold`, fades over `release`.
+void AddLoopedPad(Signal& s, double start, double freq, double amp, double attack, double hold, double release) {
+  const int n = static_cast<int>(s.size());
+  const int first = Frames(start);
+  const int length = Frames(attack + hold + release);
+  for (int i = 0; i < length; ++i) {
+    const double t = TimeOf(i);
+    double env = t < attack ? t / attack : t < attack + hold ? 1.0 : 1.0 - (t - attack - hold) / release;
+    env = env * env * (3.0 - 2.0 * env);  // smooth
+    const double w = kTwoPi * freq * t;
+    // Two slightly detuned voices and a soft octave: a warm, slowly beating pad.
+    const double v = std::sin(w) + 0.6 * std::sin(w * 1.003) + 0.2 * std::sin(2.0 * w);
+    s[static_cast<std::size_t>((first + i) % n)] += amp * env * v;
+  }
+}
+
+double Note(int semitonesFromA4) { return 440.0 * std::pow(2.0, semitonesFromA4 / 12.0); }
+
+Signal MenuMusic() {
+  const double beat = 0.6;
+  Signal s(Frames(16 * beat));
+  // C, A minor, F, G: chord tones in semitones from A4.
+  const int chords[4][3] = {{-9, -5, -2}, {-12, -9, -5}, {-16, -12, -9}, {-14, -10, -7}};
+  const int bass[4] = {-33, -36, -40, -38};
+  for (int bar = 0; bar < 4; ++bar) {
+    const double at = bar * 4 * beat;
+    for (int k = 0; k < 3; ++k) AddLoopedPad(s, at, Note(chords[bar][k]), 0.10, 0.5, 4 * beat - 0.5, 0.6);
+    AddLoopedTone(s, at, Note(bass[bar]), 0.35, 0.01, 0.5, 0.3);
+    AddLoopedTone(s, at + 2 * beat, Note(bass[bar] + 7), 0.25, 0.01, 0.4, 0.3);
+    // Plucked arpeggio in eighths: up the chord and an octave above, then down.
+    const int order[8] = {0, 1, 2, 3, 4, 3, 2, 1};
+    for (int e = 0; e < 8; ++e) {
+      const int step = order[e];
+      const int semis = chords[bar][step % 3] + 12 * (step / 3) + 12;
+      AddLoopedTone(s, at + e * beat / 2, Note(semis), 0.12, 0.004, 0.18, 0.25, 0.08);
+    }
+  }
+  NormalisePeak(s, -14.0);
+  return s;
+}
+
+Signal BattleMusic() {
+  const double beat = 60.0 / 132.0;
+  Signal s(Frames(16 * beat));
+  const int n = static_cast<int>(s.size());
+  Noise noise(0xBA77ull);
+  // A minor, F, G, E: bass roots in semitones from A4.
+  const int roots[4] = {-24, -28, -26, -29};
+  for (int bar = 0; bar < 4; ++bar) {
+    const double at = bar * 4 * beat;
+    for (int e = 0; e < 8; ++e) {
+      // Driving eighths, every other one up an octave.
+      const int semis = roots[bar] - 12 + (e % 2 == 1 ? 12 : 0);
+      AddLoopedTone(s, at + e * beat / 2, Note(semis), 0.30, 0.005, 0.12, 0.5, 0.3);
+    }
+  }
+  // Drums: a falling-sine kick on every beat, a noise snare on 2 and 4, hats on the offbeats.
+  for (int b = 0; b < 16; ++b) {
+    const int first = Frames(b * beat);
+    double phase = 0;
+    for (int i = 0; i < Frames(0.25); ++i) {
+      const double t = TimeOf(i);
+      phase += kTwoPi * (48.0 + 90.0 * std::exp(-t / 0.03)) / kRate;
+      s[static_cast<std::size_t>((first + i) % n)] += 0.9 * Strike(t, 0.001, 0.07) * std::sin(phase);
+    }
+    if (b % 2 == 1) {
+      BandPass body;
+      for (int i = 0; i < Frames(0.2); ++i) {
+        const double t = TimeOf(i);
+        s[static_cast<std::size_t>((first + i) % n)] += 1.4 * Strike(t, 0.001, 0.05) * body.Process(noise.Next(), 1800.0, 0.8);
+      }
+    }
+    BandPass hat;
+    const int off = Frames((b + 0.5) * beat);
+    for (int i = 0; i < Frames(0.05); ++i)
+      s[static_cast<std::size_t>((off + i) % n)] += 0.6 * Strike(TimeOf(i), 0.0005, 0.012) * hat.Process(noise.Next(), 8000.0, 1.5);
+  }
+  // A short lead motif over the first and third bars, answered a step lower.
+  const int motif[6] = {0, 3, 7, 5, 3, 2};
+  for (int bar : {0, 2}) {
+    const double at = bar * 4 * beat;
+    for (int k = 0; k < 6; ++k)
+      AddLoopedTone(s, at + k * beat / 2, Note(motif[k] + (bar == 2 ? -2 : 0)), 0.16, 0.006, 0.15, 0.4, 0.2);
+  }
+  NormalisePeak(s, -12.0);
+  return s;
+}
+
 // ---------------------------------------------------------------------------------------
 
 void PutLittleEndian(std::ofstream& out, std::uint32_t v, int bytes) {
@@ -337,6 +449,7 @@ int main(int argc, char** argv) {
   } sounds[] = {
       {"explosion", Explosion}, {"launch", Launch},   {"engine_loop", EngineLoop}, {"button", Button},
       {"start", Start},         {"buy", Buy},         {"confirm", Confirm},        {"denied", Denied},
+      {"menu_music", MenuMusic}, {"battle_music", BattleMusic},
   };
   int failures = 0;
   for (const auto& sound : sounds) {

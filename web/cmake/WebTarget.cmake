@@ -5,20 +5,11 @@ set(CRATERED_WEB_OUTPUT_DIR "${CMAKE_BINARY_DIR}/site" CACHE PATH "Where the pag
 
 # The browser has its own entry point: frames come from requestAnimationFrame.
 file(GLOB_RECURSE web_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform-web/*.cpp)
-target_sources(cratered PRIVATE ${web_sources})
-get_target_property(cratered_sources cratered SOURCES)
-list(REMOVE_ITEM cratered_sources ${CMAKE_SOURCE_DIR}/src/app/main.cpp)
-set_target_properties(cratered PROPERTIES SOURCES "${cratered_sources}")
+set_target_properties(cratered PROPERTIES SOURCES "${web_sources}")
+cratered_include_root(cratered platform-web)
 
 # Relinking repacks the data file whenever an asset changes.
 file(GLOB_RECURSE packed_assets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
-# Every library whole: this emscripten's linker does not pull in the files that the forced
-# link-list symbols name, so the types they register would be missing.
-set_target_properties(cratered PROPERTIES LINK_LIBRARIES "")
-target_link_libraries(cratered PRIVATE
-  -Wl,--whole-archive cratered_online cratered_scenery cratered_battle cratered_progression cratered_destruction
-  cratered_geometry cratered_engine -Wl,--no-whole-archive
-  SDL2::SDL2 PkgConfig::SDL2X box2d::box2d SQLite::SQLite3 GEOS::geos_c fmt::fmt Threads::Threads)
 
 set(font_dir /usr/share/fonts/truetype/dejavu)
 set(packed_files

@@ -13,9 +13,9 @@ void AdModule::OnFrameEnd() {
   auto* backend = dynamic_cast<PanelAdBackend*>(&AdService::Backend());
   if (!backend) return;
   backend->Tick(Time::realFrameSeconds(), Engine::Current().options().headless);
-  if (backend->IsShowing() && !panel_) {
+  if (backend->PanelVisible() && !panel_) {
     panel_ = Ref<SceneObject>(AdPanel::Create(Engine::Current().scene(), *backend));
-  } else if (!backend->IsShowing() && panel_) {
+  } else if (!backend->PanelVisible() && panel_) {
     Destroy(panel_.get());
     panel_.Reset();
   }

@@ -65,7 +65,7 @@ void AdPanel::Close() {
 std::string AdPanel::CountdownText() const {
   PanelAdBackend* b = Backend();
   if (!b || !b->IsShowing()) return {};
-  if (b->countdownDone()) return b->kind() == AdKind::RewardedVideo ? "Reward earned" : "Close";
+  if (b->countdownDone()) return b->kind() == AdKind::RewardedVideo ? "Reward earned" : "Ad over";
   // Whole seconds left, counting the one under way (a hair of rounding error is not a second).
   return std::to_string(static_cast<int>(std::ceil(b->secondsLeft() - 1e-3f)));
 }

@@ -35,12 +35,17 @@ void PanelAdBackend::Show(AdKind kind, Finished finished) {
     return;
   }
   float duration = kind == AdKind::RewardedVideo ? kRewardedSeconds : kInterstitialSeconds;
-  session_ = Session{kind, duration, 0, std::move(finished)};
+  session_ = Session{kind, duration, 0, std::move(finished), kind == AdKind::Interstitial ? kInterstitialWaitSeconds : 0};
   Log::Info("Ads: showing {}", kind == AdKind::RewardedVideo ? "a rewarded video" : "an interstitial");
 }
 
 void PanelAdBackend::Tick(float seconds, bool autoClose) {
   if (!session_) return;
+  if (seconds > 0 && session_->wait > 0) {
+    const float waited = std::min(seconds, session_->wait);
+    session_->wait -= waited;
+    seconds -= waited;
+  }
   if (seconds > 0) session_->elapsed += seconds;
   if (autoClose && countdownDone()) Close();
 }

@@ -228,14 +228,13 @@ std::shared_ptr<Object> LoadClipFile(const std::string& path) {
   return AnimationClip::FromJson(j, path, Assets::NameOf(path));
 }
 
-[[maybe_unused]] const bool kLoadersRegistered = [] {
+}  // namespace
+
+void RegisterAnimationLoaders() {
   Assets::RegisterLoader(typeid(AnimationStateMachine),
                          [](const std::string& path) -> std::shared_ptr<Object> { return AnimationStateMachine::LoadFile(path); });
   Assets::RegisterLoader(typeid(AnimationClip), LoadClipFile);
-  return true;
-}();
-
-}  // namespace
+}
 
 int AnimatorLayer::FindState(const std::string& stateName) const {
   for (size_t i = 0; i < states.size(); ++i)

@@ -85,4 +85,7 @@ class AnimationStateMachine : public Object {
   int FindParameter(const std::string& parameterName) const;  // -1 when absent
 };
 
+// Lets the asset cache load state machines and clips (the anim part's registration does it).
+void RegisterAnimationLoaders();
+
 }  // namespace engine

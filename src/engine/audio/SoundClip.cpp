@@ -13,16 +13,12 @@ std::shared_ptr<SoundClip> SoundClip::Make(AudioClip clip) {
   return s;
 }
 
-namespace {
-// WAV and OGG files load as sound clips; a broken file gives a silent clip (and an error).
-[[maybe_unused]] const bool kLoaderRegistered = [] {
+void RegisterSoundLoader() {
   Assets::RegisterLoader(typeid(SoundClip), [](const std::string& path) -> std::shared_ptr<Object> {
     auto s = SoundClip::Make(AudioClip::Load(Assets::FullPath(path)));
     s->name = Assets::NameOf(path);
     return s;
   });
-  return true;
-}();
-}  // namespace
+}
 
 }  // namespace engine

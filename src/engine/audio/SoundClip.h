@@ -17,4 +17,8 @@ class SoundClip : public Object {
   float length() const { return clip.Length(); }
 };
 
+// WAV and OGG files load as sound clips; a broken file gives a silent clip (and an error).
+// The audio part's registration installs this loader.
+void RegisterSoundLoader();
+
 }  // namespace engine

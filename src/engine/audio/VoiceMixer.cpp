@@ -105,10 +105,22 @@ void VoiceMixer::Mix(float* out, int frames) {
     }
     std::erase_if(voices_, [](const Voice& v) { return v.control->finished.load(); });
   }
+  // The limiter: the gain drops at once to what keeps a frame under the ceiling and climbs
+  // back toward 1 with the release time.
+  const float release = 1.0f - std::exp(-1.0f / (kLimiterReleaseSeconds * static_cast<float>(sampleRate_)));
   float peak = 0.0f;
-  for (int i = 0; i < frames * kOutputChannels; ++i) {
-    out[i] = std::clamp(out[i], -1.0f, 1.0f);
-    peak = std::max(peak, std::fabs(out[i]));
+  for (int f = 0; f < frames; ++f) {
+    float* frame = &out[static_cast<std::ptrdiff_t>(f) * kOutputChannels];
+    float loudest = 0.0f;
+    for (int c = 0; c < kOutputChannels; ++c)
+      loudest = std::max(loudest, std::isfinite(frame[c]) ? std::fabs(frame[c]) : 0.0f);
+    limiterGain_ += (1.0f - limiterGain_) * release;
+    if (loudest * limiterGain_ > kLimiterCeiling) limiterGain_ = kLimiterCeiling / loudest;
+    for (int c = 0; c < kOutputChannels; ++c) {
+      const float v = std::isfinite(frame[c]) ? frame[c] * limiterGain_ : 0.0f;
+      frame[c] = std::clamp(v, -kLimiterCeiling, kLimiterCeiling);
+      peak = std::max(peak, std::fabs(frame[c]));
+    }
   }
   lastPeak_.store(peak);
 }

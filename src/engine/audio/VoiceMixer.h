@@ -1,5 +1,9 @@
 #pragma once
 // The software mixer: every playing voice, mixed into interleaved stereo float blocks.
+// A limiter on the sum keeps the output below kLimiterCeiling (-1 dBFS): a frame that would
+// go over lowers the gain at once, just enough, and the gain then recovers smoothly over
+// about kLimiterReleaseSeconds; below the ceiling the mix passes untouched. Many explosions
+// at once therefore sound loud but never clip.
 // The same code serves the sound card's callback and the silent device, so what tests
 // measure on the silent device is what a player would hear. The voice list is guarded by a
 // mutex that the game thread holds only to add or stop voices; volumes and pitches reach
@@ -29,6 +33,8 @@ class VoiceMixer {
   static constexpr int kMaxVoices = 64;
   // Volume changes, starts after a change and stops are ramped over this many frames.
   static constexpr int kRampFrames = 256;
+  static constexpr float kLimiterCeiling = 0.891f;  // -1 dBFS
+  static constexpr float kLimiterReleaseSeconds = 0.15f;
 
   // `mixer` supplies the group gains and must outlive this object.
   VoiceMixer(int sampleRate, const AudioMixer& mixer);
@@ -71,6 +77,7 @@ class VoiceMixer {
   std::vector<Voice> voices_;
   std::vector<float> groupGains_;  // scratch, used only inside Mix
   std::atomic<float> lastPeak_{0.0f};
+  float limiterGain_ = 1.0f;  // used only inside Mix
 };
 
 }  // namespace engine

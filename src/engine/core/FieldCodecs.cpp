@@ -174,6 +174,16 @@ std::shared_ptr<Object> ReadReference(const DataReader& d, const TypeInfo* wante
   return nullptr;
 }
 
+namespace {
+AssetFieldLoader g_assetFieldLoader = nullptr;
+}
+
+void SetAssetFieldLoader(AssetFieldLoader loader) { g_assetFieldLoader = loader; }
+
+std::shared_ptr<Object> LoadAssetForField(const std::string& path, const TypeInfo* wanted, std::type_index cppType) {
+  return g_assetFieldLoader ? g_assetFieldLoader(path, wanted, cppType) : nullptr;
+}
+
 void WriteReference(const Object* o, DataWriter w) {
   if (o) w.String(o->name);
   else w.Null();

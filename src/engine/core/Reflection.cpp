@@ -2,6 +2,11 @@
 #include "engine/core/Reflection.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <set>
+#if __has_include(<cxxabi.h>)
+#include <cxxabi.h>
+#endif
 
 #include "engine/core/Log.h"
 
@@ -9,13 +14,31 @@ namespace engine {
 namespace {
 struct Registry {
   std::vector<std::unique_ptr<TypeInfo>> types;
+  // Plain names held by one type; a plain name two types share is in `ambiguous` instead.
   std::unordered_map<std::string, TypeInfo*> byName;
+  std::unordered_map<std::string, std::vector<const TypeInfo*>> ambiguous;
+  std::unordered_map<std::string, TypeInfo*> byQualifiedName;
   std::unordered_map<std::type_index, TypeInfo*> byType;
 };
 Registry& Reg() {
   static Registry r;
   return r;
 }
+// "engine::Camera" for engine::Camera; the compiler's own name where it cannot be spelled out.
+std::string QualifiedName(const std::type_index& type, const std::string& fallback) {
+#if __has_include(<cxxabi.h>)
+  int status = 0;
+  char* spelled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+  if (status == 0 && spelled) {
+    std::string out = spelled;
+    std::free(spelled);
+    return out;
+  }
+  std::free(spelled);
+#endif
+  return fallback;
+}
+
 std::unordered_map<std::type_index, std::vector<std::string>>& Enums() {
   static std::unordered_map<std::type_index, std::vector<std::string>> e;
   return e;
@@ -69,19 +92,50 @@ TypeInfo& TypeRegistry::RegisterRoot(const std::string& name) {
   return Add(std::move(info));
 }
 
+TypeRegistry& TypeRegistry::Global() {
+  static TypeRegistry registry;
+  return registry;
+}
+
 TypeInfo& TypeRegistry::Add(std::unique_ptr<TypeInfo> info) {
   Registry& r = Reg();
   TypeInfo* raw = info.get();
-  ENGINE_ASSERT(!r.byName.count(raw->name), "two types registered under one name");
-  r.byName[raw->name] = raw;
+  ENGINE_ASSERT(!r.byType.count(raw->cppType), "one C++ type registered twice");
+  if (raw->qualifiedName.empty()) raw->qualifiedName = QualifiedName(raw->cppType, raw->name);
+  const TypeRegistry& g = Global();
+  if (g.sealed_ && g.listing_ == 0) {
+    Log::Error("type {} is used but its library's RegisterTypes does not list it", raw->qualifiedName);
+    ENGINE_ASSERT(false, "a library type missing from its library's RegisterTypes");
+  }
+  if (auto it = r.ambiguous.find(raw->name); it != r.ambiguous.end()) {
+    it->second.push_back(raw);
+  } else if (auto named = r.byName.find(raw->name); named != r.byName.end()) {
+    r.ambiguous[raw->name] = {named->second, raw};
+    r.byName.erase(named);
+  } else {
+    r.byName[raw->name] = raw;
+  }
+  r.byQualifiedName[raw->qualifiedName] = raw;
   r.byType[raw->cppType] = raw;
   r.types.push_back(std::move(info));
   return *raw;
 }
 
+void TypeRegistry::MarkListed(const TypeInfo& info) {
+  TypeInfo* own = Reg().byType.at(info.cppType);
+  if (engineKinds_ > 0) own->suppliedByEngine = true;
+}
+
 const TypeInfo* TypeRegistry::Find(const std::string& name) {
-  auto it = Reg().byName.find(name);
-  return it == Reg().byName.end() ? nullptr : it->second;
+  Registry& r = Reg();
+  if (auto it = r.byName.find(name); it != r.byName.end()) return it->second;
+  if (auto it = r.byQualifiedName.find(name); it != r.byQualifiedName.end()) return it->second;
+  if (auto it = r.ambiguous.find(name); it != r.ambiguous.end()) {
+    std::string names;
+    for (const TypeInfo* t : it->second) names += (names.empty() ? "" : ", ") + t->qualifiedName;
+    Log::Error("type name \"{}\" is ambiguous ({}): name the type with its namespace", name, names);
+  }
+  return nullptr;
 }
 
 const TypeInfo* TypeRegistry::Find(std::type_index type) {

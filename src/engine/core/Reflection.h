@@ -79,7 +79,8 @@ struct MethodInfo {
 
 class TypeInfo {
  public:
-  std::string name;
+  std::string name;           // as data names it: "Camera", "TankController.Stats"
+  std::string qualifiedName;  // with its namespaces: "engine::Camera"
   const TypeInfo* base = nullptr;
   std::type_index cppType = typeid(void);
   std::vector<FieldInfo> fields;    // declared by this type only
@@ -88,7 +89,7 @@ class TypeInfo {
   std::shared_ptr<Object> (*create)() = nullptr;
   // Turns an Object of this type (or derived) into a pointer to this type's part.
   void* (*fromObject)(Object*) = nullptr;
-  // Declared by the engine itself (renderers, bodies, colliders, cameras...), as opposed to
+  // Registered by the engine itself (renderers, bodies, colliders, cameras...), as opposed to
   // the game's own kinds. A component copied by kind at run time keeps its kind's defaults
   // when the engine supplies it, and takes the source's settings otherwise.
   bool suppliedByEngine = false;
@@ -100,13 +101,57 @@ class TypeInfo {
   std::vector<std::pair<const TypeInfo*, const FieldInfo*>> AllFields() const;
 };
 
-namespace TypeRegistry {
-TypeInfo& RegisterRoot(const std::string& name);
-TypeInfo& Add(std::unique_ptr<TypeInfo> info);
-const TypeInfo* Find(const std::string& name);
-const TypeInfo* Find(std::type_index type);
-std::vector<const TypeInfo*> All();
-}  // namespace TypeRegistry
+// The program's one registry of reflected types. Each library lists its types in one
+// RegisterTypes(TypeRegistry&) function; the program calls those in tier order at start,
+// the engine's own call inside an EngineKinds scope. A type is found by its name in data
+// ("Camera") or, where two types of one name live in different namespaces, by its
+// qualified name ("battle::Probe"); the plain name of such a pair is refused as ambiguous.
+class TypeRegistry {
+ public:
+  static TypeRegistry& Global();
+
+  // Registers T (a class with ENGINE_TYPE or a struct with ENGINE_STRUCT) and its bases.
+  // Registering a type twice is harmless.
+  template <class T>
+  TypeRegistry& Register() {
+    ++listing_;
+    const TypeInfo* info = nullptr;
+    if constexpr (requires { T::StaticStructType(); }) info = &T::StaticStructType();
+    else info = &T::StaticType();
+    --listing_;
+    MarkListed(*info);
+    return *this;
+  }
+
+  // While one lives, the types registered are the engine's own kinds (see
+  // TypeInfo::suppliedByEngine).
+  class EngineKinds {
+   public:
+    explicit EngineKinds(TypeRegistry& registry) : registry_(registry) { ++registry_.engineKinds_; }
+    ~EngineKinds() { --registry_.engineKinds_; }
+    EngineKinds(const EngineKinds&) = delete;
+    EngineKinds& operator=(const EngineKinds&) = delete;
+
+   private:
+    TypeRegistry& registry_;
+  };
+
+  // Every library has registered its types. A library type first used after this without
+  // having been registered is a fault of its library's list: it is reported (and asserted).
+  void Seal() { sealed_ = true; }
+
+  static TypeInfo& RegisterRoot(const std::string& name);
+  static TypeInfo& Add(std::unique_ptr<TypeInfo> info);
+  static const TypeInfo* Find(const std::string& name);
+  static const TypeInfo* Find(std::type_index type);
+  static std::vector<const TypeInfo*> All();
+
+ private:
+  void MarkListed(const TypeInfo& info);
+  int listing_ = 0;
+  int engineKinds_ = 0;
+  bool sealed_ = false;
+};
 
 // Calls a registered method by name on `target`; false (and an error) when not found.
 bool InvokeByName(Object& target, const std::string& method, const MethodArg& arg = {});
@@ -129,7 +174,11 @@ std::vector<std::string> MissingRequiredFields(const Object& obj);
 // Write declared there (deriving from PlainCodec<T> adds kRefs, Remap and Clear for a type
 // without references) and defined in its .cpp through DataReader/DataWriter, as for Vec2.
 
-// Asset lookups used by reference fields holding a path (defined in Assets.cpp).
+// Asset lookups used by reference fields holding a path. The data part installs the loader
+// when it registers; without one a path loads nothing.
+using AssetFieldLoader = std::shared_ptr<Object> (*)(const std::string& path, const TypeInfo* wanted,
+                                                     std::type_index cppType);
+void SetAssetFieldLoader(AssetFieldLoader loader);
 std::shared_ptr<Object> LoadAssetForField(const std::string& path, const TypeInfo* wanted, std::type_index cppType);
 
 // Enum names registered for readable data ("Waiting" instead of 0).
@@ -402,19 +451,10 @@ class TypeBuilder {
   TypeInfo& info_;
 };
 
-// Types registered while the engine library itself is compiled are the engine's own kinds
-// (its build defines CRATERED_ENGINE_LIBRARY); every other registration is the game's.
-#ifdef CRATERED_ENGINE_LIBRARY
-#define ENGINE_SUPPLIED_KIND true
-#else
-#define ENGINE_SUPPLIED_KIND false
-#endif
-
 template <class C>
-TypeInfo& BuildObjectType(const char* name, void (*reflect)(TypeBuilder<C>&), bool suppliedByEngine = false) {
+TypeInfo& BuildObjectType(const char* name, void (*reflect)(TypeBuilder<C>&)) {
   auto info = std::make_unique<TypeInfo>();
   info->name = name;
-  info->suppliedByEngine = suppliedByEngine;
   info->cppType = typeid(C);
   info->base = &C::BaseType::StaticType();
   if constexpr (!std::is_abstract_v<C> && std::is_default_constructible_v<C>) {
@@ -440,15 +480,8 @@ TypeInfo& BuildStructType(const char* name, void (*reflect)(TypeBuilder<S>&)) {
 
 }  // namespace engine
 
-// Every registration also defines a link anchor: the build lists the anchors of each
-// library's sources (cmake/RegisteredTypes.cmake) and links every program with that list,
-// so each file that registers something is part of every program using its library.
-// A file whose only job is a start-up registration (an asset loader, a provider) marks
-// itself with ENGINE_KEEP(Name) at namespace scope, at the start of a line.
-#define ENGINE_LINK_ANCHOR(Name) \
-  extern "C" void cratered_linked_##Name() {}
-#define ENGINE_KEEP(Name) ENGINE_LINK_ANCHOR(Name)
-
+// A registration defines the type's StaticType(), built on first use, and its Reflect body;
+// its library's RegisterTypes lists the type so that data can name it from the start.
 #define ENGINE_TYPE(Class, Base)                                                      \
  public:                                                                              \
   using BaseType = Base;                                                              \
@@ -459,13 +492,9 @@ TypeInfo& BuildStructType(const char* name, void (*reflect)(TypeBuilder<S>&)) {
 #define ENGINE_REGISTER(Class)                                                                     \
   const ::engine::TypeInfo& Class::StaticType() {                                                  \
     static const ::engine::TypeInfo& t =                                                           \
-        ::engine::BuildObjectType<Class>(#Class, &Class::Reflect, ENGINE_SUPPLIED_KIND); \
+        ::engine::BuildObjectType<Class>(#Class, &Class::Reflect);                                 \
     return t;                                                                                      \
   }                                                                                                \
-  namespace {                                                                                      \
-  [[maybe_unused]] const bool kRegistered_##Class = (Class::StaticType(), true);                   \
-  }                                                                                                \
-  ENGINE_LINK_ANCHOR(Class)                                                                        \
   void Class::Reflect([[maybe_unused]] ::engine::TypeBuilder<Class>& r)
 
 #define ENGINE_STRUCT(Struct)                            \
@@ -477,10 +506,6 @@ TypeInfo& BuildStructType(const char* name, void (*reflect)(TypeBuilder<S>&)) {
     static const ::engine::TypeInfo& t = ::engine::BuildStructType<Struct>(#Struct, &Struct::Reflect);      \
     return t;                                                                                               \
   }                                                                                                         \
-  namespace {                                                                                               \
-  [[maybe_unused]] const bool kRegisteredStruct_##Struct = (Struct::StaticStructType(), true);              \
-  }                                                                                                         \
-  ENGINE_LINK_ANCHOR(Struct)                                                                                \
   void Struct::Reflect([[maybe_unused]] ::engine::TypeBuilder<Struct>& r)
 
 // For a struct nested in a class: ENGINE_REGISTER_NESTED_STRUCT(TankController, Stats).
@@ -490,8 +515,4 @@ TypeInfo& BuildStructType(const char* name, void (*reflect)(TypeBuilder<S>&)) {
         ::engine::BuildStructType<Outer::Inner>(#Outer "." #Inner, &Outer::Inner::Reflect);                \
     return t;                                                                                              \
   }                                                                                                        \
-  namespace {                                                                                              \
-  [[maybe_unused]] const bool kRegisteredStruct_##Outer##_##Inner = (Outer::Inner::StaticStructType(), true); \
-  }                                                                                                        \
-  ENGINE_LINK_ANCHOR(Outer##_##Inner)                                                                      \
   void Outer::Inner::Reflect([[maybe_unused]] ::engine::TypeBuilder<Outer::Inner>& r)

@@ -171,8 +171,4 @@ void Assets::Clear() {
   s.cache.clear();
 }
 
-std::shared_ptr<Object> LoadAssetForField(const std::string& path, const TypeInfo* wanted, std::type_index cppType) {
-  return Assets::Load(path, wanted, cppType);
-}
-
 }  // namespace engine

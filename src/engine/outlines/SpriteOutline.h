@@ -18,4 +18,8 @@ bool TraceSpriteOutline(const Sprite& sprite, std::vector<std::vector<Vec2>>& pa
 // pentagon; empty when the sprite has nothing to trace.
 std::vector<std::vector<Vec2>> SpriteColliderPaths(const Sprite& sprite);
 
+// Makes a polygon collider added to an object with a sprite renderer take the outline of
+// the sprite's opaque texels (the outlines part's registration does it).
+void InstallSpriteOutlineProvider();
+
 }  // namespace engine

@@ -1,9 +1,6 @@
-// Traces sprites into collider outlines, and registers the outline provider of polygon
-// colliders: a collider added to an object with a sprite renderer takes the outline of the
-// sprite's opaque texels.
-#include <bit>
-
 #include "engine/outlines/SpriteOutline.h"
+
+#include <bit>
 
 #include "engine/core/SceneObject.h"
 #include "engine/physics/OutlineTracer.h"
@@ -55,9 +52,8 @@ bool TraceRendererOutline(SceneObject& object, std::vector<std::vector<Vec2>>& p
   return TraceSpriteOutline(*renderer->sprite, paths, halfWidthLocal);
 }
 
-[[maybe_unused]] const bool kProviderRegistered = (PolygonCollider::SetOutlineProvider(TraceRendererOutline), true);
-
 }  // namespace
-// Nothing else refers to the provider: the link list keeps this file in every program.
-ENGINE_KEEP(SpriteOutlineProvider)
+
+void InstallSpriteOutlineProvider() { PolygonCollider::SetOutlineProvider(TraceRendererOutline); }
+
 }  // namespace engine

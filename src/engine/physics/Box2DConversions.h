@@ -4,8 +4,10 @@
 #include <box2d/b2_math.h>
 
 #include <cmath>
+#include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/shape/PathGeometry.h"
 
 namespace engine {
 
@@ -13,6 +15,11 @@ class Collider;
 
 inline b2Vec2 ToB2(Vec2 v) { return {v.x, v.y}; }
 inline Vec2 ToVec2(const b2Vec2& v) { return {v.x, v.y}; }
+inline std::vector<b2Vec2> ToB2(const Path& path) {
+  std::vector<b2Vec2> points(path.size());
+  for (size_t i = 0; i < path.size(); ++i) points[i] = ToB2(path[i]);
+  return points;
+}
 
 inline bool IsFinite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 

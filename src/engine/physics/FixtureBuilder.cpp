@@ -22,12 +22,6 @@ constexpr float kMaxCoordinate = 1e6f;
 
 bool Usable(Vec2 p) { return std::fabs(p.x) < kMaxCoordinate && std::fabs(p.y) < kMaxCoordinate; }
 
-std::vector<b2Vec2> ToBox2D(const Path& path) {
-  std::vector<b2Vec2> points(path.size());
-  for (size_t i = 0; i < path.size(); ++i) points[i] = ToB2(path[i]);
-  return points;
-}
-
 // Whether corners given in order around a convex polygon make a shape that Box2D takes as it
 // is: every corner farther than the slop from the next, and a proper area.
 bool AcceptableConvex(const Vec2* points, int count) {
@@ -135,7 +129,7 @@ int FixtureBuilder::AddChainLoops(const std::vector<Path>& paths) {
   int created = 0;
   for (const Path& loop : BuildChainLoops(ToBodyFrame(paths))) {
     if (loop.size() < 3) continue;
-    const std::vector<b2Vec2> points = ToBox2D(loop);
+    const std::vector<b2Vec2> points = ToB2(loop);
     b2ChainShape chain;
     chain.CreateLoop(points.data(), static_cast<int32>(points.size()));
     if (Create(chain)) ++created;
@@ -147,7 +141,7 @@ int FixtureBuilder::AddConvexPieces(const std::vector<Path>& paths) {
   int created = 0;
   for (const Path& piece : BuildConvexPieces(ToBodyFrame(paths))) {
     if (piece.size() < 3 || piece.size() > size_t(b2_maxPolygonVertices)) continue;
-    const std::vector<b2Vec2> points = ToBox2D(piece);
+    const std::vector<b2Vec2> points = ToB2(piece);
     b2PolygonShape polygon;
     polygon.Set(points.data(), static_cast<int32>(points.size()));
     if (Create(polygon)) ++created;

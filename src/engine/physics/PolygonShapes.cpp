@@ -1,5 +1,7 @@
 #include "engine/physics/PolygonShapes.h"
 
+#include "engine/physics/Box2DConversions.h"
+
 #include <box2d/box2d.h>
 
 #include <algorithm>
@@ -130,12 +132,6 @@ bool CanAddFixtures(b2Body* body, const char* what) {
   return true;
 }
 
-std::vector<b2Vec2> ToBox2D(const Path& path) {
-  std::vector<b2Vec2> points(path.size());
-  for (size_t i = 0; i < path.size(); ++i) points[i].Set(path[i].x, path[i].y);
-  return points;
-}
-
 }  // namespace
 
 bool InertiaStaysPositive(const b2Body* body) {
@@ -192,7 +188,7 @@ int AddChainLoops(b2Body* body, const b2FixtureDef& fixtureTemplate, const std::
   safe.minPointDistance = std::max(settings.minPointDistance, 1.01f * b2_linearSlop);
   int created = 0;
   for (const Path& loop : BuildChainLoops(paths, scale, offset, safe)) {
-    const std::vector<b2Vec2> points = ToBox2D(loop);
+    const std::vector<b2Vec2> points = ToB2(loop);
     b2ChainShape chain;
     chain.CreateLoop(points.data(), static_cast<int32>(points.size()));
     b2FixtureDef def = fixtureTemplate;
@@ -217,7 +213,7 @@ int AddConvexPieces(b2Body* body, const b2FixtureDef& fixtureTemplate, const std
   };
   std::vector<Added> added;
   for (const Path& piece : BuildConvexPieces(paths, scale, offset, safe)) {
-    const std::vector<b2Vec2> points = ToBox2D(piece);
+    const std::vector<b2Vec2> points = ToB2(piece);
     b2PolygonShape polygon;
     polygon.Set(points.data(), static_cast<int32>(points.size()));
     def.shape = &polygon;

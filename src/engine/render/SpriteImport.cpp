@@ -144,10 +144,4 @@ void RegisterLoaders() {
   });
 }
 
-namespace {
-[[maybe_unused]] const bool kLoadersRegistered = (RegisterLoaders(), true);
-}
-// Nothing else refers to the loaders: the link list keeps this file in every program.
-ENGINE_KEEP(SpriteImportLoaders)
-
 }  // namespace engine::SpriteImport

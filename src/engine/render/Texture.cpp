@@ -64,7 +64,9 @@ Rgba8 Texture::GetTexel(int x, int y) const {
 }
 
 void Texture::SetTexel(int x, int y, Rgba8 c) {
-  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  const bool inside = x >= 0 && y >= 0 && x < width_ && y < height_;
+  ENGINE_ASSERT(inside, "texel write past the picture");
+  if (!inside) return;
   pixels_[size_t(y) * size_t(width_) + size_t(x)] = c.Pack();
   MarkChanged({x, y, 1, 1});
 }

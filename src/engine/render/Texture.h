@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/render/ChangedArea.h"
@@ -42,7 +43,8 @@ class Texture : public Object {
   // Whether game code may read the pixels back; the engine itself always can.
   bool readable = true;
 
-  // Pixel access. Reads outside the picture follow `wrapMode`; writes outside are ignored.
+  // Pixel access. Reads outside the picture follow `wrapMode`. A write outside it is a
+  // programming error: asserted (see Assert.h), and ignored where checks are compiled out.
   Color GetTexelColor(int x, int y) const { return GetTexel(x, y).ToColor(); }
   Rgba8 GetTexel(int x, int y) const;
   void SetTexelColor(int x, int y, Color c) { SetTexel(x, y, Rgba8::FromColor(c)); }
@@ -64,7 +66,9 @@ class Texture : public Object {
     MarkChanged(Bounds());
     return pixels_;
   }
+  // Row y (0 <= y < height, asserted).
   uint32_t* Row(int y) {
+    ENGINE_ASSERT(y >= 0 && y < height_, "texture row past the picture");
     MarkChanged({0, y, width_, 1});
     return pixels_.data() + size_t(y) * size_t(width_);
   }
@@ -73,7 +77,10 @@ class Texture : public Object {
     MarkChanged(area);
     return pixels_.data();
   }
-  const uint32_t* Row(int y) const { return pixels_.data() + size_t(y) * size_t(width_); }
+  const uint32_t* Row(int y) const {
+    ENGINE_ASSERT(y >= 0 && y < height_, "texture row past the picture");
+    return pixels_.data() + size_t(y) * size_t(width_);
+  }
 
   // New size; all pixels become `fill`. Negative sizes give 0, sizes above kMaxSize are clamped.
   void Resize(int width, int height, Rgba8 fill = {});

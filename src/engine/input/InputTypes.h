@@ -1,0 +1,10 @@
+#pragma once
+// The input library's registration: no reflected types.
+// The program calls it once at start, after the libraries below this one.
+#include "engine/core/Reflection.h"
+
+namespace engine::input {
+
+void RegisterTypes(TypeRegistry& registry);
+
+}  // namespace engine::input

@@ -1,0 +1,11 @@
+#include "support/TestTypes.h"
+
+#include "destruction/DestructionTypes.h"
+#include "engine/project/EngineTypes.h"
+#include "geometry/GeometryTypes.h"
+
+void RegisterTestTypes(engine::TypeRegistry& registry) {
+  engine::RegisterEngineTypes(registry);
+  geometry::RegisterTypes(registry);
+  destruction::RegisterTypes(registry);
+}
