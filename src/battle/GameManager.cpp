@@ -4,6 +4,7 @@
 #include "battle/DuelLink.h"
 #include "battle/Explosion.h"
 #include "battle/Health.h"
+#include "battle/PausePanel.h"
 #include "battle/Player.h"
 #include "battle/TankAim.h"
 #include "battle/TankAim_2.h"
@@ -106,6 +107,7 @@ void GameManager::SpawnPlayers() {
     return;
   }
   online = link != nullptr;
+  if (online) HideRestarts();
 
   // The player's tank.
   std::string tankName = link ? link->TankName(1)
@@ -180,6 +182,16 @@ void GameManager::SpawnPlayers() {
 
   enemy->Init();
   SetFramedTarget(1, enemyTank->transform());
+}
+
+void GameManager::HideRestarts() {
+  // One device cannot start the level again on its own: online, the panels offer the menu only.
+  const auto hide = [](const Ref<SceneObject>& panel, const char* path) {
+    if (Transform* button = panel ? panel->transform().Find(path) : nullptr) button->object().SetActive(false);
+  };
+  if (UIManager::instance) hide(UIManager::instance->lostPanel, "Box/Retry Button");
+  if (Scene* scene = object().scene())
+    for (PausePanel* pause : scene->FindAll<PausePanel>(true)) hide(pause->panel, "Box/Restart Button");
 }
 
 SceneObject* GameManager::TankOf(int side) const {

@@ -123,6 +123,8 @@ class GameManager : public engine::Behaviour, public MatchRewardSwitches {
   static void ShowInterstitial();
   void SetFramedTarget(size_t index, engine::Transform& tank);
   void SpawnSecondPlayer(const TankInfo* firstPlayersTank);
+  // Online: the result and pause panels lose their restart buttons.
+  void HideRestarts();
   // Two-player match: the dots, the weapon panel and the camera follow `tank`.
   void HandControlsTo(engine::SceneObject& tank);
   engine::Ref<engine::SceneObject> tanks_[2];  // sides 1 and 2

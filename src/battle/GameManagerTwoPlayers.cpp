@@ -117,7 +117,7 @@ void GameManager::DuelWon(int winner, const std::string& how) {
                              : SideIsLocal(duelWinner) ? std::string("Your friend's tank was knocked out.")
                                                        : std::string("Your tank was knocked out.");
     GameObjectText(panel, "Box/Message", line);
-    GameObjectText(panel, "Box/Retry Button/Label", "PLAY AGAIN");
+    if (!online) GameObjectText(panel, "Box/Retry Button/Label", "PLAY AGAIN");
     if (UIManager::instance && UIManager::instance->lostPanel) UIManager::instance->lostPanel->SetActive(true);
     else Log::Error("GameManager: no result panel to show");
   }));

@@ -178,8 +178,9 @@ void OnlineDuel::OnSceneLoaded(Scene& scene) {
     ghosts_.clear();
     rocketIds_.clear();
   } else if (phase_ == Phase::Battle) {
-    // The battle was left (the result panel's menu button): the match is over here.
-    phase_ = Phase::Over;
+    // The battle was left (a panel's menu button): the duel is over here, and the other
+    // device sees this one go.
+    Leave();
   }
 }
 

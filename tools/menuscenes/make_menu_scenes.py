@@ -347,13 +347,14 @@ def online_panel(online, options):
                    [call(online, "JoinRoom"), sound], color="#B779E8", shade="#4A2370CC", size=34),
     ], oid=choices)
     return obj("Online", [place((0, 0), (0.5, 0.5), (0, 0), (0, 0), (1, 1)), SCREEN_PERCENT,
-                          image(None, [0.05, 0.03, 0.08, 0.6], pointer=True)], [
+                          image(None, [0.05, 0.03, 0.08, 0.88], pointer=True)], [
         label("Online Title", "PLAY ONLINE", 48, place((0, 1), (0, 1), (36, -22), (460, 64)), color=GOLD,
               shadow="#3A2410DD", align="MiddleLeft"),
         obj("Room Code", [place((1, 1), (1, 1), (-36, -16), (420, 80)),
                           text("", 64, color=GOLD, cid=code_text, wrap=False, align="MiddleRight")]),
-        obj("Online Status", [place((0.5, 1), (0.5, 1), (0, -104), (900, 40)),
-                              text("", 26, color=PALE, cid=status_text)]),
+        # Between BACK and the keypad's DEL, clear of the keys on the flattest screen.
+        obj("Online Status", [place((0.5, 0), (0.5, 0), (-90, 24), (440, TARGET)),
+                              text("", 24, color=PALE, cid=status_text)]),
         choices_obj, keypad_obj,
         big_button("Online Back Button", "BACK", place((0, 0), (0, 0), (30, 24), (200, TARGET)),
                    [call(online, "Back"), sound], color="#8C7FA8", shade="#2B2233CC", size=34),
