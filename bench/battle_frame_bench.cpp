@@ -3,14 +3,18 @@
 // BM_BattleFrame/<width>/<height>/<threads>: the frame drawn at that size with that many
 //   rasteriser threads (run the two-thread case under `taskset -c 0,1`).
 // BM_BattleFrameCaptured: every frame drawn and written as a numbered PNG, as a headless
-//   run with --screenshot-every 1 does.
+//   run with --screenshot-every 1 does (the files are encoded on a thread of their own: run it
+//   under `taskset -c 0,1` for the two-core figure).
+// BM_MenuFrame: the main menu (build index 0) at 1280 x 720 on one thread.
 // BM_QuietHudFrame and BM_HudLayoutPass: a frame that is not drawn, and the UI layout pass
 //   alone in the same scene; their ratio is the share of layout in a quiet HUD frame.
 // BM_BattleFrameDuringExplosion: every measured frame is the frame of an explosion cratering
 //   the ground between the tanks (compare it with BM_BattleFrame/1280/720/1).
-// Counter "ms_per_frame" is milliseconds a frame: wall time for BM_BattleFrame (which may
-// use two threads), CPU time for BM_BattleFrameCaptured.
+// Counter "ms_per_frame" is milliseconds a frame of wall time.
 #include <benchmark/benchmark.h>
+
+#include "BenchMain.h"
+#include "CopyBaseline.h"
 
 #include <filesystem>
 
@@ -36,10 +40,10 @@ using namespace engine;
 
 namespace {
 
-// Runs `body(engine, render)` on the Desert battle after its start delay: both tanks are on
-// the field and the player's turn runs.
+// Runs `body(engine, render)` on scene `scene` (a name or a build index) after 360 frames:
+// on the Desert battle both tanks are then on the field and the player's turn runs.
 template <class Body>
-void OnBattle(benchmark::State& state, int width, int height, const Body& body) {
+void OnScene(benchmark::State& state, const char* scene, int width, int height, const Body& body) {
   Log::SetEchoInfo(false);
   InstallProject();  // the game's layers, tags and build list, as the program has them
   Store::SetCurrent(KeyValueStore::InMemory());
@@ -56,8 +60,8 @@ void OnBattle(benchmark::State& state, int width, int height, const Body& body) 
     engine.AddModule(std::make_unique<UiModule>());
     engine.AddModule(std::make_unique<AudioModule>(true));
     engine.AddModule(std::make_unique<AdModule>());
-    if (!engine.LoadScene("Desert")) {
-      state.SkipWithError("no Desert scene");
+    if (!engine.LoadScene(scene)) {
+      state.SkipWithError("scene not found");
       return;
     }
     for (int i = 0; i < 360; ++i) engine.Frame();
@@ -65,6 +69,11 @@ void OnBattle(benchmark::State& state, int width, int height, const Body& body) 
   }
   Assets::Clear();
   Rasterizer::SetMaxThreads(0);
+}
+
+template <class Body>
+void OnBattle(benchmark::State& state, int width, int height, const Body& body) {
+  OnScene(state, "Desert", width, height, body);
 }
 
 void PerFrame(benchmark::State& state) {
@@ -86,6 +95,17 @@ BENCHMARK(BM_BattleFrame)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0)
     ->UseRealTime();
+
+// The main menu (the first scene of the build list), one core: it should cost no more than a
+// battle frame of the same size.
+void BM_MenuFrame(benchmark::State& state) {
+  Rasterizer::SetMaxThreads(1);
+  OnScene(state, "0", 1280, 720, [&](Engine& engine, RenderModule&) {
+    for (auto _ : state) engine.Frame();
+  });
+  PerFrame(state);
+}
+BENCHMARK(BM_MenuFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 // The hole request, the ground's redraw, read-back, outline trace and collider rebuild, and
 // the explosion's first sparks; the explosions' turn changes are cancelled so the match stays
@@ -120,6 +140,8 @@ BENCHMARK(BM_BattleFrameDuringExplosion)->Unit(benchmark::kMillisecond)->Iterati
 void BM_BattleFrameCaptured(benchmark::State& state) {
   Rasterizer::SetMaxThreads(1);
   const auto dir = std::filesystem::temp_directory_path() / "cratered_capture_bench";
+  std::error_code made;
+  std::filesystem::create_directories(dir, made);
   OnBattle(state, 1280, 720, [&](Engine& engine, RenderModule& render) {
     render.SetScreenshotEvery(1, (dir / "f.png").string());
     for (auto _ : state) engine.Frame();
@@ -128,7 +150,7 @@ void BM_BattleFrameCaptured(benchmark::State& state) {
   std::filesystem::remove_all(dir, ec);
   PerFrame(state);
 }
-BENCHMARK(BM_BattleFrameCaptured)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_BattleFrameCaptured)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 void BM_QuietHudFrame(benchmark::State& state) {
   Rasterizer::SetMaxThreads(1);
@@ -152,4 +174,3 @@ BENCHMARK(BM_HudLayoutPass)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 }  // namespace
 
-BENCHMARK_MAIN();

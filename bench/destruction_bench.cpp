@@ -4,6 +4,9 @@
 // frame.
 #include <benchmark/benchmark.h>
 
+#include "BenchMain.h"
+#include "CopyBaseline.h"
+
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -143,4 +146,3 @@ BENCHMARK(BM_Erase8x256x256_OneFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();

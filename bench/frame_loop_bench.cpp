@@ -3,6 +3,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/project/EngineTypes.h"
 
 using namespace engine;
 
@@ -35,4 +36,15 @@ void BM_FrameWithActiveComponents(benchmark::State& state) {
 BENCHMARK(BM_FrameWithActiveComponents)->Arg(10000)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
-BENCHMARK_MAIN();
+// The engine's types and the benchmark's own component, registered before any object is made.
+int main(int argc, char** argv) {
+  engine::TypeRegistry& registry = engine::TypeRegistry::Global();
+  engine::RegisterEngineTypes(registry);
+  registry.Register<Spinner>();
+  registry.Seal();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

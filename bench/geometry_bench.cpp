@@ -3,6 +3,8 @@
 // Target: Triangulate of a 60-point outline with a 12-point hole under 150 us.
 #include <benchmark/benchmark.h>
 
+#include "BenchMain.h"
+
 #include <cmath>
 
 #include "engine/core/Log.h"
@@ -58,4 +60,3 @@ BENCHMARK(BM_PolyCollidePoly100)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicro
 
 }  // namespace
 
-BENCHMARK_MAIN();

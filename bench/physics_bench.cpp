@@ -2,6 +2,8 @@
 // static chain collider, and cutting a loose piece into convex polygons.
 // Run with --benchmark_format=json for machine-readable output.
 #include <benchmark/benchmark.h>
+
+#include "BenchMain.h"
 #include <box2d/box2d.h>
 
 #include <algorithm>
@@ -161,4 +163,3 @@ BENCHMARK(BM_ConvexPiecesOfTracedRock)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -4,6 +4,8 @@
 // output.
 #include <benchmark/benchmark.h>
 
+#include "BenchMain.h"
+
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -103,4 +105,3 @@ BENCHMARK(BM_DynamicPieceSetPath200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();

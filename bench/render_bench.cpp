@@ -3,6 +3,9 @@
 // Counters: "pixels_per_second" is covered pixels per second of wall time.
 #include <benchmark/benchmark.h>
 
+#include "BenchMain.h"
+#include "CopyBaseline.h"
+
 #include <cmath>
 #include <random>
 #include <vector>
@@ -124,4 +127,3 @@ BENCHMARK(BM_SmallTriangles)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();

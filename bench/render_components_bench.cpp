@@ -2,6 +2,8 @@
 // picture, then 100 erase meshes, then read back) and a whole showcase frame.
 #include <benchmark/benchmark.h>
 
+#include "app/GameTypes.h"
+
 #include <cmath>
 
 #include "engine/project/ProjectSettings.h"
@@ -111,6 +113,7 @@ BENCHMARK(BM_ShowcaseSceneFrame1280x720)->Unit(benchmark::kMillisecond)->UseReal
 
 // The demo scene names the game's layers, tags and sorting layers: install them first.
 int main(int argc, char** argv) {
+  RegisterGameTypes(engine::TypeRegistry::Global());
   engine::InstallProject();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -6,6 +6,9 @@
 //   the worst frame (worst_frame_ms), under 16 ms.
 #include <benchmark/benchmark.h>
 
+#include "BenchMain.h"
+#include "CopyBaseline.h"
+
 #include <algorithm>
 #include <chrono>
 
@@ -174,4 +177,3 @@ BENCHMARK(BM_MeteorShower)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -1,5 +1,7 @@
 // Key-value store speed: reads (served from memory) and committed writes to a real file.
 #include <benchmark/benchmark.h>
+
+#include "app/GameTypes.h"
 #include <stdlib.h>
 
 #include <cstdlib>
@@ -63,6 +65,7 @@ BENCHMARK(BM_StoreFlush);
 }  // namespace
 
 int main(int argc, char** argv) {
+  RegisterGameTypes(engine::TypeRegistry::Global());
   engine::Log::SetEchoInfo(false);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

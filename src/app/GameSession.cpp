@@ -21,6 +21,7 @@
 #include "engine/project/ProjectSettings.h"
 #include "engine/input/InputModule.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/PictureCache.h"
 #include "engine/render/RenderModule.h"
 #include "engine/store/DataDirectory.h"
 #include "engine/store/KeyValueStore.h"
@@ -63,7 +64,12 @@ void GameSession::OpenStore(const EngineOptions& eo) {
   Store::SetCurrent(KeyValueStore::Open(StoreFileIn(eo.dataDir.empty() ? DefaultDataDirectory() : std::filesystem::path(eo.dataDir))));
 }
 
-GameSession::~GameSession() = default;
+std::filesystem::path GameSession::DataFolder(const EngineOptions& eo) const {
+  if (throwawayStore_) return std::filesystem::temp_directory_path() / "cratered";
+  return eo.dataDir.empty() ? DefaultDataDirectory() : std::filesystem::path(eo.dataDir);
+}
+
+GameSession::~GameSession() { PictureCache::SetFolder({}); }
 
 std::optional<int> GameSession::Start() {
   RegisterGameTypes(TypeRegistry::Global());
@@ -82,6 +88,9 @@ std::optional<int> GameSession::Start() {
     return 2;
   }
   OpenStore(eo);
+  // Rasterised art is kept in the data folder between runs (a throwaway run's in a temporary
+  // folder of the game's own), so that later starts skip rasterising it.
+  PictureCache::SetFolder(DataFolder(eo) / "cache" / "pictures");
 
   engine_ = std::make_unique<Engine>(eo);
   Engine& engine = *engine_;
@@ -126,9 +135,7 @@ std::optional<int> GameSession::Start() {
   // screenshot file, or to the data directory's screenshots folder.
   if (options_.autoplay) {
     // (A throwaway run keeps them out of the player's data folder too.)
-    const std::filesystem::path folder = throwawayStore_ ? std::filesystem::temp_directory_path() / "cratered"
-                                         : eo.dataDir.empty() ? DefaultDataDirectory()
-                                                              : std::filesystem::path(eo.dataDir);
+    const std::filesystem::path folder = DataFolder(eo);
     std::filesystem::path shots = !options_.screenshot.empty() ? std::filesystem::path(options_.screenshot)
                                                                : folder / "screenshots" / "showcase.png";
     tour_ = engine.AddModule(std::make_unique<ShowcaseTour>(shots));

@@ -3,6 +3,7 @@
 // the first scene, Step runs one frame, Finish writes what was asked for (screenshot, report)
 // and closes the engine. The desktop drives it from a loop; the browser from its animation
 // frames.
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -46,6 +47,9 @@ class GameSession {
  private:
   // Opens the player's store, or a throwaway one for a headless run without a data directory.
   void OpenStore(const engine::EngineOptions& eo);
+  // The folder the run keeps its files in: the data directory, or a temporary one of the
+  // game's own for a throwaway run.
+  std::filesystem::path DataFolder(const engine::EngineOptions& eo) const;
 
   CommandLine options_;
   bool throwawayStore_ = false;

@@ -144,6 +144,11 @@ bool MenuPilot::PlanPurchase() {
                if (!Click(chosen->Get<Button>(), 0.8f)) return false;
                purchases_.push_back({"tank " + chosen->info->tankName, price});
                return true;
+             },
+             // The purchase prompt asks first: yes (a menu without one has bought already).
+             [this] {
+               Button* yes = ButtonCalling("Confirm");
+               return !yes || Click(yes, 0.8f);
              }};
     return true;
   }

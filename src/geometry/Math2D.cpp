@@ -46,16 +46,15 @@ inline int QuadOf(const Vector2D& axis, const Vector2D& vert) {
 
 }  // namespace
 
-int Math2D::GetQuad(const Vector2D& axis, const Vector2D& vert) { return QuadOf(axis, vert); }
+namespace {
 
-bool Math2D::PointInPoly(const Vector2D& point, const Polygon2D& poly) {
-  const PointList& points = *poly.pointsList;
-  const size_t n = points.size();
-  if (n < 3) return false;
+// Quarter turns about `point` of the edges from `before` to corner `begin`, then on to corner
+// end - 1: the quadrant rule's sum over those edges.
+int WindingSteps(const Vector2D& point, const PointList& points, const Vector2D& before, size_t begin, size_t end) {
   int w = 0;
-  const Vector2D* a = points[n - 1].get();
+  const Vector2D* a = &before;
   int quadA = QuadOf(point, *a);
-  for (size_t i = 0; i < n; ++i) {
+  for (size_t i = begin; i < end; ++i) {
     const Vector2D* b = points[i].get();
     const int quadB = QuadOf(point, *b);
     const int d = quadA - quadB;
@@ -70,6 +69,18 @@ bool Math2D::PointInPoly(const Vector2D& point, const Polygon2D& poly) {
     a = b;
     quadA = quadB;
   }
+  return w;
+}
+
+}  // namespace
+
+int Math2D::GetQuad(const Vector2D& axis, const Vector2D& vert) { return QuadOf(axis, vert); }
+
+bool Math2D::PointInPoly(const Vector2D& point, const Polygon2D& poly) {
+  const PointList& points = *poly.pointsList;
+  const size_t n = points.size();
+  if (n < 3) return false;
+  const int w = WindingSteps(point, points, *points[n - 1], 0, n);
   return w == 4 || w == -4;
 }
 
@@ -113,21 +124,49 @@ bool Math2D::PolyIntersectPoly(const Polygon2D& polyA, const Polygon2D& polyB) {
     extent = std::max({extent, std::fabs(p.x), std::fabs(p.y)});
     return Box{std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)};
   };
+  // The outlines' own boxes first: apart by more than the margin, no pair of edges can meet
+  // (the answer the edge pairs would give, without their boxes).
+  const auto wholeBox = [&](const PointList& points) {
+    Box box{1e300, 1e300, -1e300, -1e300};
+    for (const auto& p : points) {
+      const Box one = boxOf(*p, *p);
+      box = {std::min(box.minX, one.minX), std::min(box.minY, one.minY), std::max(box.maxX, one.maxX),
+             std::max(box.maxY, one.maxY)};
+    }
+    return box;
+  };
+  const Box wholeA = wholeBox(a), wholeB = wholeBox(b);
+  const double margin = extent * 1e-9;
+  if (wholeA.maxX + margin < wholeB.minX || wholeB.maxX + margin < wholeA.minX || wholeA.maxY + margin < wholeB.minY ||
+      wholeB.maxY + margin < wholeA.minY)
+    return false;
   std::vector<Box> boxesB(nb);
   for (size_t j = 0; j < nb; ++j) boxesB[j] = boxOf(*b[j == 0 ? nb - 1 : j - 1], *b[j]);
-  for (size_t i = 0; i < na; ++i) boxOf(*a[i], *a[i]);
-  const double margin = extent * 1e-9;
+  const auto apart = [margin](const Box& p, const Box& q) {
+    return p.maxX + margin < q.minX || q.maxX + margin < p.minX || p.maxY + margin < q.minY || q.maxY + margin < p.minY;
+  };
 
-  for (size_t i = 0; i < na; ++i) {
-    const Vector2D& a1 = *a[i == 0 ? na - 1 : i - 1];
-    const Vector2D& a2 = *a[i];
-    const Box boxA = boxOf(a1, a2);
+  // A's edges in runs, each with the box around its edges' boxes: an edge of B apart from
+  // the run's box is apart from every edge in it.
+  constexpr size_t kRun = 16;
+  Box boxesA[kRun];
+  for (size_t i0 = 0; i0 < na; i0 += kRun) {
+    const size_t count = std::min(kRun, na - i0);
+    Box run{1e300, 1e300, -1e300, -1e300};
+    for (size_t k = 0; k < count; ++k) {
+      const size_t i = i0 + k;
+      boxesA[k] = boxOf(*a[i == 0 ? na - 1 : i - 1], *a[i]);
+      run = {std::min(run.minX, boxesA[k].minX), std::min(run.minY, boxesA[k].minY), std::max(run.maxX, boxesA[k].maxX),
+             std::max(run.maxY, boxesA[k].maxY)};
+    }
     for (size_t j = 0; j < nb; ++j) {
       const Box& boxB = boxesB[j];
-      if (boxA.maxX + margin < boxB.minX || boxB.maxX + margin < boxA.minX || boxA.maxY + margin < boxB.minY ||
-          boxB.maxY + margin < boxA.minY)
-        continue;
-      if (SegmentsIntersect(a1, a2, *b[j == 0 ? nb - 1 : j - 1], *b[j])) return true;
+      if (apart(run, boxB)) continue;
+      for (size_t k = 0; k < count; ++k) {
+        if (apart(boxesA[k], boxB)) continue;
+        const size_t i = i0 + k;
+        if (SegmentsIntersect(*a[i == 0 ? na - 1 : i - 1], *a[i], *b[j == 0 ? nb - 1 : j - 1], *b[j])) return true;
+      }
     }
   }
   return false;
@@ -156,11 +195,87 @@ struct PointBox {
 };
 }  // namespace
 
+namespace {
+
+// The winding test of PointInPoly for many points about one long outline. Its edges are
+// taken in runs, each with the box of the run's corners (the corner before its first edge
+// included). Where a run lies wholly below, above, right or left of the point, every corner
+// of it is in one of two neighbouring quadrants, so no step of it is diagonal and its steps
+// add up to the difference between its first and last corner's quadrant (left of the point,
+// with the upper-left quadrant counted as 0, as the step across the left side counts it):
+// the same whole number the edges give one by one.
+class WindingRuns {
+ public:
+  static constexpr size_t kRun = 16;
+
+  explicit WindingRuns(const PointList& points) : points_(points) {
+    const size_t n = points.size();
+    for (size_t i0 = 0; i0 < n; i0 += kRun) {
+      Run r{i0, std::min(n, i0 + kRun), 1e300, 1e300, -1e300, -1e300};
+      const auto add = [&](const Vector2D& v) {
+        if (!std::isfinite(v.x) || !std::isfinite(v.y)) usable_ = false;
+        r.minX = std::min(r.minX, v.x);
+        r.minY = std::min(r.minY, v.y);
+        r.maxX = std::max(r.maxX, v.x);
+        r.maxY = std::max(r.maxY, v.y);
+      };
+      add(*points[(i0 + n - 1) % n]);
+      for (size_t i = i0; i < r.end; ++i) add(*points[i]);
+      runs_.push_back(r);
+    }
+  }
+  // False when some corner is not a finite number (PointInPoly then answers alone).
+  bool usable() const { return usable_; }
+
+  bool Inside(const Vector2D& point) const {
+    const size_t n = points_.size();
+    int w = 0;
+    for (const Run& r : runs_) {
+      const Vector2D& first = *points_[(r.begin + n - 1) % n];
+      const Vector2D& last = *points_[r.end - 1];
+      if (r.maxY < point.y || r.minY >= point.y || r.minX >= point.x) {
+        w += QuadOf(point, first) - QuadOf(point, last);
+        continue;
+      }
+      if (r.maxX < point.x) {
+        const auto left = [&](const Vector2D& v) { return QuadOf(point, v) == 4 ? 0 : 1; };
+        w += left(first) - left(last);
+        continue;
+      }
+      w += WindingSteps(point, points_, first, r.begin, r.end);
+    }
+    return w == 4 || w == -4;
+  }
+
+ private:
+  struct Run {
+    size_t begin, end;  // edges (corner i - 1, corner i) for i in [begin, end)
+    double minX, minY, maxX, maxY;
+  };
+  const PointList& points_;
+  std::vector<Run> runs_;
+  bool usable_ = true;
+};
+
+// Outlines shorter than this are tested edge by edge.
+constexpr size_t kWindingRunsFrom = 64;
+
+}  // namespace
+
 bool Math2D::PolyInPoly(const Polygon2D& polyA, const Polygon2D& polyB) {
   // An empty outline is inside nothing (rather than vacuously inside everything).
   if (polyB.pointsList->empty()) return false;
   // A point outside A's box is outside A: the quick answer for most outline pairs.
   if (PointBox(*polyA.pointsList).Escapes(PointBox(*polyB.pointsList))) return false;
+  const PointList& a = *polyA.pointsList;
+  if (a.size() >= kWindingRunsFrom && polyB.pointsList->size() > 1) {
+    const WindingRuns runs(a);
+    if (runs.usable()) {
+      for (const auto& p : *polyB.pointsList)
+        if (!runs.Inside(*p)) return false;
+      return !PolyIntersectPoly(polyA, polyB);
+    }
+  }
   for (const auto& p : *polyB.pointsList)
     if (!PointInPoly(*p, polyA)) return false;
   return !PolyIntersectPoly(polyA, polyB);

@@ -6,6 +6,7 @@
 #include "progression/LevelLoader.h"
 #include "progression/MatchStart.h"
 #include "progression/MenuTank.h"
+#include "progression/PurchasePrompt.h"
 #include "progression/QuitPrompt.h"
 #include "progression/SoundManager.h"
 #include "progression/TankInfo.h"
@@ -36,6 +37,7 @@ void RegisterTypes(engine::TypeRegistry& registry) {
   registry.Register<LevelLoader>();
   registry.Register<MatchStart>();
   registry.Register<MenuTank>();
+  registry.Register<PurchasePrompt>();
   registry.Register<QuitPrompt>();
   registry.Register<SoundManager>();
   registry.Register<TankInfo>();

@@ -1,8 +1,10 @@
 #include "progression/UITankHolder.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/store/Store.h"
 #include "progression/SavedProgress.h"
+#include "progression/PurchasePrompt.h"
 #include "progression/SoundManager.h"
 #include "progression/StoredProgress.h"
 #include "progression/UIMenu.h"
@@ -16,6 +18,7 @@ ENGINE_REGISTER(UITankHolder) {
   r.Field("cost", &UITankHolder::cost);
   r.Field("locked", &UITankHolder::locked);
   r.Field("isPreUnlocked", &UITankHolder::isPreUnlocked);
+  r.Field("coinIcon", &UITankHolder::coinIcon);
   r.Method("SetPlayerTank", &UITankHolder::SetPlayerTank);
   r.Method("BuyTank", &UITankHolder::BuyTank);
 }
@@ -33,6 +36,20 @@ void UITankHolder::OnCreate() {
   if (isPreUnlocked) store.SetInt(SavedProgress::UnlockedKey(info->name), 1);
   if (store.GetInt(SavedProgress::UnlockedKey(info->name), SavedProgress::kUnlockedDefault) == 1 && locked)
     locked->SetActive(false);
+  ShowStatus();
+}
+
+void UITankHolder::ShowStatus() {
+  if (!info.get()) return;
+  const bool owned = IsOwned();
+  const bool inUse =
+      Store::Current().GetString(SavedProgress::kTankInUse, SavedProgress::kTankInUseDefault) == info->tankName;
+  if (cost) cost->SetText(!owned ? std::to_string(info->cost) : inUse ? "IN USE" : "OWNED");
+  if (coinIcon) coinIcon->SetActive(!owned);
+}
+
+void UITankHolder::ShowAllStatus(Scene& scene) {
+  for (UITankHolder* holder : scene.FindAll<UITankHolder>(true)) holder->ShowStatus();
 }
 
 bool UITankHolder::IsOwned() const {
@@ -46,12 +63,21 @@ void UITankHolder::SetPlayerTank() {
     return;
   }
   if (!IsOwned()) {
+    if (PurchasePrompt* prompt = PurchasePrompt::instance.get(); prompt && prompt->alive()) {
+      prompt->Ask(*this);
+      return;
+    }
     if (StoredProgress::Coins() < info->cost) {
       if (SoundManager::instance) SoundManager::instance->DeniedSound();
       return;
     }
     BuyTank();
   }
+  Choose();
+}
+
+void UITankHolder::Choose() {
+  if (!info.get()) return;
   UIMenu* menu = UIMenu::instance ? UIMenu::instance.get() : nullptr;
   if (menu) {
     menu->ChangeTank(info);
@@ -60,6 +86,7 @@ void UITankHolder::SetPlayerTank() {
   }
   Store::Current().SetString(SavedProgress::kTankInUse, info->tankName);
   if (SoundManager::instance) SoundManager::instance->ConfirmSound();
+  if (Scene* scene = object().scene()) ShowAllStatus(*scene);
 }
 
 void UITankHolder::BuyTank() {

@@ -3,6 +3,9 @@
 #include <cmath>
 
 #include "destruction/FractaController.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Physics.h"
@@ -72,6 +75,11 @@ void DemoSelection::Show(int id, bool touchInformation) {
     if (touchInformation) SetActive(s.information, true);
   }
   SetActive(UI, id == 0);
+  // A panel shows what its sub-scene's controller is set to.
+  if (FractaController* controller = CurrentController()) {
+    MarkChoice("SetTool", static_cast<int>(controller->destructionType));
+    MarkChoice("SetLayer", chosenLayer_);
+  }
 }
 
 void DemoSelection::ResetCurrentScene() {
@@ -100,10 +108,32 @@ FractaController* DemoSelection::CurrentController() const {
 
 void DemoSelection::SetLayer(int layerID) {
   if (FractaController* controller = CurrentController()) controller->SetLayerType(layerID);
+  chosenLayer_ = layerID;
+  MarkChoice("SetLayer", layerID);
 }
 
 void DemoSelection::SetTool(int tool) {
   if (FractaController* controller = CurrentController()) controller->SetDestructionType(tool);
+  MarkChoice("SetTool", tool);
+}
+
+void DemoSelection::MarkChoice(const std::string& method, int value) {
+  if (sceneID < 1 || sceneID >= int(scenes.size()) || !scenes[size_t(sceneID)].UI) return;
+  for (Button* button : scenes[size_t(sceneID)].UI->GetAllInChildren<Button>(true)) {
+    Image* picture = button->Get<Image>();
+    if (!picture) continue;
+    for (const CallBinding& call : button->onClick) {
+      if (call.method != method) continue;
+      const int* argument = std::get_if<int>(&call.argument.value);
+      const bool chosen = argument && *argument == value;
+      const auto paint = [&](Graphic* g, Color chosenColor) {
+        const Color own = ownColors_.try_emplace(g, g->color).first->second;
+        g->color = chosen ? chosenColor : own;
+      };
+      paint(picture, kChosenColor);
+      if (Text* label = button->object().GetInChildren<Text>(true)) paint(label, kChosenLabelColor);
+    }
+  }
 }
 
 void DemoSelection::OpenInfo(int id) {

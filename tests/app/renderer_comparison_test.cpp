@@ -109,3 +109,25 @@ TEST(RendererComparison, GpuFramesMatchTheSoftwareFrames) {
 }
 
 }  // namespace
+
+namespace {
+
+// Numbered screenshots of a GPU run are the GPU's frames too (they are read back as drawn).
+TEST(RendererComparison, NumberedScreenshotsOfAGpuRunAreItsFrames) {
+  const fs::path dir = program::TempDir("cratered_numbered_gpu");
+  const ProgramRun run = RunCratered("--headless --renderer gpu --scene Desert --frames 60 --screenshot-every 30"
+                                     " --data-dir " + (dir / "data").string() + " --screenshot " +
+                                     (dir / "shot.png").string() + " --reference-screenshot " +
+                                     (dir / "reference.png").string());
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  engine::Texture last, reference;
+  ASSERT_TRUE(engine::DecodeImage((dir / "shot_00060.png").string(), last));
+  ASSERT_TRUE(engine::DecodeImage((dir / "reference.png").string(), reference));
+  ASSERT_EQ(last.width(), reference.width());
+  const FrameDifference d = Compare(reference, last);
+  EXPECT_LE(std::max({d.meanPerChannel[0], d.meanPerChannel[1], d.meanPerChannel[2]}), 2.0);
+  EXPECT_LE(d.worstBlock, 12.0);
+  fs::remove_all(dir);
+}
+
+}  // namespace

@@ -25,6 +25,7 @@
 #include "engine/audio/AudioModule.h"
 #include "engine/audio/AudioSource.h"
 #include "progression/UISettings.h"
+#include "scenery/DemoSelection.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -367,6 +368,36 @@ TEST(SceneMusic, MenusAndBattlesPlayTheirLoopThroughTheMusicGroupTheSwitchMutes)
   EXPECT_LT(audio->device().Mixer().EffectiveGain(*group), 1e-3f) << "the music switch mutes the music";
   musicSwitch->SetSettings();
   EXPECT_NEAR(audio->device().Mixer().EffectiveGain(*group), 1.0f, 1e-4f);
+}
+
+// The showcase's control panels show what is chosen: the tool and the layer in use are gold
+// with dark lettering, the others keep their colours.
+TEST(ShowcasePanels, TheChosenToolAndLayerAreMarked) {
+  GameRun run;
+  ASSERT_TRUE(run.engine().LoadScene("Showcase"));
+  run.Frames(2);
+  DemoSelection* selection = run.scene().FindFirst<DemoSelection>();
+  ASSERT_NE(selection, nullptr);
+  selection->SetScene(6);  // the satellites: two tools and three layer choices
+  run.Frames(2);
+  auto colorOf = [&](const char* name) {
+    for (Button* b : run.scene().FindAll<Button>())
+      if (b->object().name == name) return b->Get<Image>()->color;
+    ADD_FAILURE() << "no button " << name;
+    return Color{};
+  };
+  EXPECT_EQ(colorOf("Layer All"), DemoSelection::kChosenColor) << "all layers at first";
+  EXPECT_NE(colorOf("Layer 2"), DemoSelection::kChosenColor);
+  const Color layer2 = colorOf("Layer 2");
+  selection->SetLayer(2);
+  EXPECT_EQ(colorOf("Layer 2"), DemoSelection::kChosenColor);
+  EXPECT_NE(colorOf("Layer All"), DemoSelection::kChosenColor);
+  selection->SetLayer(3);
+  EXPECT_EQ(colorOf("Layer 2"), layer2) << "back to its own colour";
+  int chosenTools = 0;
+  for (Button* b : run.scene().FindAll<Button>())
+    if (b->object().name.rfind("Tool ", 0) == 0 && b->Get<Image>()->color == DemoSelection::kChosenColor) ++chosenTools;
+  EXPECT_EQ(chosenTools, 1) << "one tool is marked";
 }
 
 // In a two-player match the fuel gauge belongs to the side whose turn it is: under player 1's

@@ -123,22 +123,33 @@ TEST_F(SplitTest, AHoleInsideTheOnlyRegionMakesNoPiece) {
 }
 
 TEST_F(SplitTest, WithNoFurtherSplitsAllowedThePiecesStayWhole) {
-  Fracta* f = Bar();
-  f->split.splitLimit = true;
-  f->split.maxSplits = 0;
-  Frame();
-  f->DestroyByPolygon(WorldRect({-0.1f, -1, 0.2f, 2}));
-  Frame();
-  Frame();
-  std::vector<Fracta*> pieces = Pieces("Bar");
-  ASSERT_EQ(pieces.size(), 2u) << "generation 0 splits";
-  for (Fracta* p : pieces) {
-    p->DestroyByPolygon(LocalRectToWorld(p->object(), {-0.55f, -1, 0.1f, 2}));
-    p->DestroyByPolygon(LocalRectToWorld(p->object(), {0.45f, -1, 0.1f, 2}));
+  struct Case {
+    bool splitLimit;
+    size_t piecesAfterSecondCut;
+  };
+  // With maxSplits 0 the placed object (count 0) splits and its pieces (count 1) do not;
+  // without the limit the same cuts split the pieces again.
+  for (Case c : {Case{true, 2}, Case{false, 4}}) {
+    const std::string name = c.splitLimit ? "Limited" : "Free";
+    Fracta* f = Bar(name);
+    f->split.splitLimit = c.splitLimit;
+    f->split.maxSplits = 0;
+    Frame();
+    f->DestroyByPolygon(WorldRect({-0.1f, -1, 0.2f, 2}));
+    Frame();
+    Frame();
+    std::vector<Fracta*> pieces = Pieces(name);
+    ASSERT_EQ(pieces.size(), 2u) << name << ": generation 0 splits";
+    for (Fracta* p : pieces) {
+      EXPECT_EQ(p->split.maxSplits, 0);
+      // Two texel columns through the middle of each half.
+      p->DestroyByPolygon(LocalRectToWorld(p->object(), {-0.6f, -1, 0.2f, 2}));
+      p->DestroyByPolygon(LocalRectToWorld(p->object(), {0.4f, -1, 0.2f, 2}));
+    }
+    Frame();
+    Frame();
+    EXPECT_EQ(Pieces(name).size(), c.piecesAfterSecondCut) << name;
   }
-  Frame();
-  Frame();
-  EXPECT_EQ(Pieces("Bar").size(), 2u) << "generation 1 does not";
 }
 
 TEST_F(SplitTest, AMeshKindObjectNeverSplits) {
@@ -181,9 +192,14 @@ TEST_F(SplitTest, AnObjectCutLooseFromOneOfTwoAnchorsIsReportedAndFalls) {
   const float y = bridge.transform().position().y;
   RunFor(0.5f);
   EXPECT_LT(bridge.transform().position().y, y - 0.5f) << "it falls";
+  // Every later rebuild that finds it loose reports it again; it keeps its one body.
+  f->DestroyByPolygon(LocalRectToWorld(bridge, {-0.2f, -0.2f, 0.4f, 0.4f}));
+  Frame();
+  EXPECT_EQ(reports, 2);
+  EXPECT_EQ(bridge.GetAll<Body2D>().size(), 1u);
 }
 
-TEST_F(SplitTest, PiecesTakeTheSourcesGravityScaleAndOptionallyACentreOfMassAtTheirOrigin) {
+TEST_F(SplitTest, PiecesTakeTheSourcesGravityFactorAndOptionallyACentreOfMassAtTheirOrigin) {
   struct Case {
     Fracta::CenterOfMass mode;
     bool atOrigin;

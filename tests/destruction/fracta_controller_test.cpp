@@ -260,10 +260,16 @@ TEST_F(FractaControllerTest, LayerSelectionDecidesWhichObjectsAGestureReaches) {
 
 TEST_F(FractaControllerTest, ScrollingSizesTheToolButNeverTo005OrBelow) {
   controller_->destructionType = FractaController::DestructionType::LinearCut;
+  controller_->modifierSize = {1, 0.2f};
   InputInjector::Scroll(-1);  // -0.1 on the wheel axis
   Frame();
   EXPECT_NEAR(controller_->cutSize, 0.15f, 1e-5);
-  EXPECT_NEAR(controller_->modifierSize.x, 0.8f, 1e-5);
+  EXPECT_NEAR(controller_->modifierSize.x, 0.8f, 1e-5) << "stamps size by twice the scroll, whatever the tool";
+  EXPECT_NEAR(controller_->modifierSize.y, 0.2f, 1e-5) << "each side on its own: 0.2 - 0.2 would not exceed 0.05";
+  controller_->modifierSize = {1, 1};
+  InputInjector::Scroll(-1);
+  Frame();
+  EXPECT_NEAR(controller_->modifierSize.y, 0.8f, 1e-5);
   for (int i = 0; i < 5; ++i) {
     InputInjector::Scroll(-1);
     Frame();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "destruction/FractaVisuals.h"
 #include "destruction/FractaVisualsMesh.h"
 #include "destruction/Mesh2D.h"
@@ -70,6 +72,28 @@ TEST_F(FractaVisualsTest, PreviewsOutlineEachEdgeInFrontOfTheScene) {
   EXPECT_EQ(visuals_.mesh->vertices.size(), 5u * 18u);
 }
 
+TEST_F(FractaVisualsTest, PreviewSizesFollowTheVisualScaleAndTheBorderIsWider) {
+  // A click without a drag previews the small square cut; every size in it scales with
+  // visualScale, so its extent doubles with the scale.
+  const auto width = [](const Mesh& m) {
+    float lo = m.vertices.front().x, hi = lo;
+    for (const Vec3& v : m.vertices) {
+      lo = std::min(lo, v.x);
+      hi = std::max(hi, v.x);
+    }
+    return hi - lo;
+  };
+  float mainAt1 = 0;
+  for (float scale : {1.0f, 2.0f}) {
+    visuals_.visualScale = scale;
+    visuals_.GenerateLinearCutMesh(std::make_shared<Pair2D>(Vec2{0, 0}, Vec2{0, 0}), 0.25f, holder_->transform());
+    const float main = width(*visuals_.mesh);
+    EXPECT_GT(width(*visuals_.meshBorder), main + 0.1f * scale) << "the border shows on both sides";
+    if (scale == 1) mainAt1 = main;
+    else EXPECT_NEAR(main, 2 * mainAt1, 1e-4f);
+  }
+}
+
 TEST_F(FractaVisualsTest, PolygonStrokesLeaveAGapAtEveryCorner) {
   // A square of side 4: with minVertexDistance 1 and vertexSpace 0.25 every stroke's body
   // runs 0.25 short of each corner, so it is 3.5 long.
@@ -97,6 +121,7 @@ TEST_F(FractaVisualsTest, DrawQueuesBorderAndLineOrTheLegacyLineAlone) {
   for (Case c : {Case{true, Max2DMesh::LineType::Default, 2}, Case{false, Max2DMesh::LineType::Default, 1},
                  Case{true, Max2DMesh::LineType::Legacy, 1}}) {
     Graphics::ClearQueuedMeshes();
+    visuals_.lineMaterialBorder->emissionColor = Color::White();  // Draw paints it black
     visuals_.lineBorder = c.border;
     visuals_.lineType = c.type;
     visuals_.Draw();

@@ -2,6 +2,7 @@
 // bodies, bad paths, fast destroy-and-add cycles, and outlines asked of the outline provider.
 #include <box2d/b2_fixture.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Log.h"
@@ -82,6 +83,48 @@ TEST_F(PhysicsTest, BallDroppedIntoAHoleStaysThereAndOneDroppedOnTopRestsOnTop) 
   EXPECT_NEAR(onTop->position().y, 5 + 0.25f, 0.03f);
   EXPECT_TRUE(inHole->IsSleeping());
   EXPECT_TRUE(onTop->IsSleeping());
+}
+
+// A retraced outline that changed in one place: the loops that came out the same keep their
+// fixtures (and a ball resting on one stays at rest on it), the changed one is rebuilt and
+// collides as it is now; a change of the fixture settings rebuilds every loop.
+TEST_F(PhysicsTest, ChangedPathsRebuildOnlyTheLoopsThatChanged) {
+  SceneObject* ground = Make("Ground", {0, 0});
+  auto* polygon = ground->Add<PolygonCollider>();
+  const std::vector<Vec2> left = {{-10, -1}, {-2, -1}, {-2, 0}, {-10, 0}};
+  const std::vector<Vec2> right = {{2, -1}, {10, -1}, {10, 0}, {2, 0}};
+  polygon->SetPaths({left, right});
+  ASSERT_EQ(polygon->fixtures().size(), 2u);
+  Body2D* resting = Ball("Resting", {-6, 0.6f});
+  Body2D* falling = Ball("Falling", {6, 3});
+  Run(120);
+  ASSERT_TRUE(resting->IsSleeping());
+  EXPECT_NEAR(falling->position().y, 0.25f, 0.03f);
+  // Fixtures are told apart by a mark a rebuilt one would not carry (a freed fixture's
+  // memory may well hold the next one).
+  constexpr float kMark = 0.123f;
+  const auto leftBlock = [&] {
+    for (b2Fixture* f : polygon->fixtures())
+      if (f->GetAABB(0).lowerBound.x < -5) return f;
+    return static_cast<b2Fixture*>(nullptr);
+  };
+  ASSERT_NE(leftBlock(), nullptr);
+  leftBlock()->SetFriction(kMark);
+
+  // The right block is lowered by a crater's depth.
+  polygon->SetPaths({left, {{2, -1}, {10, -1}, {10, -0.5f}, {2, -0.5f}}});
+  ASSERT_EQ(polygon->fixtures().size(), 2u);
+  ASSERT_NE(leftBlock(), nullptr);
+  EXPECT_FLOAT_EQ(leftBlock()->GetFriction(), kMark);
+  Run(120);
+  EXPECT_NEAR(falling->position().y, -0.5f + 0.25f, 0.03f);
+  EXPECT_NEAR(resting->position().y, 0.25f, 0.03f);
+  EXPECT_TRUE(resting->IsSleeping());
+
+  polygon->friction = 0.9f;
+  polygon->SetPaths({left, right});
+  EXPECT_EQ(polygon->fixtures().size(), 2u);
+  for (const b2Fixture* f : polygon->fixtures()) EXPECT_FLOAT_EQ(f->GetFriction(), 0.9f);
 }
 
 TEST_F(PhysicsTest, DynamicHoledPolygonFallsAsOneBodyAndLandsFlat) {

@@ -44,7 +44,7 @@ TEST_F(CameraTest, DrawsOnlyRenderersInsideItsDepthSlabAndLayerMask) {
   engine_->Frame();
   for (int i = 0; i < 6; ++i)
     EXPECT_EQ(At(*cam->targetTexture, 10 * i + 5, 5) == kRed, cases[i].drawn) << "case " << i;
-  // The screen sees none of it (the main camera is elsewhere), and the buffer camera's own
+  // The screen sees none of it (the primary camera is elsewhere), and the buffer camera's own
   // depth range keeps scene objects at z 0 out.
   AddSprite("AtZero", SolidSprite(10, 10, kGreen), {0, 0, 0});
   engine_->Frame();

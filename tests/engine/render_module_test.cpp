@@ -79,6 +79,7 @@ TEST_F(RenderModuleTest, NumberedScreenshotsEveryNFrames) {
   fs::path dir = TempDir("render_numbered");
   module_->SetScreenshotEvery(2, (dir / "shot.png").string());
   for (int i = 0; i < 5; ++i) engine_->Frame();
+  module_->FinishScreenshots();
   EXPECT_FALSE(fs::exists(dir / "shot_00001.png"));
   EXPECT_TRUE(fs::exists(dir / "shot_00002.png"));
   EXPECT_FALSE(fs::exists(dir / "shot_00003.png"));
@@ -90,6 +91,7 @@ TEST_F(RenderModuleTest, NumberedScreenshotsEveryNFrames) {
 
   module_->SetScreenshotEvery(3, (dir / "f{:03}.png").string());  // a pattern of its own
   for (int i = 0; i < 3; ++i) engine_->Frame();
+  module_->FinishScreenshots();
   EXPECT_TRUE(fs::exists(dir / "f006.png"));
   fs::remove_all(dir);
 }

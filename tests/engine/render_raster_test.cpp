@@ -475,6 +475,36 @@ TEST(RasterReadBack, ClearRespectsTheScissor) {
   EXPECT_EQ(target.GetTexel(6, 3), (Rgba8{9, 9, 9, 9}));
 }
 
+// MakeOpaque may skip a target known to be opaque: a translucent picture drawn over an
+// opaque target by each blend, then MakeOpaque, leaves every pixel opaque, and a direct
+// write that lowers alpha is not mistaken for opaque either.
+TEST(RasterReadBack, MakeOpaqueLeavesEveryPixelOpaqueAfterEachBlend) {
+  Texture picture(4, 4, Rgba8{200, 100, 50, 90});
+  picture.SetTexel(1, 1, Rgba8{});
+  picture.filterMode = FilterMode::Point;
+  const struct {
+    BlendMode blend;
+    bool keepsOpaque;
+  } cases[] = {{BlendMode::Alpha, true}, {BlendMode::Additive, true}, {BlendMode::StampKeepAlpha, true},
+               {BlendMode::Replace, false}, {BlendMode::Erase, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.blend));
+    Texture target(16, 12);
+    Rasterizer r(target);
+    r.Clear(Rgba8{10, 20, 30, 255});
+    EXPECT_TRUE(target.KnownOpaque());
+    r.DrawTriangle(V(1, 1, 0, 0), V(15, 1, 1, 0), V(8, 11, 0.5f, 1), {&picture, c.blend});
+    EXPECT_EQ(target.KnownOpaque(), c.keepsOpaque);
+    r.MakeOpaque();
+    EXPECT_TRUE(target.KnownOpaque());
+    for (uint32_t p : std::as_const(target).Packed()) ASSERT_EQ(p >> 24, 255u);
+  }
+  Texture target(8, 8, Rgba8{1, 2, 3, 255});
+  target.SetTexel(3, 3, Rgba8{1, 2, 3, 4});
+  Rasterizer(target).MakeOpaque();
+  EXPECT_EQ(target.GetTexel(3, 3).a, 255);
+}
+
 TEST(RasterReadBack, TargetResizedAfterTheRasterizerWasMade) {
   Texture target(8, 8);
   Rasterizer r(target);

@@ -1,7 +1,10 @@
 // Texture layout, pixel access, wrapping reads, resizing and rectangle copies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/render/Texture.h"
@@ -117,6 +120,45 @@ TEST(TextureSample, PointAndBilinearReadsAtTextureCoordinates) {
   EXPECT_EQ(t.Sample({1.0f, 0.25f}).r, 200);
   t.wrapMode = WrapMode::Repeat;
   EXPECT_NEAR(t.Sample({1.0f, 0.25f}).r, 100, 1);
+}
+
+// The texel coverage follows changes of a part of the picture by working out only the blocks
+// there: after each kind of change it says what one worked out from scratch says.
+TEST(TextureCoverage, FollowsPartialChangesAsAFreshOneWould) {
+  std::mt19937 rng(7);
+  Texture t(77, 41, Rgba8{10, 20, 30, 255});
+  const auto check = [&](const char* after) {
+    const TexelCoverage& kept = t.Coverage();
+    const TexelCoverage fresh(std::as_const(t).Packed().data(), t.width(), t.height());
+    EXPECT_EQ(kept.AllTransparent(), fresh.AllTransparent()) << after;
+    EXPECT_EQ(kept.AllOpaque(), fresh.AllOpaque()) << after;
+    for (int y = 0; y < t.height(); ++y)
+      for (int x = 0; x < t.width(); x += 16) {
+        const int x1 = std::min(x + 15, t.width() - 1);
+        ASSERT_EQ(kept.Transparent(x, x1, y, y), fresh.Transparent(x, x1, y, y)) << after << " at " << x << "," << y;
+        ASSERT_EQ(kept.Opaque(x, x1, y, y), fresh.Opaque(x, x1, y, y)) << after << " at " << x << "," << y;
+      }
+  };
+  check("the start");
+  for (int round = 0; round < 30; ++round) {
+    const int x = int(rng() % 77), y = int(rng() % 41);
+    // Fully transparent, partly and fully opaque in turn, so every kind of block comes and goes.
+    static constexpr uint8_t kAlpha[3] = {0, 128, 255};
+    const Rgba8 c{uint8_t(rng()), 0, 0, kAlpha[(round / 4) % 3]};
+    switch (round % 4) {
+      case 0: t.SetTexel(x, y, c); break;
+      case 1: std::fill_n(t.Row(y), t.width(), c.Pack()); break;
+      case 2: {
+        const PixelRect r = PixelRect::Intersect({x, y, 20, 9}, t.Bounds());
+        uint32_t* p = t.PixelsChangedIn(r);
+        for (int yy = r.y; yy < r.yMax(); ++yy)
+          for (int xx = r.x; xx < r.xMax(); ++xx) p[size_t(yy) * 77 + size_t(xx)] = c.Pack();
+        break;
+      }
+      default: t.Fill(c); break;
+    }
+    check(round % 4 == 0 ? "a texel" : round % 4 == 1 ? "a row" : round % 4 == 2 ? "a rectangle" : "a fill");
+  }
 }
 
 TEST(TextureCopy, CopyPixelsClipsToBothTextures) {

@@ -165,6 +165,47 @@ TEST(Math2DRelations, ContainmentWithHoles) {
   EXPECT_TRUE(Math2D::PointInPoly(Vector2D(5, 5), *withHole));  // the outline alone
 }
 
+Polygon2DPtr PolyOf(const std::vector<std::pair<double, double>>& xy) {
+  auto p = Polygon2D::New();
+  for (const auto& [x, y] : xy) p->AddPoint(x, y);
+  return p;
+}
+
+// Long outlines take a faster path for the containment of many points; it must give what
+// the quadrant rule gives point by point, also for points on the outline's corners and edges
+// and on the lines through its corners (every coordinate on a grid of halves).
+TEST(Math2DRelations, ContainmentInALongOutlineAgreesWithThePointByPointRule) {
+  std::mt19937 rng(29);
+  std::uniform_int_distribution<int> half(-40, 40);
+  for (int round = 0; round < 40; ++round) {
+    // A wobbly star of 64 to 400 corners on the half grid, clockwise or not.
+    const int n = 64 + int(rng() % 337);
+    std::vector<std::pair<double, double>> corners;
+    for (int i = 0; i < n; ++i) {
+      const double angle = 2 * 3.14159265358979 * i / n * (round % 2 ? 1 : -1);
+      const double radius = 12 + (rng() % 16);
+      corners.push_back({std::round(radius * std::cos(angle) * 2) / 2, std::round(radius * std::sin(angle) * 2) / 2});
+    }
+    auto outline = PolyOf(corners);
+    for (int t = 0; t < 60; ++t) {
+      // A small triangle, often with a corner on one of the outline's corners.
+      std::vector<std::pair<double, double>> tri;
+      for (int k = 0; k < 3; ++k) {
+        if (rng() % 3 == 0) {
+          tri.push_back(corners[rng() % corners.size()]);
+        } else {
+          tri.push_back({half(rng) / 2.0, half(rng) / 2.0});
+        }
+      }
+      auto inner = PolyOf(tri);
+      bool expected = true;
+      for (const auto& p : *inner->pointsList) expected = expected && Math2D::PointInPoly(*p, *outline);
+      expected = expected && !Math2D::PolyIntersectPoly(*outline, *inner);
+      ASSERT_EQ(Math2D::PolyInPoly(*outline, *inner), expected) << "round " << round << ", triangle " << t;
+    }
+  }
+}
+
 TEST(Math2DBounds, PairBounds) {
   const engine::Rect r = Math2D::GetBounds(Seg(3, -1, -2, 4));
   EXPECT_EQ(r.x, -2);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,32 @@ TEST(IncludeGraph, EveryFolderIncludesOnlyItselfAndTheFoldersBelowIt) {
     ++filesChecked;
   }
   EXPECT_GT(filesChecked, 100);
+}
+
+// The build links each library with the libraries of exactly the folders this graph lets it
+// use (library_graph.txt, written by CMake: "folder:folder folder...").
+TEST(IncludeGraph, TheBuildLinksEachLibraryAsTheGraphSays) {
+  std::ifstream in(CRATERED_LIBRARY_GRAPH);
+  ASSERT_TRUE(in) << CRATERED_LIBRARY_GRAPH;
+  std::set<std::string> libraries;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty()) continue;
+    const size_t colon = line.find(':');
+    ASSERT_NE(colon, std::string::npos) << line;
+    const std::string folder = line.substr(0, colon);
+    std::set<std::string> linked;
+    std::istringstream words(line.substr(colon + 1));
+    for (std::string w; words >> w;) linked.insert(w);
+    libraries.insert(folder);
+    auto it = DirectUses().find(folder);
+    ASSERT_NE(it, DirectUses().end()) << "the build has a library the graph does not know: " << folder;
+    EXPECT_EQ(linked, std::set<std::string>(it->second.begin(), it->second.end())) << folder;
+  }
+  for (const auto& [folder, uses] : DirectUses()) {
+    if (folder == "platform-web") continue;  // the browser's entry point, built into the program
+    EXPECT_TRUE(libraries.count(folder)) << folder << " is not a library of the build";
+  }
 }
 
 TEST(IncludeGraph, TheGraphItselfHasNoCycle) {

@@ -4,6 +4,7 @@
 #include "engine/store/Store.h"
 #include "progression/SavedProgress.h"
 #include "progression/UIBuyCoins.h"
+#include "progression/PurchasePrompt.h"
 #include "progression/UITankHolder.h"
 
 using namespace engine;
@@ -54,7 +55,7 @@ TEST_F(MenuShopTest, AFreshInstallShowsNoCoinsTheT34AndOnlyPreUnlockedTanksOpen)
   UITankHolder* t34 = MakeHolder("Tank_A", {10, 0, 0}, true);
   UITankHolder* cat = MakeHolder("Tank_C", {20, 0, 0});
   EXPECT_EQ(menu->tankSelector->transform().position().x, 10) << "the selector marks the tank in use";
-  EXPECT_EQ(t34->cost->text, "0");
+  EXPECT_EQ(t34->cost->text, "IN USE") << "an owned tank shows no price";
   EXPECT_EQ(cat->icon->sprite.get(), catPicture.get()) << "the holder shows the tank's picture";
   EXPECT_EQ(cat->cost->text, "600");
   EXPECT_FALSE(t34->locked->activeSelf());
@@ -115,6 +116,65 @@ TEST_F(MenuShopTest, BuyingATankTakesExactlyItsPriceAndChoosesIt) {
   cat->SetPlayerTank();
   EXPECT_EQ(Sounds(log), std::vector<std::string>{"confirm"});
   EXPECT_EQ(Coins(), 0);
+}
+
+TEST_F(MenuShopTest, WithAPromptAPurchaseIsAskedFirstAndMissingCoinsLeadToTheShop) {
+  UIMenu* menu = MakeMenu();
+  UITankHolder* t34 = MakeHolder("Tank_A", {10, 0, 0}, true);
+  UITankHolder* cat = MakeHolder("Tank_C", {20, 0, 0});
+  SceneObject* box = CreateObject("Prompt Box");
+  auto* prompt = CreateObject("Prompt")->Add<PurchasePrompt>();
+  prompt->panel = Ref<SceneObject>(box);
+  prompt->title = Ref<Text>(MakeText("Title"));
+  prompt->message = Ref<Text>(MakeText("Message"));
+  prompt->buyButtons = Ref<SceneObject>(CreateObject("Yes No"));
+  prompt->notEnoughButtons = Ref<SceneObject>(CreateObject("Shop Back"));
+  prompt->OnCreate();
+  ASSERT_FALSE(prompt->IsAsking());
+
+  // Short of coins: it says so, with the shop a tap away; nothing is spent.
+  store().SetInt(SavedProgress::kCoins, 599);
+  {
+    LogCapture log;
+    cat->SetPlayerTank();
+    EXPECT_EQ(Sounds(log), std::vector<std::string>{"denied"});
+  }
+  EXPECT_TRUE(prompt->IsAsking());
+  EXPECT_EQ(prompt->title->text, "NOT ENOUGH COINS");
+  EXPECT_EQ(prompt->message->text, "Desert Cat costs 600 coins: you have 599, 1 short.");
+  EXPECT_TRUE(prompt->notEnoughButtons->activeSelf());
+  EXPECT_FALSE(prompt->buyButtons->activeSelf());
+  prompt->OpenShop();
+  EXPECT_FALSE(prompt->IsAsking());
+  EXPECT_TRUE(menu->shopPanel->activeSelf());
+  EXPECT_EQ(Coins(), 599);
+
+  // Enough coins: the question first; NO changes nothing, YES buys and chooses.
+  store().SetInt(SavedProgress::kCoins, 600);
+  cat->SetPlayerTank();
+  EXPECT_EQ(prompt->title->text, "BUY Desert Cat?");
+  EXPECT_EQ(prompt->message->text, "It costs 600 of your 600 coins.");
+  EXPECT_TRUE(prompt->buyButtons->activeSelf());
+  EXPECT_EQ(Coins(), 600) << "asking spends nothing";
+  prompt->Cancel();
+  EXPECT_FALSE(store().HasKey("Tank_C unlocked"));
+  cat->SetPlayerTank();
+  {
+    LogCapture log;
+    prompt->Confirm();
+    EXPECT_EQ(Sounds(log), (std::vector<std::string>{"buy", "confirm"}));
+  }
+  EXPECT_FALSE(prompt->IsAsking());
+  EXPECT_EQ(Coins(), 0);
+  EXPECT_EQ(store().GetString(SavedProgress::kTankInUse), "Desert Cat");
+  EXPECT_EQ(cat->cost->text, "IN USE");
+  EXPECT_EQ(t34->cost->text, "OWNED");
+  // An owned tank is chosen at once, without a question.
+  t34->SetPlayerTank();
+  EXPECT_FALSE(prompt->IsAsking());
+  EXPECT_EQ(t34->cost->text, "IN USE");
+  EXPECT_EQ(cat->cost->text, "OWNED");
+  PurchasePrompt::instance = nullptr;
 }
 
 TEST_F(MenuShopTest, CoinPacksAddTheirCoinsEveryPressAndShowTheirPrice) {

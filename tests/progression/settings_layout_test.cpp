@@ -1,5 +1,7 @@
 // Sound switches, the tutorial counter, the layout components and the menu tank.
 #include "MenuFixture.h"
+#include "engine/audio/AudioModule.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/audio/SoundMixer.h"
 #include "engine/store/Store.h"
 #include "engine/ui/Canvas.h"
@@ -100,6 +102,7 @@ TEST_F(SettingsTest, TheTutorialShowsOnTheFirstThreeRunsOnly) {
 
 TEST_F(SettingsTest, TheMenuTankFiresWhenTappedAndNotWhenTheTapMisses) {
   engine_->AddModule(std::make_unique<InputModule>());
+  engine_->AddModule(std::make_unique<AudioModule>(true));  // a silent device that still counts voices
   SceneObject* camera = CreateObject("Camera");
   camera->transform().SetPosition({0, 0, -10});
   camera->Add<Camera>()->halfHeight = 5;
@@ -109,10 +112,14 @@ TEST_F(SettingsTest, TheMenuTankFiresWhenTappedAndNotWhenTheTapMisses) {
   SceneObject* point = CreateObject("Shoot Point", &tank->transform());
   point->transform().SetLocalPosition({0.5f, 0.2f, 0});
   auto rocket = SceneObject::New("Rocket");
+  rocket->transform().SetRotation(Quat::FromZDegrees(30));
   MenuTank* menuTank = tank->Add<MenuTank>();
   menuTank->anim = Ref<Animator>(MakeAnimator("Anim"));
   menuTank->rocket = Ref<SceneObject>(rocket);
   menuTank->shootPoint = Ref<Transform>(&point->transform());
+  menuTank->shootSound = Assets::Load<SoundClip>(std::string(CRATERED_ASSET_DIR) + "/sounds/confirm.wav");
+  auto* speaker = sounds_->object().Add<AudioSource>();
+  sounds_->audioSource = Ref<AudioSource>(speaker);
   ASSERT_NE(tank->Get<WorldTap>(), nullptr) << "the tank listens for taps on itself";
 
   auto tapAt = [&](Vec2 screen) {
@@ -124,11 +131,15 @@ TEST_F(SettingsTest, TheMenuTankFiresWhenTappedAndNotWhenTheTapMisses) {
   const Vec2 centre{640, 360};
   tapAt({centre.x + 300, centre.y});  // the tank spans one unit, 72 pixels, round the centre
   EXPECT_EQ(engine_->scene().Find("Rocket"), nullptr);
+  EXPECT_EQ(speaker->oneShotCount(), 0);
   tapAt(centre);
   SceneObject* fired = engine_->scene().Find("Rocket");
   ASSERT_NE(fired, nullptr);
   EXPECT_NEAR(fired->transform().position().x, 0.5f, 1e-4);
   EXPECT_NEAR(fired->transform().position().y, 0.2f, 1e-4);
+  EXPECT_NEAR(fired->transform().angles().z, 30, 1e-3) << "turned as its template";
+  EXPECT_TRUE(menuTank->anim->GetTrigger("Shoot"));
+  EXPECT_EQ(speaker->oneShotCount(), 1) << "the shot sounds once";
   menuTank->rocket = nullptr;
   Scene::ReleaseDetachedTree(*rocket);
 }

@@ -212,7 +212,7 @@ def sound_switches():
 
 
 def tank_card(index, art, name, menu, selector_parent_x, selector_parent_y):
-    holder, icon, cost, lock = (new_id() for _ in range(4))
+    holder, icon, cost, lock, coin = (new_id() for _ in range(5))
     CARD_IMAGES.append(new_id())
     return obj(f"Tank Card {index}", [place((0.5, 0.5), (0.5, 0.5), (selector_parent_x, selector_parent_y), (196, 236)),
                                       image("art/ui/hud/button.svg", CARD, pointer=True, sliced=40, ppu=2,
@@ -220,12 +220,12 @@ def tank_card(index, art, name, menu, selector_parent_x, selector_parent_y):
                                       button([call(holder, "SetPlayerTank")]),
                                       {"type": "UITankHolder", "id": holder, "info": f"records/tanks/{art}.json",
                                        "icon": {"ref": icon}, "cost": {"ref": cost}, "locked": {"ref": lock},
-                                       "isPreUnlocked": art == "t34"}], [
+                                       "coinIcon": {"ref": coin}, "isPreUnlocked": art == "t34"}], [
         label("Name", name, 20, place((0.5, 1), (0.5, 1), (0, -14), (190, 30)), wrap=False),
         obj("Icon", [place((0.5, 1), (0.5, 1), (0, -50), (176, 110)), image(f"art/tanks/{art}/icon.svg", cid=icon, aspect=True)]),
         obj("Price", [place((0.5, 0), (0.5, 0), (0, 40), (170, 40))], [
-            obj("Coin", [place((0, 0.5), (0, 0.5), (14, 0), (34, 34)), image("art/ui/hud/coin.svg")]),
-            obj("Cost", [place((1, 0.5), (1, 0.5), (-14, 0), (110, 40)), text("0", 28, color="#FFE14D", align="MiddleRight", cid=cost)]),
+            obj("Coin", [place((0, 0.5), (0, 0.5), (14, 0), (34, 34)), image("art/ui/hud/coin.svg")], oid=coin),
+            obj("Cost", [place((1, 0.5), (1, 0.5), (-14, 0), (150, 40)), text("0", 26, color="#FFE14D", align="MiddleRight", cid=cost)]),
         ]),
         obj("Lock", [fill_parent(inset=(8, 8)), image(None, [0.08, 0.06, 0.12, 0.55])], [
             obj("Lock Icon", [place((0.5, 1), (0.5, 1), (0, -60), (72, 72)), image("art/ui/hud/lock.svg")]),
@@ -293,6 +293,38 @@ def shop_panel(menu):
         label("Upgrades Title", "WEAPON UPGRADES", 28, place((0, 1), (0, 1), (30, -16), (380, 36)), color=PALE, align="MiddleLeft"),
         *entries, detail])
     return panel_box("Shop Box", place((0.5, 0.5), (0.5, 0.5), (0, -62), (1000, 520)), [coins_column, upgrades, close])
+
+
+def purchase_prompt(menu):
+    """Asks before a tank is bought, or says that coins are missing and offers the shop."""
+    prompt, box, title, message, yes_no, shop_back = (new_id() for _ in range(6))
+    pair = lambda name, oid, left, right: obj(name, [fill_parent()], [
+        big_button(left[0], left[1], place((0.5, 0), (0.5, 0), (-125, 30), (230, TARGET)), left[2], color=left[3],
+                   shade=left[4], size=30),
+        big_button(right[0], right[1], place((0.5, 0), (0.5, 0), (125, 30), (230, TARGET)), right[2],
+                   color="#8C7FA8", shade="#2B2233CC", size=30),
+    ], oid=oid)
+    # The component stays active; what it shows and hides is the backdrop with the box on it.
+    return obj("Purchase Prompt", [place((0, 0), (0.5, 0.5), (0, 0), (0, 0), (1, 1)), SCREEN_PERCENT,
+                                   {"type": "PurchasePrompt", "id": prompt, "panel": {"ref": box},
+                                    "title": {"ref": title}, "message": {"ref": message},
+                                    "buyButtons": {"ref": yes_no}, "notEnoughButtons": {"ref": shop_back}}], [
+        obj("Prompt Backdrop", [fill_parent(), image(None, [0.05, 0.03, 0.08, 0.7], pointer=True)], [
+            obj("Box", [place((0.5, 0.5), (0.5, 0.5), (0, 0), (600, 340)),
+                        image("art/ui/hud/panel.svg", DARK, sliced=64, ppu=2.5)], [
+                obj("Prompt Title", [place((0.5, 1), (0.5, 1), (0, -24), (560, 50)), text("", 36, color=GOLD, cid=title)]),
+                obj("Prompt Message", [place((0.5, 1), (0.5, 1), (0, -84), (540, 90)),
+                                       text("", 24, cid=message, wrap=True)]),
+                pair("Buy Choice", yes_no,
+                     ("Yes Button", "BUY", [call(prompt, "Confirm")], "#5BD15B", "#1F5E1ACC"),
+                     ("No Button", "NO", [call(prompt, "Cancel"), call(SOUND, "ButtonSound")])),
+                pair("Coins Choice", shop_back,
+                     ("Get Coins Button", "GET COINS", [call(prompt, "OpenShop"), call(SOUND, "ButtonSound")],
+                      "#FF9F1C", "#7A3E00CC"),
+                     ("Back Button", "BACK", [call(prompt, "Cancel"), call(SOUND, "ButtonSound")])),
+            ]),
+        ], oid=box),
+    ])
 
 
 def back_button(menu):
@@ -425,7 +457,7 @@ def main_menu():
                            "tankInfoAnim": {"ref": info_anim}, "tankListAnim": {"ref": tank_anim},
                            "logoAnim": {"ref": logo_anim}, "tankSelector": {"ref": selector}}],
                  [logo, tank_info, coin_box(coins_text), shop_plus, *sound_switches(), choose_panel, shop,
-                  options_panel, online_screen, gift_popup(popup), tutorial()])
+                  options_panel, online_screen, gift_popup(popup), purchase_prompt(menu), tutorial()])
     canvas["components"].append(online_menu)
     # Design-time colour groups (tools/paint_ui_groups.py applies them to the file).
     canvas["components"].append({"type": "UIEditor", "UIGroups": [

@@ -71,7 +71,7 @@ Affine2D Collider::ComputeToBody(Vec2* ownPosition, float* ownAngle) const {
   return Affine2D::InverseRigid(framePosition, frameAngle) * world * Affine2D::Translation(offset);
 }
 
-void Collider::BuildFixtures() {
+void Collider::BuildFixtures(std::vector<b2Fixture*>* reusable) {
   b2Body* body = targetBody();
   if (!body || !world_) return;
   Vec2 ownPosition;
@@ -88,6 +88,7 @@ void Collider::BuildFixtures() {
 
   const std::string what = Describe();
   FixtureBuilder builder(*body, def, toBody, fixtures_, what.c_str());
+  if (reusable) builder.KeepFrom(*reusable);
   solidLoops_ = false;
   BuildShapes(builder);
 
@@ -130,6 +131,22 @@ void Collider::Rebuild() {
   if (!world_) return;
   if (!targetBody()) {
     world_->FlushPendingAttachments();  // attaching builds the fixtures
+    return;
+  }
+  // With the same fixture settings, a shape that comes out the same keeps its fixture: a
+  // retraced outline whose loops changed in one place rebuilds only the loops that did.
+  if (!fixtures_.empty() && fixtures_.front()->GetBody() == targetBody() &&
+      CurrentCommonFields().Same(builtCommon_) && object().layer == builtLayer_) {
+    std::vector<b2Fixture*> previous;
+    previous.swap(fixtures_);
+    BuildFixtures(&previous);
+    if (!previous.empty()) {
+      const bool solid = solidLoops_;
+      std::swap(previous, fixtures_);
+      DestroyFixtures(true);  // those left over
+      fixtures_ = std::move(previous);
+      solidLoops_ = solid;
+    }
     return;
   }
   DestroyFixtures(true);

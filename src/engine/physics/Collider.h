@@ -83,7 +83,9 @@ class Collider : public Behaviour {
   // Where the shapes go: the map from the collider's units (offset included) into the
   // body's frame, and for a body-less collider the pose of its own static body.
   Affine2D ComputeToBody(Vec2* ownPosition, float* ownAngle) const;
-  void BuildFixtures();
+  // Fixtures from the current fields; shapes the same as one in `reusable` keep that fixture
+  // (moved out of it).
+  void BuildFixtures(std::vector<b2Fixture*>* reusable = nullptr);
   // Removes the fixtures; `replacing` keeps contact pairs waiting for the new fixtures.
   void DestroyFixtures(bool replacing);
   void WakeTouchingBodies();

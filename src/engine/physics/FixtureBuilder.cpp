@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Log.h"
 #include "engine/physics/Box2DConversions.h"
@@ -51,6 +52,23 @@ b2Fixture* FixtureBuilder::Create(const b2Shape& shape) {
   b2Fixture* fixture = body_.CreateFixture(&def);
   if (fixture) out_.push_back(fixture);
   return fixture;
+}
+
+b2Fixture* FixtureBuilder::Reuse(const b2ChainShape& chain) {
+  if (!reusable_) return nullptr;
+  for (auto it = reusable_->begin(); it != reusable_->end(); ++it) {
+    b2Fixture* f = *it;
+    if (f->GetBody() != &body_ || f->GetType() != b2Shape::e_chain) continue;
+    const auto& old = *static_cast<const b2ChainShape*>(f->GetShape());
+    if (old.m_count != chain.m_count || !(old.m_prevVertex == chain.m_prevVertex) ||
+        !(old.m_nextVertex == chain.m_nextVertex) ||
+        std::memcmp(old.m_vertices, chain.m_vertices, sizeof(b2Vec2) * size_t(chain.m_count)) != 0)
+      continue;
+    reusable_->erase(it);
+    out_.push_back(f);
+    return f;
+  }
+  return nullptr;
 }
 
 bool FixtureBuilder::AddBodyCircle(Vec2 center, float radius) {
@@ -132,7 +150,7 @@ int FixtureBuilder::AddChainLoops(const std::vector<Path>& paths) {
     const std::vector<b2Vec2> points = ToB2(loop);
     b2ChainShape chain;
     chain.CreateLoop(points.data(), static_cast<int32>(points.size()));
-    if (Create(chain)) ++created;
+    if (Reuse(chain) || Create(chain)) ++created;
   }
   return created;
 }

@@ -10,6 +10,7 @@
 #include "engine/shape/PathGeometry.h"
 
 class b2Body;
+class b2ChainShape;
 
 namespace engine {
 
@@ -20,6 +21,10 @@ class FixtureBuilder {
                  const char* what);
 
   const Affine2D& toBody() const { return toBody_; }
+  // Fixtures of the shapes being replaced: a chain loop made again with the very same
+  // corners takes its old fixture (with its contacts and broad-phase entries) out of
+  // `reusable` instead of a new one.
+  void KeepFrom(std::vector<b2Fixture*>& reusable) { reusable_ = &reusable; }
   bool bodyIsDynamic() const;
   bool isTrigger() const { return base_.isSensor; }
 
@@ -41,6 +46,7 @@ class FixtureBuilder {
 
  private:
   b2Fixture* Create(const b2Shape& shape);
+  b2Fixture* Reuse(const b2ChainShape& chain);
   std::vector<Path> ToBodyFrame(const std::vector<Path>& paths) const;
 
   b2Body& body_;
@@ -48,6 +54,7 @@ class FixtureBuilder {
   Affine2D toBody_;
   std::vector<b2Fixture*>& out_;
   const char* what_;
+  std::vector<b2Fixture*>* reusable_ = nullptr;
 };
 
 }  // namespace engine

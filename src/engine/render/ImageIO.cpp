@@ -3,13 +3,17 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <vector>
 #include <optional>
 
 #include "engine/core/Log.h"
 #include "engine/render/DecoderAllocations.h"
+#include "engine/render/PictureCache.h"
 #include "engine/render/PngEncoder.h"
 
 namespace engine {
@@ -132,9 +136,43 @@ bool DecodeFromRw(SDL_RWops* rw, const std::string& label, Texture& out, const I
   return ok;
 }
 
+bool IsSvgPath(const std::string& path) {
+  std::string ext = std::filesystem::path(path).extension().string();
+  for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".svg";
+}
+
+// An SVG through the picture cache: the file's bytes find the texels rasterised before, or
+// are rasterised and kept. False when the file cannot be read (the plain path reports it).
+bool DecodeCachedSvg(const std::string& path, Texture& out, const ImageLoadOptions& options, bool& decoded) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  constexpr uintmax_t kLargestSvg = uintmax_t(64) << 20;
+  if (ec || size == 0 || size > kLargestSvg) return false;
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  {
+    std::ifstream in(path, std::ios::binary);
+    if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size))) return false;
+  }
+  if (PictureCache::Find(bytes, options, out)) {
+    decoded = true;
+  } else {
+    decoded = DecodeImageBytes(bytes, path, out, options);
+    if (decoded) PictureCache::Keep(bytes, options, out);
+  }
+  return true;
+}
+
 }  // namespace
 
 bool DecodeImage(const std::string& path, Texture& out, const ImageLoadOptions& options) {
+  if (PictureCache::Enabled() && IsSvgPath(path)) {
+    bool decoded = false;
+    if (DecodeCachedSvg(path, out, options, decoded)) {
+      if (decoded) out.name = StemOf(path);
+      return decoded;
+    }
+  }
   SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
   if (!rw) {
     Log::Error("Image \"{}\": cannot open: {}", path, SDL_GetError());

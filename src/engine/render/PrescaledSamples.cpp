@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <list>
+#include <unordered_map>
 
 #include "engine/render/TriangleRaster.h"
 
@@ -10,7 +11,10 @@ namespace engine::raster {
 
 namespace {
 
-constexpr size_t kMaxCandidates = 32;            // mappings seen once, waiting for a second draw
+// Mappings seen once, waiting for a second draw: enough for every upright piece of a busy
+// screen (a menu of nine-sliced panels draws a few hundred), which must all still be waiting
+// when the next frame draws them again.
+constexpr size_t kMaxCandidates = 2048;
 constexpr int64_t kMaxKeptPixels = 8 << 20;       // samples kept in all (32 MB)
 constexpr int64_t kMaxOnePixels = 2560 * 1440;    // samples kept for one mapping
 
@@ -22,6 +26,18 @@ struct Key {
   bool operator==(const Key&) const = default;
 };
 
+struct KeyHash {
+  size_t operator()(const Key& k) const {
+    uint64_t h = k.textureId * 0x9E3779B97F4A7C15ull ^ k.textureChanges;
+    const auto mix = [&](uint64_t v) { h = (h ^ v) * 0x100000001B3ull; };
+    for (int64_t m : k.mapping) mix(uint64_t(m));
+    mix(uint64_t(uint32_t(k.x0)) << 32 | uint32_t(k.x1));
+    mix(uint64_t(uint32_t(k.y0)) << 32 | uint32_t(k.y1));
+    mix(uint64_t(k.filter) << 8 | k.wrap);
+    return size_t(h ^ (h >> 29));
+  }
+};
+
 int64_t Quantise(double v) { return std::llround(std::clamp(v, -1e12, 1e12) * 65536.0); }
 
 struct Kept {
@@ -31,9 +47,12 @@ struct Kept {
 };
 
 struct Store {
-  std::list<Kept> kept;        // most recently used first
+  std::list<Kept> kept;  // most recently used first
+  std::unordered_map<Key, std::list<Kept>::iterator, KeyHash> keptIndex;
   int64_t keptPixels = 0;
-  std::list<Key> candidates;   // most recently seen first
+  // When each waiting mapping was last seen, counted in mappings looked up.
+  std::unordered_map<Key, uint64_t, KeyHash> candidates;
+  uint64_t lookups = 0;
 };
 
 Store& Shared() {
@@ -80,24 +99,29 @@ std::shared_ptr<PrescaledSamples> FindPrescaled(const TriangleSetup& t, uint64_t
           uint8_t(t.texture.filter),
           uint8_t(t.texture.wrap)};
   Store& store = Shared();
-  for (auto it = store.kept.begin(); it != store.kept.end(); ++it) {
-    if (it->key == key) {
-      store.kept.splice(store.kept.begin(), store.kept, it);
-      return store.kept.front().samples;
-    }
+  ++store.lookups;
+  if (auto found = store.keptIndex.find(key); found != store.keptIndex.end()) {
+    store.kept.splice(store.kept.begin(), store.kept, found->second);
+    return store.kept.front().samples;
   }
-  auto seen = std::find(store.candidates.begin(), store.candidates.end(), key);
+  auto seen = store.candidates.find(key);
   if (seen == store.candidates.end()) {
-    store.candidates.push_front(key);
-    if (store.candidates.size() > kMaxCandidates) store.candidates.pop_back();
+    store.candidates.emplace(key, store.lookups);
+    if (store.candidates.size() > kMaxCandidates) {
+      // Forget the older half of the waiting mappings.
+      const uint64_t keepFrom = store.lookups - kMaxCandidates / 2;
+      std::erase_if(store.candidates, [&](const auto& c) { return c.second < keepFrom; });
+    }
     return nullptr;
   }
   // Drawn a second time: keep its samples from now on.
   store.candidates.erase(seen);
   store.kept.push_front({key, std::make_shared<PrescaledSamples>(t), pixels});
+  store.keptIndex[key] = store.kept.begin();
   store.keptPixels += pixels;
   while (store.keptPixels > kMaxKeptPixels && store.kept.size() > 1) {
     store.keptPixels -= store.kept.back().pixels;
+    store.keptIndex.erase(store.kept.back().key);
     store.kept.pop_back();
   }
   return store.kept.front().samples;

@@ -110,6 +110,7 @@ void Rasterizer::Clear(Rgba8 color) {
     return;
   }
   const uint32_t value = color.Pack();
+  const bool opaque = color.a == 255 && (target_->KnownOpaque() || s == target_->Bounds());
   uint32_t* pixels = target_->PixelsChangedIn(s);
   const size_t stride = size_t(target_->width());
   ForRowBands(s.y, s.yMax(), int64_t(s.width) * s.height, [&](int y0, int y1) {
@@ -122,6 +123,7 @@ void Rasterizer::Clear(Rgba8 color) {
       std::fill(row, row + s.width, value);
     }
   });
+  if (opaque) target_->MarkOpaque();
 }
 
 void Rasterizer::MakeOpaque() {
@@ -131,6 +133,8 @@ void Rasterizer::MakeOpaque() {
     recording->AddMakeOpaque(s);
     return;
   }
+  if (target_->KnownOpaque()) return;
+  const bool whole = s == target_->Bounds();
   uint32_t* pixels = target_->PixelsChangedIn(s);
   const size_t stride = size_t(target_->width());
   ForRowBands(s.y, s.yMax(), int64_t(s.width) * s.height, [&](int y0, int y1) {
@@ -139,6 +143,7 @@ void Rasterizer::MakeOpaque() {
       for (int x = 0; x < s.width; ++x) row[x] |= 0xFF000000u;
     }
   });
+  if (whole) target_->MarkOpaque();
 }
 
 void Rasterizer::Queue(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, const DrawState& state,
@@ -152,6 +157,8 @@ void Rasterizer::Queue(const RasterVertex& a, const RasterVertex& b, const Raste
     raster::TriangleSetup setup;
     if (!raster::SetupTriangle(p, q, r, state, clip, setup)) return;
     pendingArea_ += int64_t(setup.yEnd - setup.yBegin) * int64_t(setup.xEnd - setup.xBegin);
+    // Over opaque texels the other blends leave alpha at 255.
+    if (setup.blend == BlendMode::Replace || setup.blend == BlendMode::Erase) pendingLowersAlpha_ = true;
     pendingBounds_ = UnionOf(pendingBounds_, {setup.xBegin, setup.yBegin, setup.xEnd - setup.xBegin,
                                               setup.yEnd - setup.yBegin});
     pending_.push_back(setup);
@@ -171,6 +178,7 @@ void Rasterizer::Queue(const RasterVertex& a, const RasterVertex& b, const Raste
 
 void Rasterizer::Flush() {
   if (pending_.empty()) return;
+  const bool staysOpaque = target_->KnownOpaque() && !pendingLowersAlpha_;
   uint32_t* pixels = target_->PixelsChangedIn(pendingBounds_);
   const int stride = target_->width();
   const int threads = ThreadsToUse();
@@ -194,6 +202,8 @@ void Rasterizer::Flush() {
   pending_.clear();
   pendingArea_ = 0;
   pendingBounds_ = {};
+  pendingLowersAlpha_ = false;
+  if (staysOpaque) target_->MarkOpaque();
 }
 
 void Rasterizer::DrawTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c,

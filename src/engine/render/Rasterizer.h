@@ -52,7 +52,8 @@ class Rasterizer {
   // Sets every texel inside the scissor to `color`.
   void Clear(Color color) { Clear(Rgba8::FromColor(color)); }
   void Clear(Rgba8 color);
-  // Sets the alpha of every texel inside the scissor to 255, keeping the colours.
+  // Sets the alpha of every texel inside the scissor to 255, keeping the colours (nothing to
+  // do where the target is known to be opaque: see Texture::KnownOpaque).
   void MakeOpaque();
 
   void DrawTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, const DrawState& state);
@@ -97,6 +98,7 @@ class Rasterizer {
   PixelRect scissor_;
   std::vector<raster::TriangleSetup> pending_;
   int64_t pendingArea_ = 0;
+  bool pendingLowersAlpha_ = false;  // a pending triangle may leave alpha below 255
   PixelRect pendingBounds_;  // the pixels the pending triangles may change
 };
 

@@ -14,6 +14,7 @@
 #include "engine/render/ImmediateDraw.h"
 #include "engine/render/Rasterizer.h"
 #include "engine/render/Screen.h"
+#include "engine/render/ScreenshotWriter.h"
 #include "engine/render/Window.h"
 #include "engine/render/gpu/GlBackend.h"
 
@@ -85,6 +86,7 @@ void RenderModule::StartGpu() {
 }
 
 RenderModule::~RenderModule() {
+  numberedShots_.reset();  // writes what is still queued
   if (Screen::target() == screen_.get()) Screen::SetTarget(nullptr);
   Graphics::ClearQueuedMeshes();
   DrawRecording::Stop();
@@ -126,13 +128,18 @@ void RenderModule::RunOverlay(Event<Texture&>& pass) {
 }
 
 namespace {
-// Renders the enabled cameras of one group, by depth.
-void RenderCameraGroup(Scene& scene, bool textureCameras) {
+// The enabled cameras of one group, by depth.
+std::vector<Camera*> CameraGroup(Scene& scene, bool textureCameras) {
   std::vector<Camera*> cameras;
   for (Camera* c : scene.FindAll<Camera>())
     if (c->enabled() && (c->targetTexture.get() != nullptr) == textureCameras) cameras.push_back(c);
   std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
-  for (Camera* c : cameras) {
+  return cameras;
+}
+
+// Renders the enabled cameras of one group, by depth.
+void RenderCameraGroup(Scene& scene, bool textureCameras) {
+  for (Camera* c : CameraGroup(scene, textureCameras)) {
     // A camera switched off by an earlier camera's after-render step no longer renders.
     if (!c->alive() || !c->IsLive()) continue;
     c->Render();
@@ -148,12 +155,24 @@ void RenderCameras(Scene& scene, bool screenCameras) {
 }  // namespace
 
 void RenderModule::DrawScreenPasses(Scene& scene) {
-  // Both full-screen passes are split over the rasteriser's threads.
-  Rasterizer(*screen_).Clear(Rgba8{0, 0, 0, 255});
-  RenderCameras(scene, true);
+  // Black where no camera draws; not needed when the first screen camera clears the whole
+  // screen anyway (with an opaque colour: the screen's clear always is). Both full-screen
+  // passes are split over the rasteriser's threads.
+  RenderCameraGroup(scene, true);
+  const Camera* first = nullptr;
+  for (Camera* c : CameraGroup(scene, false))
+    if (c->alive() && c->IsLive()) {
+      first = c;
+      break;
+    }
+  const bool firstClearsAll =
+      first && first->clearMode == ClearMode::Colour && first->pixelRect() == screen_->Bounds();
+  if (!firstClearsAll) Rasterizer(*screen_).Clear(Rgba8{0, 0, 0, 255});
+  RenderCameraGroup(scene, false);
   RunOverlay(onDrawCanvases);
   RunOverlay(onDrawLabels);
-  // What is shown is opaque, whatever an erase or a replace left in the alpha channel.
+  // What is shown is opaque, whatever an erase or a replace left in the alpha channel (a
+  // frame drawn only with blends that keep opaque pixels opaque needs nothing here).
   Rasterizer(*screen_).MakeOpaque();
 }
 
@@ -208,8 +227,14 @@ void RenderModule::OnRender(Scene& scene) {
       screenshotEvery_ = 0;
       return;
     }
-    SaveScreenshot(path);
+    if (!numberedShots_) numberedShots_ = std::make_unique<ScreenshotWriter>();
+    // A GPU frame due for a numbered screenshot was read back as it was drawn.
+    numberedShots_->Write(lastFrameOnGpu_ ? *gpuFrame_ : *screen_, path);
   }
+}
+
+void RenderModule::FinishScreenshots() {
+  if (numberedShots_) numberedShots_->Finish();
 }
 
 void RenderModule::OnFrameEnd() { Graphics::ClearQueuedMeshes(); }

@@ -11,7 +11,9 @@
 // Engine::RequestQuit. Queued one-frame meshes are dropped at the end of the frame.
 //
 // Screenshots: SaveScreenshot writes the last presented frame as a PNG; SetScreenshotEvery
-// writes one every N presented frames, numbered through an fmt pattern ("shots/f_{:05}.png");
+// writes one every N presented frames, numbered through an fmt pattern ("shots/f_{:05}.png"),
+// encoded off the frame's thread in order (FinishScreenshots waits for them; the module's end
+// does too);
 // CaptureFrame writes the frame of the current render stage, which is drawn for it even
 // when headless runs would skip drawing it.
 //
@@ -32,6 +34,7 @@ union SDL_Event;
 
 namespace engine {
 
+class ScreenshotWriter;
 class Window;
 class DrawRecording;
 namespace gl {
@@ -91,6 +94,8 @@ class RenderModule : public EngineModule {
   // frame's number (1 for the first presented frame); 0 switches it off. A pattern without a
   // "{}" field gets "_{:05}" before its extension.
   void SetScreenshotEvery(int frames, const std::string& pattern);
+  // Waits until every numbered screenshot asked for so far is written.
+  void FinishScreenshots();
   // Asks for the frame rendered in this frame's render stage (the next one, when asked
   // after it) to be written to `path`; failures are logged by SaveScreenshot.
   void CaptureFrame(const std::string& path) { captures_.push_back(path); }
@@ -123,6 +128,7 @@ class RenderModule : public EngineModule {
   int screenshotEvery_ = 0;
   std::string screenshotPattern_;
   std::vector<std::string> captures_;
+  std::unique_ptr<ScreenshotWriter> numberedShots_;  // made when first needed
 };
 
 }  // namespace engine

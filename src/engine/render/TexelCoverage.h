@@ -17,6 +17,10 @@ class TexelCoverage {
   // Packed RGBA texels (alpha in the top byte), `width` a row.
   TexelCoverage(const uint32_t* texels, int width, int height);
 
+  // Works the blocks holding texels of the rectangle [x, x + width) x [y, y + height) out
+  // again from `texels` (the same picture, changed only there); the rest is kept.
+  void Update(const uint32_t* texels, int x, int y, int width, int height);
+
   int width() const { return width_; }
   int height() const { return height_; }
 
@@ -47,6 +51,11 @@ class TexelCoverage {
     }
     return false;
   }
+
+  // Sets the bits of blocks [b0, b1] of row y from the texels.
+  void BuildBlocks(const uint32_t* texels, int y, int b0, int b1);
+  // The picture-wide flags from the bits.
+  void SumUp();
 
   int width_ = 0, height_ = 0, words_ = 0;  // words_: 64-bit words a row
   std::vector<uint64_t> visible_;  // a block holds a texel with alpha above 0

@@ -40,17 +40,24 @@ void Texture::Resize(int width, int height, Rgba8 fill) {
   height_ = ClampSize(height, "height", name);
   pixels_.assign(size_t(width_) * size_t(height_), fill.Pack());
   changedArea_.Forget(++changes_);
+  if (fill.a == 255) MarkOpaque();
 }
 
 void Texture::Fill(Rgba8 c) {
   std::fill(pixels_.begin(), pixels_.end(), c.Pack());
   MarkChanged(Bounds());
+  if (c.a == 255) MarkOpaque();
 }
 
 const TexelCoverage& Texture::Coverage() const {
   std::lock_guard lock(coverageMutex_);
   if (!coverage_ || coverageAt_ != changes_) {
-    coverage_ = std::make_unique<TexelCoverage>(pixels_.data(), width_, height_);
+    // Only the blocks where the picture changed since are worked out again.
+    const PixelRect changed = ChangedSince(coverageAt_);
+    if (coverage_ && coverage_->width() == width_ && coverage_->height() == height_ && changed != Bounds())
+      coverage_->Update(pixels_.data(), changed.x, changed.y, changed.width, changed.height);
+    else
+      coverage_ = std::make_unique<TexelCoverage>(pixels_.data(), width_, height_);
     coverageAt_ = changes_;
   }
   return *coverage_;

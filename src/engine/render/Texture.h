@@ -104,10 +104,17 @@ class Texture : public Object {
   // change is too far back to tell. Never smaller than what changed.
   PixelRect ChangedSince(uint64_t changeCount) const { return changedArea_.Since(changeCount, Bounds()); }
 
+  // Whether every pixel is known to have alpha 255 since the last change: a fill with an
+  // opaque colour says so, and so does a writer that knew it before and cannot have lowered
+  // any alpha (it calls MarkOpaque after writing). Any other change forgets it.
+  bool KnownOpaque() const { return opaqueAt_ == changes_; }
+  void MarkOpaque() { opaqueAt_ = changes_; }
+
  private:
   int width_ = 0, height_ = 0;
   uint64_t version_ = 0;
   uint64_t changes_ = 0;  // counts every change of the pixels
+  uint64_t opaqueAt_ = ~uint64_t(0);  // changes_ when every alpha was last known to be 255
   std::vector<uint32_t> pixels_;
   ChangedArea changedArea_;
   void MarkChanged(const PixelRect& area) { changedArea_.Add(++changes_, area); }

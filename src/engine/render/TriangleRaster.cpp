@@ -170,13 +170,23 @@ void DrawSpan(const TriangleSetup& t, int y, int xs, int xe, uint32_t* row) {
     int n = std::min(kSpanChunk, count - done);
     RunKind kind = whole;
     if (classify) {
-      // The longest stretch of runs of one kind, up to a chunk.
+      // The longest stretch of runs of one kind, up to a chunk. A stretch that skips or
+      // copies is found by trying ever longer pieces (a piece of one kind is made of runs of
+      // that kind), then shorter ones again down to a run, so that a wide transparent or
+      // opaque part of a row costs a few looks rather than one a run.
       int m = std::min(kRun, n);
       kind = Classify(t, opaqueCopies, u, v, m);
+      int piece = kRun;
       while (m < n) {
-        const int next = std::min(kRun, n - m);
-        if (Classify(t, opaqueCopies, u + du * m, v + dv * m, next) != kind) break;
-        m += next;
+        const int next = std::min(piece, n - m);
+        if (Classify(t, opaqueCopies, u + du * m, v + dv * m, next) == kind) {
+          m += next;
+          if (kind != RunKind::Mixed) piece *= 2;
+        } else if (next > kRun) {
+          piece = std::max(kRun, next / 2);
+        } else {
+          break;
+        }
       }
       n = m;
     }

@@ -114,7 +114,6 @@ bool Window::Open(const std::string& title, int width, int height, const WindowO
   const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
 #endif
   if (options.gpu && OpenGpu(title, width, height, options)) return true;
-  if (options.gpu) Log::Info("Window: GPU drawing is not available here; frames are drawn in software");
   window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (window_) {
 #ifdef __EMSCRIPTEN__

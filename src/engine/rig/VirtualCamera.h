@@ -3,7 +3,7 @@
 // target reached with damping and a screen offset, framing of a target group, and an
 // optional noise stage (a CameraNoise on the same object). Its object's transform is
 // where it stands: with a follow target the camera moves its object there, without one
-// code or data place it. The camera rig on the main camera shows the live virtual
+// code or data place it. The camera rig on the primary camera shows the live virtual
 // camera (the enabled one of highest priority, or a state-driven camera's choice).
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"

@@ -30,7 +30,7 @@ class GlBackend {
 
   // Needs the context current; false (with the reason logged) when it cannot draw.
   bool Start();
-  bool started() const { return program_ != 0; }
+  bool started() const { return programs_[kFull].id != 0; }
   // The context, as its version string tells it ("OpenGL ES 3.2 Mesa ...").
   const std::string& description() const { return description_; }
 
@@ -41,12 +41,22 @@ class GlBackend {
   void ReadFrame(Texture& out) const;
 
  private:
+  // Each run of triangles is drawn by the plainest program that draws it exactly: most
+  // pictures need only a sample and a tint, and a software GPU (SwiftShader in a browser
+  // without one) pays for every instruction of every pixel.
+  enum Variant { kPlain, kPointTies, kFull, kVariants };
+  struct Program {
+    uint32_t id = 0;
+    int toClip = -1, maskArea = -1, maskMode = -1, wrap = -1, tieShift = -1, nudge = -1;  // uniforms
+    uint32_t texture = ~0u;  // the picture its per-picture uniforms were last set for
+    int mask = -2;           // the mask its mask uniforms were last set for
+  };
   void ApplyBlend(BlendMode blend);
   Api gl_;
   std::unique_ptr<GlTextures> textures_;
   std::string description_;
-  uint32_t program_ = 0, buffer_ = 0;
-  int uToClip_ = -1, uMaskArea_ = -1, uMaskMode_ = -1, uWrap_ = -1, uErase_ = -1, uTieShift_ = -1, uNudge_ = -1;
+  Program programs_[kVariants];
+  uint32_t buffer_ = 0;
   FrameBox lastBox_;
 };
 
