@@ -149,6 +149,7 @@ TEST(IncludeGraph, TheBuildLinksEachLibraryAsTheGraphSays) {
   }
   for (const auto& [folder, uses] : DirectUses()) {
     if (folder == "platform-web") continue;  // the browser's entry point, built into the program
+    if (folder == "relay") continue;         // the relay server, a program of its own
     EXPECT_TRUE(libraries.count(folder)) << folder << " is not a library of the build";
   }
 }
