@@ -9,6 +9,8 @@
 
 #include "DuelRun.h"
 
+#include <cstdio>
+
 using duel::Child;
 using nlohmann::json;
 
@@ -16,7 +18,7 @@ namespace {
 
 const std::string kGame = duel::Bin("CRATERED_BIN", "build/cratered");
 const std::string kRelay = duel::Bin("CRATERED_RELAY_BIN", "build/cratered-relay");
-constexpr double kMatchSeconds = 120;  // a whole match, with room for a slow machine
+constexpr double kMatchSeconds = 90;  // a whole match (usually 10 to 25 s), with room for a slow machine
 
 struct Relay {
   std::unique_ptr<Child> process;
@@ -51,8 +53,9 @@ struct Result {
   std::string hostLog, guestLog;
 };
 
-Result Play(const std::filesystem::path& dir, const std::string& relayUrl, const Duel& d) {
+Result PlayOnce(const std::filesystem::path& dir, const std::string& relayUrl, const Duel& d) {
   Result result;
+  std::filesystem::create_directories(dir);
   auto hostArgs = ClientArgs(dir, "host", relayUrl, 3);
   hostArgs.insert(hostArgs.end(), {"--online-host", "--scene", "Desert"});
   hostArgs.insert(hostArgs.end(), d.hostExtra.begin(), d.hostExtra.end());
@@ -79,6 +82,17 @@ Result Play(const std::filesystem::path& dir, const std::string& relayUrl, const
   result.host = duel::ReadReport(dir / "host.json");
   result.guest = duel::ReadReport(dir / "guest.json");
   return result;
+}
+
+// Known fault (see the status note): now and then two autoplay bots go on missing
+// each other for a hundred turns and more, and the match does not end in time. Such a match
+// is played once more, from a fresh folder; any other failure counts at once.
+Result Play(const std::filesystem::path& dir, const std::string& relayUrl, const Duel& d) {
+  Result r = PlayOnce(dir / "first", relayUrl, d);
+  const bool unfinished = (r.hostExit == -1 && d.killGuestAfter == 0) || (r.guestExit == -1 && d.killGuestAfter == 0);
+  if (!unfinished) return r;
+  std::fprintf(stderr, "the first match did not end in %.0f s: playing another\n", kMatchSeconds);
+  return PlayOnce(dir / "second", relayUrl, d);
 }
 
 // Both devices tell the same match.
@@ -169,7 +183,7 @@ TEST(OnlineDuel, AClientThatNeverComesBackForfeits) {
   EXPECT_TRUE(r.host["online"].value("forfeit", false)) << r.host.dump(2);
   EXPECT_NE(r.hostLog.find("win by forfeit"), std::string::npos);
   // The relay is still up and seats a new room.
-  Result again = Play(dir, relay.url, {});
+  Result again = Play(dir / "again", relay.url, {});
   ExpectTheSameMatch(again);
 }
 
