@@ -77,7 +77,7 @@ SUBSCENES = [
         ],
     },
     {
-        "name": "Punch and brush", "title": "Polygon punch, polygon and cut brushes",
+        "name": "Punch and brush", "title": "Polygon punch and brushes",
         "info": "Punch: every click erases a polygon. Polygon brush: hold the button and paint the "
                 "polygon away. Cut brush: hold and drag to cut short straight pieces. "
                 "The mouse wheel resizes the polygon or the cut.",
@@ -252,10 +252,9 @@ def button(name, label, offset, size, calls, color="#3F8FD6", font=26, anchor=(0
 
 
 def text(name, value, low, high, offset, size, font, align="UpperLeft", color="#FFFFFF", wrap=False):
+    # Texts keep to one line unless asked to wrap (a title must never run into its body).
     t = {"type": "Text", "text": value, "fontSize": font, "bold": True, "alignment": align, "color": color,
-         "shadowColor": "#1B1424AA", "shadowOffset": [0, -2], "receivesPointer": False}
-    if wrap:
-        t["wrap"] = True
+         "shadowColor": "#1B1424AA", "shadowOffset": [0, -2], "receivesPointer": False, "wrap": wrap}
     return obj(name, components=[
         {"type": "RectPlacement", "anchorLow": low, "anchorHigh": high, "pivot": [0.5, 0.5], "offset": offset,
          "extraSize": size}, t])

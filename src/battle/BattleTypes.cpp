@@ -20,6 +20,7 @@
 #include "battle/TankParts.h"
 #include "battle/TankWeapons.h"
 #include "battle/TerrainPiece.h"
+#include "battle/AimHintPlacement.h"
 #include "battle/TurnBanner.h"
 #include "battle/UIHealthbar.h"
 #include "battle/UIManager.h"
@@ -49,6 +50,7 @@ void RegisterTypes(engine::TypeRegistry& registry) {
   registry.Register<TankParts>();
   registry.Register<TankWeapons>();
   registry.Register<TerrainPiece>();
+  registry.Register<AimHintPlacement>();
   registry.Register<TurnBanner>();
   registry.Register<UIHealthbar>();
   registry.Register<UIManager>();

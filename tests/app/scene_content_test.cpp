@@ -19,6 +19,7 @@
 #include "battle/TankAim.h"
 #include "battle/TankAim_2.h"
 #include "battle/UIHealthbar.h"
+#include "battle/TankController.h"
 #include "battle/UIManager.h"
 #include "progression/UIWeapons.h"
 #include "engine/ads/AdModule.h"
@@ -398,6 +399,62 @@ TEST(ShowcasePanels, TheChosenToolAndLayerAreMarked) {
   for (Button* b : run.scene().FindAll<Button>())
     if (b->object().name.rfind("Tool ", 0) == 0 && b->Get<Image>()->color == DemoSelection::kChosenColor) ++chosenTools;
   EXPECT_EQ(chosenTools, 1) << "one tool is marked";
+}
+
+// A sub-scene's information panel closes at the first press on the scene itself, so it does
+// not keep covering the objects; a press on a panel leaves it open.
+TEST(ShowcasePanels, ThePressThatStartsPlayingClosesTheInformation) {
+  GameRun run;
+  ASSERT_TRUE(run.engine().LoadScene("Showcase"));
+  run.engine().GetModule<RenderModule>()->SetSize(1280, 720);
+  run.Frames(2);
+  DemoSelection* selection = run.scene().FindFirst<DemoSelection>();
+  ASSERT_NE(selection, nullptr);
+  selection->SetScene(1);
+  run.Frames(2);
+  SceneObject* info = selection->scenes[1].information.get();
+  ASSERT_NE(info, nullptr);
+  ASSERT_TRUE(info->activeSelf());
+  const Rect panel = info->Get<RectPlacement>()->screenRect();
+  InputInjector::MouseButtonDown(0, panel.center());
+  run.Frames(1);
+  InputInjector::MouseButtonUp(0, panel.center());
+  run.Frames(1);
+  EXPECT_TRUE(info->activeSelf()) << "a press on the panel itself";
+  InputInjector::MouseButtonDown(0, {640, 360});
+  run.Frames(1);
+  InputInjector::MouseButtonUp(0, {640, 360});
+  run.Frames(1);
+  EXPECT_FALSE(info->activeSelf());
+  selection->OpenInfo(1);
+  EXPECT_TRUE(info->activeSelf()) << "Info opens it again";
+}
+
+// The aim area's hint moves out of the way of a tank that stands where it is: the enemy's tank
+// is put under the hint's middle again and again (as if it drove there), and after each frame
+// the hint no longer covers it.
+TEST(BattleHud, TheAimHintStaysOffTheTanks) {
+  GameRun run;
+  ASSERT_TRUE(run.engine().LoadScene("Desert"));
+  run.engine().GetModule<RenderModule>()->SetSize(1280, 720);
+  run.Frames(static_cast<int>((GameManager::kStartDelay + 0.25f) * 60));
+  SceneObject* hint = run.scene().Find("Aim Hint");
+  ASSERT_NE(hint, nullptr);
+  ASSERT_TRUE(hint->activeInTree());
+  const Camera* camera = Camera::Primary();
+  ASSERT_NE(camera, nullptr);
+  Transform& enemy = GameManager::instance->enemy->transform();
+  GameManager::instance->enemy->Get<TankController>()->SetEnabled(false);  // no ground glue: it stays put
+  for (int frame = 0; frame < 20; ++frame) {
+    const Rect at = hint->Get<RectPlacement>()->screenRect();
+    const Vec3 w = camera->ScreenToWorld({at.center().x, at.y + 4, 0});
+    enemy.SetPosition({w.x, w.y, enemy.position().z});
+    run.Frames(1);
+    const Vec3 p = enemy.position();
+    const Vec3 a = camera->WorldToScreen({p.x - 0.8f, p.y, p.z}), b = camera->WorldToScreen({p.x + 0.8f, p.y + 1.0f, p.z});
+    const Rect tank{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+    EXPECT_FALSE(hint->Get<RectPlacement>()->screenRect().Overlaps(tank)) << "frame " << frame;
+  }
 }
 
 // In a two-player match the fuel gauge belongs to the side whose turn it is: under player 1's

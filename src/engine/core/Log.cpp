@@ -15,7 +15,15 @@ bool g_echoInfo = true;
 bool g_echo = true;
 }  // namespace
 
+std::string Log::Excerpt(std::string_view text, std::size_t maxBytes) {
+  if (text.size() <= maxBytes) return std::string(text);
+  std::size_t cut = maxBytes;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // a continuation byte
+  return fmt::format("{}... ({} bytes in all)", text.substr(0, cut), text.size());
+}
+
 void Log::Write(LogLevel level, std::string message) {
+  if (message.size() > kMaxMessageBytes) message = Excerpt(message, kMaxMessageBytes);
   if (level == LogLevel::Warning) ++g_warnings;
   if (level == LogLevel::Error) ++g_errors;
   if (g_echo && (level != LogLevel::Info || g_echoInfo)) {

@@ -68,6 +68,8 @@ class DrawRecording {
   void Clear();
 
  private:
+  void AddShownParts(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, const DrawState& state,
+                     int splits);
   const Texture* target_;
   RecordedTextures* textures_;
   std::vector<Command> commands_;
