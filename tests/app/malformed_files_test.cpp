@@ -30,6 +30,7 @@ struct Damage {
   std::vector<std::string> mentions;  // the output names these
   std::vector<std::string> reportMentions = {};  // when given, the run writes a report holding these
   std::string shellPrefix = {};                  // runs before the program (limits)
+  bool assetsPathNearTheLimit = false;           // the asset folder is named by a 4094-character path
 };
 
 void Put(const fs::path& file, const std::string& bytes) {
@@ -219,6 +220,9 @@ const std::vector<Damage>& Damages() {
                            "'Tank In Use' AS k UNION SELECT 'lastGiftOpen' UNION SELECT 'Last Level')");
        },
        kMenu, 0, {"(20000000 bytes in all)"}},
+      // Every file under it has a path longer than the system takes (ENAMETOOLONG): nothing
+      // throws, and the error still names the file though the path fills most of the line.
+      {"AssetsPathOf4094Characters", [](auto&, auto&) {}, kMenu, 2, {"build.json"}, {}, {}, true},
       {"UnreadableRecordFolder", [](auto& a, auto&) { fs::permissions(a / "records/tanks", fs::perms::none); }, kBattle,
        0, {"records/tanks"}},
   };
@@ -258,8 +262,11 @@ TEST_P(MalformedFiles, NoCrashNoSanitizerReportAnErrorNamingTheFileAndTheDocumen
   const std::string before = fs::is_regular_file(data / "store.db") ? readStore() : std::string();
   const fs::path report = root_ / "report.json";
   const std::string reportArgs = d.reportMentions.empty() ? "" : " --report " + report.string();
+  std::string assetsPath = assets.string();
+  if (d.assetsPathNearTheLimit)
+    while (assetsPath.size() < 4094) assetsPath += assetsPath.size() + 2 <= 4094 ? "/." : "/";
   ProgramRun run = RunCratered("--headless --seed 3 --data-dir " + data.string() + " " + d.args + reportArgs,
-                               "CRATERED_ASSETS=" + assets.string(), d.shellPrefix);
+                               "CRATERED_ASSETS=" + assetsPath, d.shellPrefix);
   EXPECT_EQ(run.signal, 0) << run.output;
   EXPECT_EQ(run.exitCode, d.exitCode) << run.output;
   EXPECT_FALSE(run.SanitizerReported()) << run.output;

@@ -17,8 +17,8 @@ struct LogEntry {
 };
 
 namespace Log {
-// The longest line written; a longer message (one quoting a huge stored value or file) is cut
-// to this length and says how long it was.
+// The longest line written, about; a longer message (one quoting a huge value or path) keeps
+// its beginning and its end and says how much was left out between them.
 inline constexpr std::size_t kMaxMessageBytes = 2000;
 void Write(LogLevel level, std::string message);
 // `text` as it may be quoted in a message: whole when short, else its first `maxBytes` bytes
