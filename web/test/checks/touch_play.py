@@ -19,7 +19,9 @@ def run(t):
             all(abs(a - s) <= 1.5 for a, s in zip(box, stage)) and stage[2] == PHONE_LANDSCAPE[0],
             f"canvas {[round(v) for v in box]}, screen {[round(v) for v in stage]}")
     size = state["game"]
-    b.tap((size[0] * 0.5, size[1] * 0.75), size)  # the "How to play" panel's GOT IT, when shown
+    # The "How to play" panel's GOT IT when it shows (its right part: without the panel that
+    # point is bare ground between PLAY ONLINE and SHOP).
+    b.tap((size[0] * 0.565, size[1] * 0.75), size)
     b.wait_for_frames(state["frames"] + 30, 30)
     b.tap(play_button(size), size)
     report = b.wait_for_report(120)
