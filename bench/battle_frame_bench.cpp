@@ -9,7 +9,9 @@
 // BM_QuietHudFrame and BM_HudLayoutPass: a frame that is not drawn, and the UI layout pass
 //   alone in the same scene; their ratio is the share of layout in a quiet HUD frame.
 // BM_BattleFrameDuringExplosion: every measured frame is the frame of an explosion cratering
-//   the ground between the tanks (compare it with BM_BattleFrame/1280/720/1).
+//   the ground between the tanks; BM_BattleFrameBesideExplosions: the same frames with no
+//   explosion (the quiet frame to compare it with: the battle frame alone varies with what the
+//   match does meanwhile).
 // Counter "ms_per_frame" is milliseconds a frame of wall time.
 #include <benchmark/benchmark.h>
 
@@ -111,7 +113,8 @@ BENCHMARK(BM_MenuFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTim
 // the explosion's first sparks; the explosions' turn changes are cancelled so the match stays
 // in one turn, and the last explosion's smoke and sparks die away unmeasured in between.
 constexpr int kQuietFramesBetween = 150;
-void BM_BattleFrameDuringExplosion(benchmark::State& state) {
+// `explode` false: the same frames without the explosion, the like-for-like quiet frame.
+void ExplosionFrames(benchmark::State& state, bool explode) {
   OnBattle(state, 1280, 720, [&](Engine& engine, RenderModule&) {
     Ref<SceneObject> blast = Assets::LoadTemplate("templates/weapons/rocket/explosion.json");
     if (!blast) {
@@ -127,15 +130,17 @@ void BM_BattleFrameDuringExplosion(benchmark::State& state) {
       // Along the ground between the tanks, a new place each time.
       const float x = -6.0f + float(n++ % 24) * 0.5f;
       const RayHit hit = Physics::CastRay({x, 20}, {0, -1}, 60, Layers::Mask({"Ground"}));
-      Spawn(*blast, Vec3(hit ? hit.point : Vec2{x, 0}, 0), Quat::Identity());
+      if (explode) Spawn(*blast, Vec3(hit ? hit.point : Vec2{x, 0}, 0), Quat::Identity());
       engine.Frame();
       if (GameManager::instance) GameManager::instance->CancelCall("InternalNextState");
     }
   });
   PerFrame(state);
 }
-// A match sees a few dozen explosions: the ground's history stays that short.
+void BM_BattleFrameDuringExplosion(benchmark::State& state) { ExplosionFrames(state, true); }
+void BM_BattleFrameBesideExplosions(benchmark::State& state) { ExplosionFrames(state, false); }
 BENCHMARK(BM_BattleFrameDuringExplosion)->Unit(benchmark::kMillisecond)->Iterations(24);
+BENCHMARK(BM_BattleFrameBesideExplosions)->Unit(benchmark::kMillisecond)->Iterations(24);
 
 void BM_BattleFrameCaptured(benchmark::State& state) {
   Rasterizer::SetMaxThreads(1);

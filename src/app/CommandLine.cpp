@@ -1,10 +1,12 @@
 #include "app/CommandLine.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
+#include <vector>
 
 #include "engine/render/Texture.h"
 #include "engine/store/DataDirectory.h"
@@ -44,24 +46,56 @@ bool IsInside(const fs::path& path, const fs::path& root) {
   return rootEnd == root.end();
 }
 
-// Makes sure the folder of an output file exists. A missing folder is only created under the
-// working directory or the data directory, so a mistyped path never scatters folders over
-// the disk. Empty on success, else the reason.
-std::string PrepareFolderOf(const std::string& file, const fs::path& dataDir) {
+// The working and the data directory, resolved: where output folders may be made and where an
+// output file that is a symbolic link may point.
+std::vector<fs::path> AllowedRoots(const fs::path& dataDir) {
+  std::vector<fs::path> roots;
   std::error_code ec;
-  fs::path folder = fs::absolute(fs::path(file), ec).parent_path();
-  if (ec) return "cannot resolve the path (" + ec.message() + ")";
-  if (fs::is_directory(folder, ec)) return {};
-  if (fs::exists(folder, ec)) return "\"" + folder.string() + "\" is not a folder";
-  const fs::path resolved = fs::weakly_canonical(folder, ec);
-  bool allowed = false;
   for (const fs::path& root : {fs::current_path(ec), dataDir}) {
     if (root.empty()) continue;
     std::error_code rootEc;
     const fs::path r = fs::weakly_canonical(fs::absolute(root, rootEc), rootEc);
-    if (!rootEc && IsInside(resolved, r)) allowed = true;
+    if (!rootEc) roots.push_back(r);
   }
-  if (!allowed)
+  return roots;
+}
+
+bool InsideAny(const fs::path& path, const std::vector<fs::path>& roots) {
+  return std::any_of(roots.begin(), roots.end(), [&](const fs::path& r) { return IsInside(path, r); });
+}
+
+// Makes sure an output file can be written where asked. A missing folder is only created under
+// the working directory or the data directory, so a mistyped path never scatters folders over
+// the disk; a path through ".." names the folder it ends in (and `file` is rewritten to it), so
+// "sub/../r.json" makes no "sub"; a file that is a symbolic link must point into one of those
+// directories, so a planted link cannot turn the output into a write somewhere else. Empty on
+// success, else the reason.
+std::string PrepareOutputFile(std::string& file, const fs::path& dataDir) {
+  std::error_code ec;
+  fs::path absolute = fs::absolute(fs::path(file), ec);
+  if (ec) return "cannot resolve the path (" + ec.message() + ")";
+  if (std::any_of(absolute.begin(), absolute.end(), [](const fs::path& part) { return part == ".."; })) {
+    absolute = absolute.lexically_normal();
+    file = absolute.string();
+  }
+  const std::vector<fs::path> roots = AllowedRoots(dataDir);
+  if (fs::is_symlink(fs::symlink_status(absolute, ec))) {
+    // Followed link by link: a link to a missing file resolves to where the file would be made.
+    fs::path target = absolute;
+    std::error_code statusEc;  // a missing end of the chain is not an error here
+    for (int hops = 0; hops < 40 && !ec && fs::is_symlink(fs::symlink_status(target, statusEc)); ++hops) {
+      const fs::path next = fs::read_symlink(target, ec);
+      target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    if (!ec) target = fs::weakly_canonical(target, ec);
+    if (ec || !InsideAny(target, roots))
+      return "\"" + absolute.string() + "\" is a symbolic link to \"" + (ec ? std::string("?") : target.string()) +
+             "\", outside the working and the data directory";
+  }
+  const fs::path folder = absolute.parent_path();
+  if (fs::is_directory(folder, ec)) return {};
+  if (fs::exists(folder, ec)) return "\"" + folder.string() + "\" is not a folder";
+  if (!InsideAny(fs::weakly_canonical(folder, ec), roots))
     return "the folder \"" + folder.string() +
            "\" does not exist (only folders under the working or the data directory are created)";
   fs::create_directories(folder, ec);
@@ -114,6 +148,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
   }
   if (roundsOpt->count() && !ParseWhole(rounds, 1, kMaxCount, out.rounds))
     return refuse("--rounds expects a whole number of rounds from 1 to " + std::to_string(kMaxCount));
+  if (roundsOpt->count() && !out.autoplay) return refuse("--rounds needs --autoplay (the bot plays the rounds)");
   if (everyOpt->count() && !ParseWhole(every, 1, kMaxCount, out.screenshotEvery))
     return refuse("--screenshot-every expects a whole number of frames from 1 to " + std::to_string(kMaxCount));
   if (seedOpt->count()) {
@@ -137,7 +172,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
   for (auto [opt, file] : {std::pair{shotOpt, &out.screenshot}, std::pair{reportOpt, &out.report},
                            std::pair{referenceOpt, &out.referenceScreenshot}}) {
     if (file->empty()) continue;
-    if (std::string why = PrepareFolderOf(*file, dataDir); !why.empty())
+    if (std::string why = PrepareOutputFile(*file, dataDir); !why.empty())
       return refuse(opt->get_name() + " expects a file in an existing folder: " + why);
   }
   return std::nullopt;

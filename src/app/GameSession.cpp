@@ -6,6 +6,7 @@
 #include "app/GameTypes.h"
 #include "app/LayoutAudit.h"
 #include "app/MatchRecorder.h"
+#include "app/SaveProblemBanner.h"
 #include "app/ShowcaseTour.h"
 
 #include "engine/ads/AdModule.h"
@@ -103,6 +104,7 @@ std::optional<int> GameSession::Start() {
   // The stand-in ad service shows its own panel; test mode, as no real network exists.
   AdService::Initialize("cratered", true);
   recorder_ = engine.AddModule(std::make_unique<MatchRecorder>());
+  engine.AddModule(std::make_unique<SaveProblemBanner>());
   if (!options_.report.empty()) layout_ = engine.AddModule(std::make_unique<LayoutAudit>());
   // Autoplay from the main menu (or with rounds asked for) plays the menus too.
   menuRounds_ = !options_.autoplay ? 0 : options_.rounds > 0 ? options_.rounds : BuildList::IndexOf(start) == 0 ? 1 : 0;
@@ -164,6 +166,12 @@ int GameSession::Finish() {
     if (!render_->lastFrameDrawn()) render_->DrawScreen(engine_->scene());
     if (!render_->SaveScreenshot(options_.screenshot)) exitCode = 1;
   }
+  render_->FinishScreenshots();
+  if (const int failed = render_->failedScreenshots(); failed > 0) {
+    Log::Error("{} screenshot{} could not be written", failed, failed > 1 ? "s" : "");
+    RunReport::Set("failedScreenshots", failed);
+    exitCode = 1;
+  }
   if (!options_.referenceScreenshot.empty() &&
       !render_->SaveReferenceScreenshot(engine_->scene(), options_.referenceScreenshot))
     exitCode = 1;
@@ -184,12 +192,22 @@ int GameSession::Finish() {
   RunReport::Set("seed", options_.seed);
   RunReport::Set("warnings", Log::WarningCount());
   RunReport::Set("errors", Log::ErrorCount());
-  RunReport::Set("persistentStore", Store::Current().IsPersistent());
+  // Writes still failing get a last try; what does not reach the file now is lost.
+  KeyValueStore& store = Store::Current();
+  store.Flush();
+  RunReport::Set("persistentStore", store.IsPersistent());
   if (throwawayStore_) RunReport::Set("throwawayStore", true);
+  if (const std::string problem = store.SaveProblem(); !problem.empty()) RunReport::Set("storeProblem", problem);
+  RunReport::Set("storeLostWrites", store.LostWrites());
+  if (store.LostWrites()) {
+    Log::Error("store: progress made in this run was not saved ({})", store.SaveProblem());
+    // A run without a player to see the banner says it through its exit code.
+    if (!windowed_) exitCode = 1;
+  }
   // The coins the run leaves stored (the next run starts from them): the balance, and what
   // the last won battle earned.
-  RunReport::Set("coins", Store::Current().GetInt(SavedProgress::kCoins, SavedProgress::kCoinsDefault));
-  RunReport::Set("coinsEarned", Store::Current().GetInt(SavedProgress::kCoinsEarned, SavedProgress::kCoinsEarnedDefault));
+  RunReport::Set("coins", store.GetInt(SavedProgress::kCoins, SavedProgress::kCoinsDefault));
+  RunReport::Set("coinsEarned", store.GetInt(SavedProgress::kCoinsEarned, SavedProgress::kCoinsEarnedDefault));
   Store::SetCurrent(nullptr);
   if (!options_.report.empty() && !RunReport::WriteTo(options_.report)) exitCode = 1;
   return exitCode;

@@ -95,7 +95,9 @@ void MatchRecorder::Watch(GameManager& gm) {
   TrackHealth(gm);
   TrackGround();
   if (gm.player) TrackFooting(&gm.player->object(), playerFooting_);
+  // The other side: the computer's tank, or the second player's in a two-player duel.
   if (gm.enemy) TrackFooting(&gm.enemy->object(), enemyFooting_);
+  else if (gm.secondPlayer) TrackFooting(&gm.secondPlayer->object(), enemyFooting_);
   int state = static_cast<int>(gm.gameState);
   using S = GameManager::State;
   if (state != lastState_) {

@@ -240,6 +240,10 @@ void ShowcaseTour::Shot(const std::string& label) {
     if (!render) return true;
     std::filesystem::path file =
         shotBase_.parent_path() / fmt::format("{}_{}.png", shotBase_.stem().string(), label);
+    // The pictures' folder (the data directory's "screenshots" on a first run) is made when
+    // missing; a folder that cannot be made shows as failed screenshots.
+    std::error_code ec;
+    if (!shotBase_.parent_path().empty()) std::filesystem::create_directories(shotBase_.parent_path(), ec);
     render->CaptureFrame(file.string());
     ++shotsTaken_;
     return true;

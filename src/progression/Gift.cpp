@@ -42,7 +42,7 @@ uint64_t Gift::ReadLastOpening() {
   uint64_t ticks = 0;
   auto [end, error] = std::from_chars(stored.data(), stored.data() + stored.size(), ticks);
   if (stored.empty() || error != std::errc() || end != stored.data() + stored.size()) {
-    if (!stored.empty()) Log::Warning("Gift: the stored last opening \"{}\" is not a tick count; the gift is due", stored);
+    if (!stored.empty()) Log::Warning("Gift: the stored last opening \"{}\" is not a tick count; the gift is due", Log::Excerpt(stored));
     return 0;
   }
   return ticks;

@@ -29,7 +29,7 @@ Ref<TankInfo> TanksManager::GetTank(const std::string& tankName) const {
   const auto loaded = LoadedTanks();
   for (const auto& tank : loaded)
     if (tank->tankName == tankName) return tank;
-  Log::Info("Couldn't find {}", tankName);
+  Log::Info("Couldn't find {}", Log::Excerpt(tankName));
   if (loaded.empty()) {
     Log::Error("TanksManager: the tank catalogue is empty");
     return {};

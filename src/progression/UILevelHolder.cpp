@@ -42,7 +42,7 @@ void UILevelHolder::LevelCheck() {
       return;
     }
   }
-  Log::Warning("UILevelHolder: the remembered level \"{}\" is not in the selector", last);
+  Log::Warning("UILevelHolder: the remembered level \"{}\" is not in the selector", Log::Excerpt(last));
 }
 
 void UILevelHolder::ShowInfo(Ref<LevelInfo> info) {

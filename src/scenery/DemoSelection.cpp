@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "destruction/FractaController.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/core/Engine.h"
@@ -163,6 +165,11 @@ void DemoSelection::DisableInfo() {
 void DemoSelection::OnFrame() {
   if (sceneID < 0 || sceneID >= int(scenes.size())) return;
   const DemoScene& current = scenes[size_t(sceneID)];
+  // The information panel gives way to the objects it may cover: a press in the sub-scene
+  // itself (not on a panel) closes it; Info opens it again.
+  if (sceneID > 0 && current.information && current.information->activeSelf() && Input::MousePressed(0) &&
+      !EventSystem::IsPointerOverAnyUI())
+    current.information->SetActive(false);
   Camera* camera = Camera::Primary();
   if (camera && current.center && current.tracked) {
     Vec3 c = current.center->position();

@@ -42,7 +42,7 @@ bool MakeScreenshotByMouseClick::TakeScreenshot() {
   const std::filesystem::path folder = Folder();
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
-  if (ec || !std::filesystem::is_directory(folder) || access(folder.c_str(), W_OK) != 0) {
+  if (ec || !std::filesystem::is_directory(folder, ec) || access(folder.c_str(), W_OK) != 0) {
     Log::Error("MakeScreenshotByMouseClick: cannot write screenshots to \"{}\"{}", folder.string(),
                ec ? ": " + ec.message() : std::string());
     return false;

@@ -13,5 +13,7 @@ struct ProgramRun {
   std::string FirstLine() const;
 };
 
-// `args` and `environment` ("NAME=value ...") go to the shell as they are.
-ProgramRun RunCratered(const std::string& args, const std::string& environment = "");
+// `args` and `environment` ("NAME=value ...") go to the shell as they are; `shellPrefix`, when
+// given, runs first in the same shell (a limit such as "prlimit --fsize=8192", which then runs the program).
+ProgramRun RunCratered(const std::string& args, const std::string& environment = "",
+                       const std::string& shellPrefix = "");

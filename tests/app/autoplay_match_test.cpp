@@ -112,6 +112,14 @@ TEST(AutoplayMatch, PlaysASeededTwoPlayerDuelToItsEndWithoutStoringAnything) {
   EXPECT_GE(second, 1);
   EXPECT_TRUE(first == second || first == second + 1) << r.dump(2);
   EXPECT_TRUE(r["storeWritten"].empty()) << "a two-player match pays nothing: " << r.dump(2);
+  // Both tanks are reported ("enemy" is the second player's), neither inside the ground; the
+  // winner stands on it (the loser's last position may be in the air, thrown by the last blow).
+  for (const char* side : {"player", "enemy"}) {
+    ASSERT_TRUE(r["tanks"].contains(side)) << side << ": " << r.dump(2);
+    EXPECT_FALSE(r["tanks"][side]["insideGround"].get<bool>()) << side;
+  }
+  const char* winner = outcome == "player 1 wins" ? "player" : "enemy";
+  EXPECT_NEAR(r["tanks"][winner]["groundClearance"].get<float>(), 0, 0.25f) << r.dump(2);
   EXPECT_EQ(r["sceneIndex"], 2) << "the result is shown over the battle";
   std::filesystem::remove_all(dir);
 }

@@ -1,6 +1,7 @@
 // The program's options: every bad value is refused with one short line that names the
 // option and what it accepts, then the usage, and exit code 2; output files only get new
-// folders under the working or the data directory.
+// folders under the working or the data directory, never through a link pointing elsewhere;
+// an output that cannot be written fails the run.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -28,6 +29,7 @@ TEST(CommandLineValues, EveryBadValueNamesItsOptionAndWhatItAcceptsThenExitsTwo)
       {"--report \"\"", "cratered: --report expects a path"},
       {"--screenshot /nonexistent-cratered/dir/x.png", "cratered: --screenshot expects a file in an existing folder"},
       {"--report /nonexistent-cratered/dir/r.json", "cratered: --report expects a file in an existing folder"},
+      {"--rounds 2", "cratered: --rounds needs --autoplay"},
   };
   for (const Case& c : cases) {
     const std::string args = c.args;
@@ -95,4 +97,71 @@ TEST(CommandLineValues, OutputFoldersAreOnlyMadeUnderTheDataDirectory) {
   EXPECT_NE(run.FirstLine().find((dir / "elsewhere").string()), std::string::npos) << run.output;
   EXPECT_FALSE(std::filesystem::exists(dir / "elsewhere"));
   std::filesystem::remove_all(dir);
+}
+
+namespace {
+// A fresh directory for one test, removed afterwards.
+struct OutputDir {
+  std::filesystem::path path;
+  explicit OutputDir(const std::string& name)
+      : path(std::filesystem::temp_directory_path() / (name + "-" + std::to_string(getpid()))) {
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path / "data");
+  }
+  ~OutputDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+};
+}  // namespace
+
+TEST(CommandLineOutputs, AReportOrScreenshotThatCannotBeWrittenExitsOne) {
+  OutputDir dir("cratered-unwritable");
+  const std::string base = "--headless --frames 2 --scene 0 --data-dir " + (dir.path / "data").string() + " ";
+  struct Case {
+    const char* name;
+    std::string args;
+    std::string shellPrefix;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"report to /dev/full", "--report /dev/full", "", "cannot write the report to /dev/full"},
+      {"screenshot to /dev/full", "--screenshot /dev/full", "", "Image \"/dev/full\": cannot save"},
+      // A file size limit of 64 bytes stands for a disk that fills while the report is written.
+      {"report on a full disk", "--report " + (dir.path / "r.json").string(), "trap '' XFSZ; prlimit --fsize=64",
+       "cannot write the report to"},
+  };
+  for (const Case& c : cases) {
+    ProgramRun run = RunCratered(base + c.args, "", c.shellPrefix);
+    EXPECT_EQ(run.exitCode, 1) << c.name << "\n" << run.output;
+    EXPECT_NE(run.output.find(c.says), std::string::npos) << c.name << "\n" << run.output;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.path / "r.json")) << "a half-written report was left behind";
+}
+
+TEST(CommandLineOutputs, LinksPointingOutsideAreRefusedAndDotDotMakesNoFolder) {
+  OutputDir dir("cratered-links");
+  OutputDir outside("cratered-links-outside");
+  const auto data = dir.path / "data";
+  const std::string base = "--headless --frames 2 --scene 0 --data-dir " + data.string() + " ";
+  std::filesystem::create_symlink(outside.path / "r.json", data / "out.json");
+  std::filesystem::create_symlink(outside.path / "s.png", data / "out.png");
+  std::filesystem::create_symlink(data / "kept.json", data / "in.json");
+  for (const char* option : {"--report", "--screenshot"}) {
+    const char* link = std::string(option) == "--report" ? "out.json" : "out.png";
+    ProgramRun run = RunCratered(base + option + " " + (data / link).string());
+    EXPECT_EQ(run.exitCode, 2) << option << "\n" << run.output;
+    EXPECT_NE(run.FirstLine().find("is a symbolic link to"), std::string::npos) << run.output;
+  }
+  EXPECT_FALSE(std::filesystem::exists(outside.path / "r.json")) << "a write went through the link";
+  EXPECT_FALSE(std::filesystem::exists(outside.path / "s.png")) << "a write went through the link";
+  // A link that stays inside the data directory is followed.
+  ProgramRun run = RunCratered(base + "--report " + (data / "in.json").string());
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(std::filesystem::is_regular_file(data / "kept.json"));
+  // "sub/../r.json" is r.json: no folder "sub" is made on the way.
+  run = RunCratered(base + "--report " + (data / "sub/../r.json").string());
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(std::filesystem::is_regular_file(data / "r.json"));
+  EXPECT_FALSE(std::filesystem::exists(data / "sub"));
 }

@@ -27,6 +27,11 @@
 #include "engine/audio/AudioSource.h"
 #include "progression/UISettings.h"
 #include "scenery/DemoSelection.h"
+#include "engine/ui/LayoutCheck.h"
+#include "progression/GiftSystem.h"
+#include "progression/PurchasePrompt.h"
+#include "progression/UIMenu.h"
+#include "progression/UITankHolder.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -399,6 +404,88 @@ TEST(ShowcasePanels, TheChosenToolAndLayerAreMarked) {
   for (Button* b : run.scene().FindAll<Button>())
     if (b->object().name.rfind("Tool ", 0) == 0 && b->Get<Image>()->color == DemoSelection::kChosenColor) ++chosenTools;
   EXPECT_EQ(chosenTools, 1) << "one tool is marked";
+}
+
+// The panels a player opens (the tank choice, the shop, the purchase prompt, the gift, the
+// pause and lost panels) fit every phone shape too: the layout check finds nothing on them.
+TEST(PanelLayouts, EveryPanelFitsEveryPhoneShape) {
+  GameRun run;
+  const int sizes[][2] = {{800, 600}, {1280, 720}, {2340, 1080}, {2400, 1080}, {2560, 1080}};
+  auto check = [&](const std::string& what, int w, int h) {
+    run.engine().GetModule<RenderModule>()->SetSize(w, h);
+    run.Frames(3);
+    for (const auto& f : LayoutCheck::CheckScene(run.scene(), {float(w), float(h)}))
+      ADD_FAILURE() << what << " at " << w << "x" << h << ": " << LayoutCheck::ProblemName(f.problem) << " "
+                    << f.element << (f.other.empty() ? "" : " and " + f.other);
+  };
+  ASSERT_TRUE(run.engine().LoadScene("MainMenu"));
+  run.Frames(5);
+  if (SceneObject* tutorial = run.scene().Find("Tutorial")) tutorial->SetActive(false);
+  ASSERT_TRUE(UIMenu::instance);
+  for (const auto& size : sizes) {
+    UIMenu::instance->TankChoose();
+    check("tank choice", size[0], size[1]);
+    ASSERT_TRUE(PurchasePrompt::instance);
+    for (UITankHolder* holder : run.scene().FindAll<UITankHolder>())
+      if (!holder->IsOwned()) {
+        PurchasePrompt::instance->Ask(*holder);
+        break;
+      }
+    check("purchase prompt", size[0], size[1]);
+    PurchasePrompt::instance->Cancel();
+    UIMenu::instance->Shop();
+    check("shop", size[0], size[1]);
+    UIMenu::instance->MenuOptions();
+    SceneObject* gift = nullptr;  // the popup holding the gift box (inactive until opened)
+    for (GiftSystem* box : run.scene().FindAll<GiftSystem>(true))
+      for (Transform* t = &box->transform(); t && !gift; t = t->parent())
+        if (t->object().name == "Gift Popup") gift = &t->object();
+    ASSERT_NE(gift, nullptr);
+    gift->SetActive(true);
+    check("gift popup", size[0], size[1]);
+    gift->SetActive(false);
+  }
+  ASSERT_TRUE(run.engine().LoadScene("Desert"));
+  run.Frames(static_cast<int>((GameManager::kStartDelay + 0.25f) * 60));
+  PausePanel* pause = run.scene().FindFirst<PausePanel>();
+  ASSERT_NE(pause, nullptr);
+  for (const auto& size : sizes) {
+    pause->Pause();
+    check("pause panel", size[0], size[1]);
+    pause->Resume();
+    UIManager::instance->lostPanel->SetActive(true);
+    check("lost panel", size[0], size[1]);
+    UIManager::instance->lostPanel->SetActive(false);
+  }
+}
+
+// A sub-scene's information panel closes at the first press on the scene itself, so it does
+// not keep covering the objects; a press on a panel leaves it open.
+TEST(ShowcasePanels, ThePressThatStartsPlayingClosesTheInformation) {
+  GameRun run;
+  ASSERT_TRUE(run.engine().LoadScene("Showcase"));
+  run.engine().GetModule<RenderModule>()->SetSize(1280, 720);
+  run.Frames(2);
+  DemoSelection* selection = run.scene().FindFirst<DemoSelection>();
+  ASSERT_NE(selection, nullptr);
+  selection->SetScene(1);
+  run.Frames(2);
+  SceneObject* info = selection->scenes[1].information.get();
+  ASSERT_NE(info, nullptr);
+  ASSERT_TRUE(info->activeSelf());
+  const Rect panel = info->Get<RectPlacement>()->screenRect();
+  InputInjector::MouseButtonDown(0, panel.center());
+  run.Frames(1);
+  InputInjector::MouseButtonUp(0, panel.center());
+  run.Frames(1);
+  EXPECT_TRUE(info->activeSelf()) << "a press on the panel itself";
+  InputInjector::MouseButtonDown(0, {640, 360});
+  run.Frames(1);
+  InputInjector::MouseButtonUp(0, {640, 360});
+  run.Frames(1);
+  EXPECT_FALSE(info->activeSelf());
+  selection->OpenInfo(1);
+  EXPECT_TRUE(info->activeSelf()) << "Info opens it again";
 }
 
 // The aim area's hint moves out of the way of a tank that stands where it is: the enemy's tank

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "ProgramRun.h"
 #include "ProgramRunner.h"
 #include "engine/render/ImageIO.h"
 
@@ -54,6 +55,24 @@ TEST(ShowcaseTour, UsesEveryToolInEverySubSceneAndPhotographsTheResult) {
     ++subScenes;
   }
   EXPECT_GE(subScenes, 6);
+  std::filesystem::remove_all(dir);
+}
+
+// Without --screenshot the tour's pictures go to the data directory's screenshots folder, made
+// on a first run; when that folder cannot be made, the failed pictures fail the run.
+TEST(ShowcaseTour, PicturesGoToANewDataDirectorysScreenshotsFolderOrFailTheRun) {
+  auto dir = std::filesystem::temp_directory_path() / ("cratered_tour_data_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  ProgramRun run = RunCratered("--headless --scene Showcase --autoplay --data-dir " + (dir / "fresh").string());
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(run.output.find("cannot save"), std::string::npos) << run.output;
+  EXPECT_TRUE(std::filesystem::exists(dir / "fresh/screenshots/showcase_00_Overview.png"));
+
+  std::filesystem::create_directories(dir / "blocked");
+  std::ofstream(dir / "blocked/screenshots") << "a file where the folder should be";
+  run = RunCratered("--headless --scene Showcase --autoplay --data-dir " + (dir / "blocked").string());
+  EXPECT_EQ(run.exitCode, 1) << run.output;
+  EXPECT_NE(run.output.find("screenshots could not be written"), std::string::npos) << run.output;
   std::filesystem::remove_all(dir);
 }
 

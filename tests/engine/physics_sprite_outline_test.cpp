@@ -1,5 +1,10 @@
 // A polygon collider added next to a sprite renderer takes the outline of the sprite's
 // opaque texels, or the fallback pentagon when there are none.
+#include <algorithm>
+#include <random>
+
+#include "engine/outlines/SpriteOutline.h"
+#include "engine/physics/OutlineTracer.h"
 #include "engine/shape/PathGeometry.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
@@ -36,6 +41,42 @@ TEST_F(PhysicsTest, PolygonColliderIsTracedFromTheSprite) {
   EXPECT_TRUE(polygon->OverlapPoint({-0.5f, 0}));
   EXPECT_FALSE(polygon->OverlapPoint({0, 0}));  // in the hole
   EXPECT_TRUE(Physics::OverlapPoint({0.9f, 0.4f}) == polygon);
+}
+
+// A sprite traced again after holes were cut into some of its rows reads only those rows
+// again; its outline is the one a fresh trace of the whole picture gives, also when another
+// picture of the same size was traced in between.
+TEST(SpriteOutlineRetrace, AfterAChangeOfSomeRowsEqualsAFreshTrace) {
+  std::mt19937 rng(3);
+  auto ground = std::make_shared<Texture>(120, 60, Rgba8{90, 60, 30, 255});
+  for (int x = 0; x < 120; ++x)
+    for (int y = 40 + x % 7; y < 60; ++y) ground->SetTexel(x, y, Rgba8{});
+  auto other = std::make_shared<Texture>(120, 60, Rgba8{1, 2, 3, 255});
+  const auto groundSprite = Sprite::FromTexture(ground, 10), otherSprite = Sprite::FromTexture(other, 10);
+  const auto fresh = [&] {
+    OutlineTracer tracer;
+    OutlineTraceSettings settings;
+    settings.rect = groundSprite->rect;
+    settings.pivot = groundSprite->pivotPixels();
+    settings.pixelsPerUnit = 10;
+    const auto texels = std::as_const(*ground).Packed();
+    return tracer.Trace({reinterpret_cast<const uint8_t*>(texels.data()) + 3, 120, 60, 4}, settings);
+  };
+  ASSERT_EQ(SpriteColliderPaths(*groundSprite), fresh());
+  for (int round = 0; round < 12; ++round) {
+    // A round hole somewhere, as an erase leaves one.
+    const int cx = int(rng() % 120), cy = int(rng() % 50), r = 3 + int(rng() % 6);
+    for (int y = std::max(cy - r, 0); y <= std::min(cy + r, 59); ++y)
+      for (int x = std::max(cx - r, 0); x <= std::min(cx + r, 119); ++x)
+        if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r) ground->SetTexel(x, y, Rgba8{});
+    if (round % 4 == 3) {
+      // The tracer's grid now holds another picture, one whose change count is close behind
+      // the ground's (what the ground changed since that count is a texel or two).
+      while (other->ChangeCount() + 2 < ground->ChangeCount()) other->SetTexel(0, 0, Rgba8{1, 2, 3, 255});
+      SpriteColliderPaths(*otherSprite);
+    }
+    ASSERT_EQ(SpriteColliderPaths(*groundSprite), fresh()) << "round " << round;
+  }
 }
 
 TEST_F(PhysicsTest, SpriteWithNothingOpaqueGetsTheScaledPentagon) {

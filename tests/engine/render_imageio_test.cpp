@@ -12,6 +12,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/ImageIO.h"
+#include "fuzz/ImageFuzzCase.h"
 
 namespace engine {
 namespace {
@@ -179,3 +180,23 @@ TEST_F(ImageFiles, AMalformedSvgLeavesNothingAllocated) {
 }
 
 }  // namespace engine
+
+// The image fuzz target's seeds, replayed: none may crash or draw a sanitizer report, and the
+// inputs kept because they once stalled the decoder or made an empty picture (refused_*) must be
+// refused.
+TEST(ImageFuzzSeeds, EverySeedDecodesOrIsRefusedAndTheKeptFindingsAreRefused) {
+  const std::filesystem::path folder = std::string(CRATERED_SOURCE_DIR) + "/tests/fuzz/corpus/image";
+  int refusedSeeds = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    SCOPED_TRACE(entry.path().filename().string());
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    engine::LogCapture log;
+    const bool decoded = DecodeImageFuzzCase(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    if (entry.path().filename().string().rfind("refused_", 0) == 0) {
+      ++refusedSeeds;
+      EXPECT_FALSE(decoded);
+    }
+  }
+  EXPECT_GE(refusedSeeds, 3) << "the kept findings are missing from " << folder;
+}

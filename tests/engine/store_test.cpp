@@ -462,6 +462,67 @@ TEST_F(StoreFile, DamagedOrForeignFilesAreReportedAndLeftUntouched) {
   }
 }
 
+// Sound files our writes cannot reach: refused at once (not at the first lost write), yet read,
+// so the session plays from the player's real progress while it says nothing is saved.
+TEST_F(StoreFile, SoundFilesThatCannotBeWrittenAreReadButRefusedAtOpen) {
+  struct Case {
+    const char* name;
+    const char* sql;  // run on a store holding Coins = 5000
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a column the game never fills",
+       "CREATE TABLE entries (key TEXT PRIMARY KEY NOT NULL, value NOT NULL, note TEXT NOT NULL) WITHOUT ROWID;"
+       "INSERT INTO entries VALUES ('Coins', 5000, 'old')",
+       "column 'note' must be filled"},
+      {"a trigger refusing every write",
+       "CREATE TABLE entries (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID;"
+       "INSERT INTO entries VALUES ('Coins', 5000);"
+       "CREATE TRIGGER frozen BEFORE INSERT ON entries BEGIN SELECT RAISE(ABORT, 'frozen'); END",
+       "a test write failed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const fs::path path = dir.path() / "store.db";
+    RawConnection(path).Exec(c.sql);
+    const std::string before = ReadBytes(path);
+    {
+      LogCapture log;
+      auto store = KeyValueStore::Open(path, kShortBusyTimeout);
+      ExpectInMemoryFallback(*store, log, path, c.reason);
+      EXPECT_EQ(store->GetInt("Coins"), 5000) << "the player's progress was hidden";
+      EXPECT_NE(store->SaveProblem().find(c.reason), std::string::npos) << store->SaveProblem();
+      EXPECT_FALSE(store->LostWrites()) << "refused at open: nothing was promised to the file";
+      store->SetInt("Coins", 5100);
+      EXPECT_EQ(store->GetInt("Coins"), 5100);
+    }
+    EXPECT_TRUE(ReadBytes(path) == before) << "the file was modified";
+  }
+}
+
+TEST_F(StoreFile, AWriteThatKeepsFailingIsReportedAsLost) {
+  const fs::path path = dir_.path() / "store.db";
+  {
+    auto store = KeyValueStore::Open(path);
+    ASSERT_TRUE(store->IsPersistent());
+    store->SetInt("Coins", 10);
+    EXPECT_TRUE(store->SaveProblem().empty());
+    EXPECT_FALSE(store->LostWrites());
+  }
+  // Another program makes one key unwritable while the file stays sound.
+  RawConnection(path).Exec(
+      "CREATE TRIGGER no_wins BEFORE INSERT ON entries WHEN NEW.key = 'Wins' BEGIN SELECT RAISE(ABORT, 'no'); END");
+  LogCapture log;
+  auto store = KeyValueStore::Open(path, kShortBusyTimeout);
+  ASSERT_TRUE(store->IsPersistent());
+  store->SetInt("Wins", 1);
+  EXPECT_TRUE(store->LostWrites());
+  EXPECT_NE(store->SaveProblem(), "");
+  EXPECT_FALSE(store->Flush());
+  EXPECT_TRUE(store->LostWrites()) << "still unsaved after the retry";
+}
+
 TEST_F(StoreFile, PathsThatCannotHoldAFileAreReported) {
   fs::create_directories(dir_.path() / "a directory");
   WriteBytes(dir_.path() / "plain file", "x");

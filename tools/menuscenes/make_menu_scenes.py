@@ -239,7 +239,8 @@ def tank_panel(menu, selector):
         cards.append(tank_card(i, art, name, menu, *positions[i]))
     cards.append(obj("Selector", [place((0.5, 0.5), (0.5, 0.5), (-210, 125), (214, 254)),
                                   image("art/ui/menu/selector.svg", GOLD, sliced=48, ppu=1.2, cid=selector)]))
-    grid = obj("Tank Grid", [place((1, 0.5), (1, 0.5), (-40, -20), (640, 500))], cards)
+    # Low enough that the top row clears the top bar on a 21:9 screen.
+    grid = obj("Tank Grid", [place((1, 0.5), (1, 0.5), (-40, -50), (640, 500))], cards)
     return grid
 
 
@@ -281,12 +282,13 @@ def shop_panel(menu):
         obj("Cost Row", [place((0.5, 1), (0.5, 1), (0, -222), (200, 48))], [
             obj("Coin", [place((0, 0.5), (0, 0.5), (10, 0), (40, 40)), image("art/ui/hud/coin.svg")]),
             obj("Cost", [place((1, 0.5), (1, 0.5), (-10, 0), (140, 48)), text("100", 34, color="#FFE14D", align="MiddleRight", cid=up_cost)])]),
-        big_button("Upgrade Button", "UPGRADE", place((0.5, 0), (0.5, 0), (0, 64), (220, 80)),
+        big_button("Upgrade Button", "UPGRADE", place((0.5, 0), (0.5, 0), (0, 60), (220, TARGET)),
                    [call(upgrade, "Upgrade")], color="#FF9F1C", shade="#7A3E00CC", size=32),
     ], color=[0.1, 0.08, 0.15, 0.9], extra=[{"type": "UpgradeManager", "id": upgrade, "startHolder": {"ref": first},
                                             "icon": {"ref": up_icon}, "weaponName": {"ref": up_name},
                                             "upgradeCost": {"ref": up_cost}}])
-    close = obj("Close", [place((1, 1), (0.5, 0.5), (-14, -14), (76, 76)), image("art/ui/hud/close_button.svg", pointer=True),
+    # Inside the box's corner, clear of the top bar above it.
+    close = obj("Close", [place((1, 1), (0.5, 0.5), (-14, -62), (TARGET, TARGET)), image("art/ui/hud/close_button.svg", pointer=True),
                           button([call(menu, "MenuOptions"), call(SOUND, "ButtonSound")])])
     upgrades = obj("Upgrades", [place((1, 0.5), (1, 0.5), (-20, 0), (640, 520))], [
         label("Upgrades Title", "WEAPON UPGRADES", 28, place((0, 1), (0, 1), (30, -16), (380, 36)), color=PALE, align="MiddleLeft"),

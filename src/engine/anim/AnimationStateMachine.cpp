@@ -4,10 +4,10 @@
 #include <map>
 
 #include "engine/anim/JsonField.h"
+#include "engine/core/BoundedFile.h"
 #include "engine/core/JsonData.h"
 #include "engine/core/Log.h"
 #include "engine/data/Assets.h"
-#include "engine/data/SceneLoader.h"
 
 namespace engine {
 
@@ -213,7 +213,7 @@ class ControllerReader {
 // Reads and parses assets/<path>; false (with the error logged) when it cannot.
 bool ReadJsonAsset(const std::string& path, Json& out) {
   std::string text;
-  if (!SceneLoader::ReadFile(Assets::FullPath(path), text)) return false;
+  if (!ReadAssetFile(Assets::FullPath(path), FileKind::Animation, text)) return false;
   out = Json::parse(text, nullptr, false);
   if (out.is_discarded()) {
     Log::Error("{}: not valid JSON", path);

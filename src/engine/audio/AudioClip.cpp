@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "engine/audio/AudioDecoder.h"
+#include "engine/core/BoundedFile.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -17,26 +16,10 @@ const std::string& EmptyName() {
   return name;
 }
 
-std::optional<std::vector<std::uint8_t>> ReadFile(const std::string& path, std::string& error) {
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) {
-    error = "no such file";
-    return std::nullopt;
-  }
-  if (!std::filesystem::is_regular_file(path, ec)) {
-    error = "not a regular file";
-    return std::nullopt;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot open the file";
-    return std::nullopt;
-  }
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    error = "cannot read the file";
-    return std::nullopt;
-  }
+// The sound file's bytes, read through the bounded reader (regular files only, size-limited).
+std::optional<std::string> ReadSoundFile(const std::string& path, std::string& error) {
+  std::string bytes;
+  if (!ReadBoundedFile(path, SizeLimitOf(FileKind::Sound), bytes, error)) return std::nullopt;
   return bytes;
 }
 
@@ -56,9 +39,10 @@ AudioClip AudioClip::Silent(std::string name) {
 AudioClip AudioClip::Load(const std::string& path, int sampleRate) {
   std::string name = std::filesystem::path(path).stem().string();
   std::string error;
-  auto bytes = ReadFile(path, error);
+  auto bytes = ReadSoundFile(path, error);
   std::optional<DecodedAudio> decoded;
-  if (bytes) decoded = DecodeAudio(*bytes, sampleRate, error);
+  if (bytes)
+    decoded = DecodeAudio(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), sampleRate, error);
   if (!decoded) {
     Log::Error("Audio: cannot load clip \"{}\": {}", path, error);
     return Silent(std::move(name));

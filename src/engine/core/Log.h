@@ -2,7 +2,9 @@
 // Engine log: info, warning and error lines to stderr and to any active capture.
 #include <fmt/core.h>
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -15,7 +17,13 @@ struct LogEntry {
 };
 
 namespace Log {
+// The longest line written, about; a longer message (one quoting a huge value or path) keeps
+// its beginning and its end and says how much was left out between them.
+inline constexpr std::size_t kMaxMessageBytes = 2000;
 void Write(LogLevel level, std::string message);
+// `text` as it may be quoted in a message: whole when short, else its first `maxBytes` bytes
+// (never splitting a UTF-8 character) and how long it is in all.
+std::string Excerpt(std::string_view text, std::size_t maxBytes = 80);
 template <class... A>
 void Info(fmt::format_string<A...> f, A&&... a) { Write(LogLevel::Info, fmt::format(f, std::forward<A>(a)...)); }
 template <class... A>

@@ -1,7 +1,6 @@
 #include "engine/core/RunReport.h"
 
-#include <fstream>
-
+#include "engine/core/FileWrite.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -15,13 +14,14 @@ void RunReport::Set(const std::string& key, nlohmann::json value) { Data()[key] 
 void RunReport::Clear() { Data() = nlohmann::json::object(); }
 
 bool RunReport::WriteTo(const std::string& path) {
-  std::ofstream out(path);
-  if (!out) {
-    Log::Error("cannot write the report to {}", path);
+  std::string error;
+  // Invalid UTF-8 in a text (a file name, a message) is replaced rather than thrown about.
+  const std::string text = Data().dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+  if (!WriteWholeFile(path, text, error)) {
+    Log::Error("cannot write the report to {}: {}", path, error);
     return false;
   }
-  out << Data().dump(2) << "\n";
-  return static_cast<bool>(out);
+  return true;
 }
 
 }  // namespace engine

@@ -70,10 +70,16 @@ Vec3 Transform::worldScale() const {
 
 void Transform::SetParent(Transform* parent, bool keepWorldPose) {
   if (parent == parent_ || parent == this) return;
-  if (parent && parent->IsChildOf(*this)) return;  // would make a cycle
-  Vec3 wp = position();
-  Quat wr = rotation();
-  Vec3 ws = worldScale();
+  // Only a transform with children can be an ancestor of the new parent; a leaf (every object a
+  // scene file builds, when it is attached) skips the walk up, so deep trees build in linear time.
+  if (parent && !children_.empty() && parent->IsChildOf(*this)) return;  // would make a cycle
+  Vec3 wp, ws;
+  Quat wr;
+  if (keepWorldPose) {
+    wp = position();
+    wr = rotation();
+    ws = worldScale();
+  }
   if (parent_) std::erase(parent_->children_, this);
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);

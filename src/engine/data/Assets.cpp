@@ -5,6 +5,8 @@
 #include <set>
 #include <unordered_map>
 
+#include "engine/core/BoundedFile.h"
+#include "engine/core/FolderListing.h"
 #include "engine/core/JsonData.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -70,7 +72,7 @@ Ref<SceneObject> Assets::LoadTemplate(const std::string& rawPath) {
   } built{path};
   std::string text;
   std::shared_ptr<SceneObject> root;
-  if (SceneLoader::ReadFile(FullPath(path), text)) {
+  if (ReadAssetFile(FullPath(path), FileKind::Template, text)) {
     // Once its objects exist (before their fields are read) the template is handed out, so
     // a record it refers to may refer back to it.
     auto roots = SceneLoader::Parse(text, path, nullptr, [&](const std::vector<std::shared_ptr<SceneObject>>& made) {
@@ -112,10 +114,12 @@ std::shared_ptr<Object> Assets::Load(const std::string& rawPath, const TypeInfo*
   } else {
     // A record: {"type": "TankInfo", field: value...}.
     std::string text;
-    if (SceneLoader::ReadFile(FullPath(path), text)) {
+    if (ReadAssetFile(FullPath(path), FileKind::Record, text)) {
       Json j = Json::parse(text, nullptr, false);
       const TypeInfo* type = nullptr;
-      if (j.is_discarded() || !j.is_object() || !j.contains("type") || !j["type"].is_string()) {
+      if (j.is_discarded()) {
+        Log::Error("{}: not valid JSON", path);
+      } else if (!j.is_object() || !j.contains("type") || !j["type"].is_string()) {
         Log::Error("{}: a record needs {{\"type\": ...}}", path);
       } else if (!(type = TypeRegistry::Find(j["type"].get<std::string>())) || !type->create) {
         Log::Error("{}: unknown record type \"{}\"", path, j["type"].get<std::string>());
@@ -150,14 +154,11 @@ std::shared_ptr<Object> Assets::Load(const std::string& rawPath, const TypeInfo*
 
 std::vector<std::shared_ptr<Object>> Assets::LoadFolder(const std::string& folder) {
   std::vector<std::shared_ptr<Object>> out;
-  std::error_code ec;
-  std::vector<std::string> files;
-  for (auto& e : std::filesystem::directory_iterator(FullPath(folder), ec))
-    if (e.path().extension() == ".json") files.push_back(e.path().filename().string());
-  if (ec) Log::Error("cannot list asset folder {}", folder);
-  std::sort(files.begin(), files.end());
+  std::string error;
+  const auto files = ListFolder(FullPath(folder), ".json", error);
+  if (!error.empty()) Log::Error("cannot list asset folder {}: {}", folder, error);
   for (auto& f : files)
-    if (auto o = Load(Normalize(folder) + "/" + f, nullptr, typeid(Object))) out.push_back(o);
+    if (auto o = Load(Normalize(folder) + "/" + f.filename().string(), nullptr, typeid(Object))) out.push_back(o);
   return out;
 }
 

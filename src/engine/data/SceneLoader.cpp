@@ -1,9 +1,8 @@
 #include "engine/data/SceneLoader.h"
 
 #include <charconv>
-#include <fstream>
-#include <sstream>
 
+#include "engine/core/BoundedFile.h"
 #include "engine/core/Engine.h"
 #include "engine/core/JsonData.h"
 #include "engine/core/Log.h"
@@ -21,6 +20,27 @@ struct PendingFields {
   std::string objectName;
 };
 
+// The most objects one file may make, template copies included, and the deepest nesting of
+// "children" (template copies count with their own depth). Past either the rest of the file is
+// left out with an error, so a hostile file can neither exhaust memory nor overflow the stack.
+constexpr std::size_t kMaxObjects = 10000;
+constexpr int kMaxNesting = 64;
+
+// The number of objects in a tree and its depth (1 for a lone object), counted without recursion.
+std::pair<std::size_t, int> TreeSize(const SceneObject& root) {
+  std::size_t count = 0;
+  int deepest = 0;
+  std::vector<std::pair<const SceneObject*, int>> stack{{&root, 1}};
+  while (!stack.empty()) {
+    auto [o, depth] = stack.back();
+    stack.pop_back();
+    ++count;
+    deepest = std::max(deepest, depth);
+    for (const Transform* c : o->transform().children()) stack.push_back({&c->object(), depth + 1});
+  }
+  return {count, deepest};
+}
+
 class Builder {
  public:
   explicit Builder(const std::string& file) { ctx_.file = file; }
@@ -31,8 +51,34 @@ class Builder {
       Log::Error("{}: expected {{\"objects\": [...]}}", ctx_.file);
       return roots;
     }
-    for (const auto& o : root["objects"])
-      if (auto obj = Guarded([&] { return BuildObject(o, nullptr); })) roots.push_back(obj);
+    // Objects are built in file order (each before its children) from an explicit stack, so
+    // the depth of a file costs no stack space.
+    struct Entry {
+      const Json* json;
+      Transform* parent;
+      int depth;
+    };
+    std::vector<Entry> stack;
+    const Json& objects = root["objects"];
+    for (auto it = objects.rbegin(); it != objects.rend(); ++it) stack.push_back({&*it, nullptr, 1});
+    while (!stack.empty() && !full_) {
+      const Entry e = stack.back();
+      stack.pop_back();
+      std::shared_ptr<SceneObject> obj = Guarded([&] { return BuildObject(*e.json, e.parent, e.depth); });
+      if (!obj) continue;
+      if (!e.parent) roots.push_back(obj);
+      const Json& j = *e.json;
+      if (!j.contains("children") || !j["children"].is_array() || j["children"].empty()) continue;
+      if (e.depth >= kMaxNesting) {
+        ctx_.objectName = obj->name;
+        ctx_.fieldName = "children";
+        ctx_.Error(fmt::format("nested deeper than {} levels; its children are left out", kMaxNesting));
+        ctx_.fieldName.clear();
+        continue;
+      }
+      const Json& children = j["children"];
+      for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back({&*it, &obj->transform(), e.depth + 1});
+    }
     if (objectsMade) objectsMade(roots);
     // Fields are read once every object exists, so references resolve in any order.
     for (auto& p : pending_) {
@@ -43,7 +89,19 @@ class Builder {
   }
 
  private:
-  std::shared_ptr<SceneObject> BuildObject(const Json& j, Transform* parent) {
+  // Counts `count` more objects; false (after one error for the file) when that passes the limit.
+  bool Reserve(std::size_t count) {
+    if (objectCount_ + count <= kMaxObjects) {
+      objectCount_ += count;
+      return true;
+    }
+    Log::Error("{}: more than {} objects (template copies included); the objects from \"{}\" on are left out",
+               ctx_.file, kMaxObjects, ctx_.objectName);
+    full_ = true;
+    return false;
+  }
+
+  std::shared_ptr<SceneObject> BuildObject(const Json& j, Transform* parent, int depth) {
     if (!j.is_object()) {
       Log::Error("{}: an entry of \"objects\" is not an object", ctx_.file);
       return nullptr;
@@ -65,6 +123,15 @@ class Builder {
       const Json& t = j["template"];
       Ref<SceneObject> tpl = t.is_string() ? Assets::LoadTemplate(t.get<std::string>()) : nullptr;
       if (tpl.get()) {
+        const auto [count, treeDepth] = TreeSize(*tpl);
+        if (depth - 1 + treeDepth > kMaxNesting) {
+          ctx_.fieldName = "template";
+          ctx_.Error(fmt::format("the copy of \"{}\" would be nested deeper than {} levels; the object is left out",
+                                 t.get<std::string>(), kMaxNesting));
+          ctx_.fieldName.clear();
+          return nullptr;
+        }
+        if (!Reserve(count)) return nullptr;
         obj = CloneTree(*tpl);
         if (!j.contains("name")) name = obj->name;
       } else {
@@ -73,6 +140,7 @@ class Builder {
         ctx_.fieldName.clear();
       }
     }
+    if (!obj && !Reserve(1)) return nullptr;
     if (!obj) obj = SceneObject::New(name);
     obj->name = name;
     if (!j.contains("name") || !j["name"].is_string()) name = obj->name;
@@ -93,8 +161,6 @@ class Builder {
         for (const auto& c : j["components"]) BuildComponent(c, *obj, fromTemplate);
       }
     }
-    if (j.contains("children") && j["children"].is_array())
-      for (const auto& c : j["children"]) Guarded([&] { return BuildObject(c, &obj->transform()); });
     return obj;
   }
 
@@ -212,21 +278,11 @@ class Builder {
 
   LoadContext ctx_;
   std::vector<PendingFields> pending_;
+  std::size_t objectCount_ = 0;
+  bool full_ = false;  // the object limit was reached: nothing more is built
 };
 
 }  // namespace
-
-bool SceneLoader::ReadFile(const std::string& fullPath, std::string& out) {
-  std::ifstream in(fullPath, std::ios::binary);
-  if (!in) {
-    Log::Error("cannot read {}", fullPath);
-    return false;
-  }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
-  return true;
-}
 
 std::vector<std::shared_ptr<SceneObject>> SceneLoader::ParseJson(const Json& json, const std::string& file,
                                                                  const ObjectsMade& objectsMade) {
@@ -248,7 +304,7 @@ std::vector<std::shared_ptr<SceneObject>> SceneLoader::Parse(const std::string& 
 
 bool SceneLoader::LoadInto(Scene& scene, const std::string& path) {
   std::string text;
-  if (!ReadFile(Assets::FullPath(path), text)) return false;
+  if (!ReadAssetFile(Assets::FullPath(path), FileKind::Scene, text)) return false;
   bool usable = false;
   auto roots = Parse(text, path, &usable);
   for (auto& r : roots) scene.Adopt(r);
@@ -275,7 +331,7 @@ void BuildList::Reload() {
   auto& s = Scenes();
   s.clear();
   std::string text;
-  if (SceneLoader::ReadFile(Assets::FullPath("build.json"), text)) {
+  if (ReadAssetFile(Assets::FullPath("build.json"), FileKind::BuildList, text)) {
     Json j = Json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.contains("scenes") || !j["scenes"].is_array()) {
       Log::Error("build.json: expected {{\"scenes\": [paths]}}");

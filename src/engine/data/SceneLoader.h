@@ -31,8 +31,6 @@ std::vector<std::shared_ptr<SceneObject>> Parse(const std::string& text, const s
                                                 bool* usable = nullptr, const ObjectsMade& objectsMade = {});
 std::vector<std::shared_ptr<SceneObject>> ParseJson(const Json& json, const std::string& file,
                                                     const ObjectsMade& objectsMade = {});
-// Reads a whole file; false and an error when it cannot be read.
-bool ReadFile(const std::string& fullPath, std::string& out);
 }  // namespace SceneLoader
 
 // assets/build.json: {"scenes": ["scenes/MainMenu.json", ...]} by build index.

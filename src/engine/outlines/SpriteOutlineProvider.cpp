@@ -21,12 +21,20 @@ bool TraceSpriteOutline(const Sprite& sprite, std::vector<std::vector<Vec2>>& pa
   settings.pivot = sprite.pivotPixels();
   settings.pixelsPerUnit = pixelsPerUnit;
   static OutlineTracer tracer;  // keeps its scratch buffers between traces
+  // The picture the tracer's bit grid holds, and at which of its changes: traced again after
+  // a change of some of its rows (an erase), only those rows are read again.
+  static uint64_t heldPicture = 0, heldChange = 0;
   const std::span<const uint32_t> pixels = texture.Packed();
   if constexpr (std::endian::native == std::endian::little) {
     // Packed texels lie in memory as r, g, b, a: every fourth byte from the fourth is alpha.
     const AlphaMaskView mask{reinterpret_cast<const uint8_t*>(pixels.data()) + 3, texture.width(), texture.height(), 4};
-    paths = tracer.Trace(mask, settings);
+    const PixelRect changed = heldPicture == texture.InstanceId() ? texture.ChangedSince(heldChange) : texture.Bounds();
+    paths = changed == texture.Bounds() ? tracer.Trace(mask, settings)
+                                        : tracer.TraceChangedRows(mask, settings, changed.y, changed.yMax());
+    heldPicture = texture.InstanceId();
+    heldChange = texture.ChangeCount();
   } else {
+    heldPicture = 0;
     const int width = texture.width();
     paths = tracer.Trace(
         width, texture.height(),

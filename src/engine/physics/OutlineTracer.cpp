@@ -123,16 +123,36 @@ std::vector<Path> OutlineTracer::Trace(const AlphaMaskView& mask, const OutlineT
   Region region;
   if (!ResolveRegion(mask.width, mask.height, settings, region)) return {};
 
+  PrepareGrids(region);
+  PackRows(mask, region, settings.alphaThreshold, 0, region.height);
+  packed_ = {mask.width, mask.height, region, settings.alphaThreshold};
+  return TraceSolid(region, settings);
+}
+
+std::vector<Path> OutlineTracer::TraceChangedRows(const AlphaMaskView& mask, const OutlineTraceSettings& settings,
+                                                  int changedFrom, int changedTo) {
+  Region region;
+  const bool same = mask.alpha && mask.width == packed_.maskWidth && mask.height == packed_.maskHeight &&
+                    ResolveRegion(mask.width, mask.height, settings, region) && region.x == packed_.region.x &&
+                    region.y == packed_.region.y && region.width == packed_.region.width &&
+                    region.height == packed_.region.height && settings.alphaThreshold == packed_.threshold;
+  if (!same) return Trace(mask, settings);
+  // The bit rows of the region are those of the last trace but where the mask changed.
+  visited_.assign(visitedWords_ * size_t(height_ + 1), 0);
+  const int y0 = std::max(changedFrom - region.y, 0), y1 = std::min(changedTo - region.y, region.height);
+  if (y0 < y1) PackRows(mask, region, settings.alphaThreshold, y0, y1);
+  return TraceSolid(region, settings);
+}
+
+void OutlineTracer::PackRows(const AlphaMaskView& mask, const Region& region, uint8_t threshold, int y0, int y1) {
   const ptrdiff_t texelStride = mask.texelStride;
   const ptrdiff_t rowStride = mask.rowStride != 0 ? mask.rowStride : ptrdiff_t(mask.width) * texelStride;
-  PrepareGrids(region);
   std::vector<uint64_t> bits(solidWords_ + 1);
-  for (int y = 0; y < region.height; ++y) {
+  for (int y = y0; y < y1; ++y) {
     const uint8_t* src = mask.alpha + (region.y + y) * rowStride + region.x * texelStride;
-    PackOpaque(src, texelStride, region.width, settings.alphaThreshold, bits.data());
+    PackOpaque(src, texelStride, region.width, threshold, bits.data());
     PutPadded(bits.data(), SolidRow(y + 1), solidWords_);
   }
-  return TraceSolid(region, settings);
 }
 
 std::vector<Path> OutlineTracer::Trace(int width, int height, const std::function<uint8_t(int, int)>& alphaAt,
@@ -143,6 +163,7 @@ std::vector<Path> OutlineTracer::Trace(int width, int height, const std::functio
   }
   Region region;
   if (!ResolveRegion(std::max(width, 0), std::max(height, 0), settings, region)) return {};
+  packed_ = {};
   PrepareGrids(region);
   std::vector<uint64_t> bits(solidWords_ + 1);
   for (int y = 0; y < region.height; ++y) {

@@ -53,6 +53,11 @@ struct OutlineTraceSettings {
 class OutlineTracer {
  public:
   std::vector<Path> Trace(const AlphaMaskView& mask, const OutlineTraceSettings& settings = {});
+  // The same for a mask this tracer traced last, with the same size, region and threshold,
+  // whose alpha has changed since only in rows [changedFrom, changedTo): the opaque bits of
+  // the other rows are kept from that trace. (Anything else is traced in full.)
+  std::vector<Path> TraceChangedRows(const AlphaMaskView& mask, const OutlineTraceSettings& settings, int changedFrom,
+                                     int changedTo);
   // The same for alpha values read through a callback: alphaAt(x, y) for 0 <= x < width and
   // 0 <= y < height, y counted from the bottom row.
   std::vector<Path> Trace(int width, int height, const std::function<uint8_t(int x, int y)>& alphaAt,
@@ -72,7 +77,16 @@ class OutlineTracer {
   std::vector<Path> TraceSolid(const Region& region, const OutlineTraceSettings& settings);
   void FollowBoundary(int startX, int startY, int startDirection);
 
+  // Packs rows [y0, y1) of the region from the mask into the bit grid.
+  void PackRows(const AlphaMaskView& mask, const Region& region, uint8_t threshold, int y0, int y1);
+
   int width_ = 0, height_ = 0;   // traced region in texels
+  // What the bit grid holds: the last mask traced through an AlphaMaskView.
+  struct Packed {
+    int maskWidth = -1, maskHeight = -1;
+    Region region;
+    uint8_t threshold = 0;
+  } packed_;
   // One bit per texel, set when opaque, with a transparent border of one texel: padded row
   // y + 1, bit x + 1 holds texel (x, y).
   std::vector<uint64_t> solid_;

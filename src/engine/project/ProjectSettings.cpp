@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/ads/PanelAdBackend.h"
+#include "engine/core/BoundedFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/data/Assets.h"
@@ -15,7 +16,7 @@ namespace engine {
 ProjectSettings ProjectSettings::Load(const std::string& path) {
   ProjectSettings settings;
   std::string text;
-  if (!SceneLoader::ReadFile(path, text)) return settings;
+  if (!ReadAssetFile(path, FileKind::Settings, text)) return settings;
   nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
   if (j.is_discarded() || !j.is_object()) {
     Log::Error("{}: project settings are not a JSON object; using the engine's defaults", path);

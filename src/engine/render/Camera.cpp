@@ -28,7 +28,7 @@ ENGINE_REGISTER(Camera) {
 Event<Camera&> Camera::onAnyRendered;
 
 namespace {
-Camera* g_current = nullptr;
+Camera* g_currentCamera = nullptr;
 }
 
 Texture* Camera::activeTarget() const { return targetTexture.get() ? targetTexture.get() : Screen::target(); }
@@ -109,7 +109,7 @@ Camera* Camera::Primary() {
   return first;
 }
 
-Camera* Camera::current() { return g_current; }
-void Camera::SetCurrent(Camera* camera) { g_current = camera; }
+Camera* Camera::current() { return g_currentCamera; }
+void Camera::SetCurrent(Camera* camera) { g_currentCamera = camera; }
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/BoundedFile.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -61,8 +62,8 @@ std::vector<std::string> SplitLines(const std::string& text) {
 
 }  // namespace
 
-Font::Font(std::string path, int pixelSize, TTF_Font* font)
-    : path_(std::move(path)), pixelSize_(pixelSize), font_(font), generation_(gGeneration.load()) {}
+Font::Font(std::string path, int pixelSize, TTF_Font* font, std::shared_ptr<const std::string> bytes)
+    : path_(std::move(path)), pixelSize_(pixelSize), font_(font), bytes_(std::move(bytes)), generation_(gGeneration.load()) {}
 
 Font::~Font() {
   // After the font renderer was shut down its faces are gone; closing would touch freed memory.
@@ -70,9 +71,17 @@ Font::~Font() {
 }
 
 std::shared_ptr<Font> Font::Open(const std::string& path, int pixelSize) {
-  TTF_Font* font = EnsureTtf() ? TTF_OpenFont(path.c_str(), pixelSize) : nullptr;
+  if (!EnsureTtf()) return nullptr;
+  auto bytes = std::make_shared<std::string>();
+  std::string error;
+  if (!ReadBoundedFile(path, SizeLimitOf(FileKind::Font), *bytes, error)) {
+    TTF_SetError("%s", error.c_str());
+    return nullptr;
+  }
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+  TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
   if (!font) return nullptr;
-  return std::shared_ptr<Font>(new Font(path, pixelSize, font));
+  return std::shared_ptr<Font>(new Font(path, pixelSize, font, std::move(bytes)));
 }
 
 std::shared_ptr<Font> Font::Get(const std::string& path, int pixelSize) {

@@ -51,12 +51,14 @@ class Font {
   void RenderInto(const std::string& utf8, Texture& out) const;
 
  private:
-  Font(std::string path, int pixelSize, TTF_Font* font);
+  Font(std::string path, int pixelSize, TTF_Font* font, std::shared_ptr<const std::string> bytes = nullptr);
   static std::shared_ptr<Font> Open(const std::string& path, int pixelSize);
 
   std::string path_;
   int pixelSize_ = 0;
   TTF_Font* font_ = nullptr;
+  // The font file, read once through the bounded reader; the face reads from it while open.
+  std::shared_ptr<const std::string> bytes_;
   unsigned generation_ = 0;
 };
 

@@ -3,8 +3,6 @@
 #include <libdeflate.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -81,18 +79,6 @@ std::vector<uint8_t> EncodePng(const uint32_t* pixels, int width, int height, in
   PutChunk(out, "IDAT", deflated.data(), deflatedSize);
   PutChunk(out, "IEND", nullptr, 0);
   return out;
-}
-
-bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) {
-    error = std::strerror(errno);
-    return false;
-  }
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  const bool closed = std::fclose(f) == 0;
-  if (!written || !closed) error = "write failed";
-  return written && closed;
 }
 
 }  // namespace engine

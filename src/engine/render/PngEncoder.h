@@ -18,7 +18,4 @@ std::vector<uint8_t> EncodePng(const Texture& texture, int level = kPngFastLevel
 // The same for packed RGBA pixels (Rgba8::Pack), `width` a row, bottom row first.
 std::vector<uint8_t> EncodePng(const uint32_t* pixels, int width, int height, int level = kPngFastLevel);
 
-// Writes bytes to a file; false (with `error` set) when it cannot.
-bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
-
 }  // namespace engine

@@ -237,6 +237,10 @@ void RenderModule::FinishScreenshots() {
   if (numberedShots_) numberedShots_->Finish();
 }
 
+int RenderModule::failedScreenshots() const {
+  return failedScreenshots_ + (numberedShots_ ? numberedShots_->failed() : 0);
+}
+
 void RenderModule::OnFrameEnd() { Graphics::ClearQueuedMeshes(); }
 
 Vec2 RenderModule::WindowToScreen(Vec2 p) const {
@@ -247,9 +251,13 @@ Vec2 RenderModule::WindowToScreen(Vec2 p) const {
 bool RenderModule::SaveScreenshot(const std::string& path) const {
   if (lastFrameOnGpu_ && gpuFrame_->Empty()) {
     Log::Error("RenderModule: no GPU frame was read back for the screenshot {}", path);
+    ++failedScreenshots_;
     return false;
   }
-  if (!SaveTexturePng(lastFrameOnGpu_ ? *gpuFrame_ : *screen_, path)) return false;
+  if (!SaveTexturePng(lastFrameOnGpu_ ? *gpuFrame_ : *screen_, path)) {
+    ++failedScreenshots_;
+    return false;
+  }
   Log::Info("Screenshot written to {}", path);
   return true;
 }

@@ -86,6 +86,9 @@ class RenderModule : public EngineModule {
 
   // Writes the last presented frame; false (and an error) when it cannot.
   bool SaveScreenshot(const std::string& path) const;
+  // How many screenshots (asked for, numbered or captured) could not be written so far; the
+  // numbered ones count once FinishScreenshots has waited for them.
+  int failedScreenshots() const;
   // Draws the current scene once more with the software rasteriser, whichever backend draws
   // the frames, and writes that reference picture: beside a GPU screenshot of the same frame,
   // the two show what the backends make of the same state.
@@ -128,6 +131,7 @@ class RenderModule : public EngineModule {
   int screenshotEvery_ = 0;
   std::string screenshotPattern_;
   std::vector<std::string> captures_;
+  mutable int failedScreenshots_ = 0;
   std::unique_ptr<ScreenshotWriter> numberedShots_;  // made when first needed
 };
 

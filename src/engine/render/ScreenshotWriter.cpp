@@ -1,5 +1,6 @@
 #include "engine/render/ScreenshotWriter.h"
 
+#include "engine/core/FileWrite.h"
 #include "engine/core/Log.h"
 #include "engine/render/PngEncoder.h"
 
@@ -117,7 +118,8 @@ std::vector<uint8_t> ScreenshotWriter::Encode(const Job& job, std::string& error
 
 std::string ScreenshotWriter::Save(const Job& job, const std::vector<uint8_t>& png, std::string error) {
   if (!error.empty()) return error;
-  if (!WriteFileBytes(job.path, png, error)) return "cannot save: " + error;
+  if (!WriteWholeFile(job.path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()), error))
+    return "cannot save: " + error;
   return {};
 }
 

@@ -6,9 +6,10 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "engine/core/BoundedFile.h"
+#include "engine/core/FolderListing.h"
 #include "engine/core/Log.h"
 #include "engine/data/Assets.h"
-#include "engine/data/SceneLoader.h"
 
 namespace engine {
 namespace {
@@ -69,15 +70,12 @@ void LoadTable(ShaderTable& t) {
   t.reportedMissing.clear();
   t.root = Assets::Root();
   t.loaded = true;
-  std::error_code ec;
-  std::vector<std::filesystem::path> files;
-  for (auto& e : std::filesystem::directory_iterator(Assets::FullPath("shaders"), ec))
-    if (e.path().extension() == ".json") files.push_back(e.path());
-  if (ec) Log::Error("Shaders: cannot list the folder {}", Assets::FullPath("shaders"));
-  std::sort(files.begin(), files.end());
+  std::string error;
+  const auto files = ListFolder(Assets::FullPath("shaders"), ".json", error);
+  if (!error.empty()) Log::Error("Shaders: cannot list the folder {}: {}", Assets::FullPath("shaders"), error);
   for (const auto& f : files) {
     std::string text;
-    if (!SceneLoader::ReadFile(f.string(), text)) continue;
+    if (!ReadAssetFile(f.string(), FileKind::Shader, text)) continue;
     auto j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_discarded()) {
       Log::Error("Shader file {}: not valid JSON", f.string());

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <filesystem>
 
+#include "engine/core/BoundedFile.h"
 #include "engine/core/JsonData.h"
 #include "engine/core/Log.h"
 #include "engine/data/Assets.h"
-#include "engine/data/SceneLoader.h"
 #include "engine/render/ImageIO.h"
 
 namespace engine::SpriteImport {
@@ -30,7 +30,7 @@ float PositiveOr(const nlohmann::json& j, const char* key, float fallback, const
 // A sprite record ({"type": "Sprite", ...}) read like any record asset.
 std::shared_ptr<Object> LoadSpriteRecord(const std::string& path) {
   std::string text;
-  if (!SceneLoader::ReadFile(Assets::FullPath(path), text)) return nullptr;
+  if (!ReadAssetFile(Assets::FullPath(path), FileKind::Record, text)) return nullptr;
   auto j = nlohmann::json::parse(text, nullptr, false);
   if (j.is_discarded() || !j.is_object() || j.value("type", std::string()) != "Sprite") {
     Log::Error("{}: a sprite record needs {{\"type\": \"Sprite\", ...}}", path);
@@ -72,7 +72,7 @@ PictureImportSettings ReadSettings(const std::string& assetPath) {
   std::error_code ec;
   if (!std::filesystem::exists(settingsPath, ec)) return s;
   std::string text;
-  if (!SceneLoader::ReadFile(settingsPath, text)) return s;
+  if (!ReadAssetFile(settingsPath, FileKind::Settings, text)) return s;
   auto j = nlohmann::json::parse(text, nullptr, false);
   if (j.is_discarded() || !j.is_object()) {
     Log::Error("Import settings {}: not a JSON object; using the defaults", settingsPath);

@@ -16,6 +16,11 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::filesystem::path& 
   StoreDatabase::OpenResult opened = StoreDatabase::Open(path, busyTimeout);
   if (!opened.database) {
     store->FallBackToMemory(opened.error);
+    if (opened.readButNotWritable) {
+      store->entries_ = std::move(opened.entries);
+      Log::Warning("store: the {} keys '{}' holds are used for this session, but nothing will be saved",
+                   store->entries_.size(), path.string());
+    }
     return store;
   }
   store->database_ = std::move(opened.database);
@@ -86,6 +91,7 @@ void KeyValueStore::SaveUnsaved() {
     std::vector<std::pair<std::string_view, const StoreValue*>> rows;
     for (const std::string& key : group) rows.emplace_back(key, &entries_.at(key));
     if (auto failure = database_->WriteAll(rows)) {
+      lastWriteError_ = failure->reason;
       Log::Error("store: cannot save '{}'{} to '{}': {}", group.front(),
                  group.size() > 1 ? fmt::format(" and {} more", group.size() - 1) : std::string(), path_.string(),
                  failure->reason);
@@ -94,6 +100,11 @@ void KeyValueStore::SaveUnsaved() {
     }
     unsaved_.pop_front();
   }
+}
+
+std::string KeyValueStore::SaveProblem() const {
+  if (!openError_.empty()) return openError_;
+  return unsaved_.empty() ? std::string() : lastWriteError_;
 }
 
 bool KeyValueStore::Flush() {
@@ -109,6 +120,7 @@ bool KeyValueStore::Flush() {
 
 void KeyValueStore::FallBackToMemory(const std::string& reason) {
   const bool wasOpen = database_ != nullptr;
+  if (wasOpen && !unsaved_.empty()) lostWrites_ = true;
   database_.reset();
   unsaved_.clear();
   openError_ = reason;

@@ -6,7 +6,10 @@
 // killed right after a write loses nothing. A commit that fails (say, the file is briefly locked
 // by another program) is logged and retried, in order, at the next write or flush.
 // A file that cannot be used safely (damaged, locked, not a store, unreadable) is reported with
-// its path and the reason, left untouched, and the store runs in memory instead.
+// its path and the reason, left untouched, and the store runs in memory instead. A sound file
+// that cannot be written (read-only, a full disk, a table our rows do not fit) is refused the
+// same way, but what it holds is read into the in-memory store: the session goes on from the
+// player's real progress, and SaveProblem() says that nothing is saved.
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -60,6 +63,12 @@ class KeyValueStore {
   bool IsPersistent() const { return database_ != nullptr; }
   // Why the file is not (or no longer) used; empty while it is, and for InMemory().
   const std::string& OpenError() const { return openError_; }
+  // Why writes do not reach the file: the file was refused or stopped working, or the last
+  // commit failed and is waiting for a retry. Empty while every write is saved, and for InMemory().
+  std::string SaveProblem() const;
+  // True when a write made while the file was in use has not reached it (a commit is still
+  // failing, or the file stopped working after it): progress of this session is being lost.
+  bool LostWrites() const { return lostWrites_ || !unsaved_.empty(); }
   // The file this store was opened on; empty for InMemory().
   const std::filesystem::path& Path() const { return path_; }
 
@@ -80,6 +89,8 @@ class KeyValueStore {
   // commit stays here and is retried first.
   std::deque<std::vector<std::string>> unsaved_;
   std::string openError_;
+  std::string lastWriteError_;  // the reason the last commit failed
+  bool lostWrites_ = false;     // the file stopped working with writes not yet saved
 };
 
 }  // namespace engine

@@ -101,6 +101,44 @@ void LoadRow(sqlite3_stmt* row, const std::filesystem::path& path, StoreEntries&
   }
 }
 
+// What is wrong with the layout of the 'entries' table for our writes (a missing column, a
+// column we never fill that may not be empty...); empty when it fits.
+std::string LayoutProblem(sqlite3* db) {
+  bool hasKey = false, hasValue = false;
+  std::string problem;
+  const int rc = Query(db, "PRAGMA table_info(entries)", [&](sqlite3_stmt* row) {
+    const std::string name = ColumnText(row, 1);
+    const bool notNull = sqlite3_column_int(row, 3) != 0;
+    const bool hasDefault = sqlite3_column_type(row, 4) != SQLITE_NULL;
+    if (name == "key") hasKey = true;
+    else if (name == "value") hasValue = true;
+    else if (notNull && !hasDefault && problem.empty())
+      problem = fmt::format("column '{}' must be filled, and the game does not fill it", name);
+  });
+  if (rc != SQLITE_OK) return sqlite3_errmsg(db);
+  if (!hasKey || !hasValue) return "it lacks the 'key' or the 'value' column";
+  return problem;
+}
+
+// A key the game never uses, written and removed again to prove that writes reach the file.
+constexpr const char* kWriteCheck =
+    "INSERT INTO entries (key, value) VALUES ('\x1f' || 'write check', 0) "
+    "ON CONFLICT (key) DO UPDATE SET value = excluded.value";
+
+// Commits a write and its removal in one transaction: a file on a full or read-only disk, or
+// one whose table refuses our rows (a trigger, a check), fails here rather than at the first
+// real write. Empty when the write went through; else the reason.
+std::string WriteCheck(sqlite3* db) {
+  int rc = Query(db, "BEGIN IMMEDIATE");
+  if (rc == SQLITE_OK) rc = Query(db, kWriteCheck);
+  if (rc == SQLITE_OK) rc = Query(db, "DELETE FROM entries WHERE key = '\x1f' || 'write check'");
+  if (rc == SQLITE_OK) rc = Query(db, "COMMIT");
+  if (rc == SQLITE_OK) return {};
+  std::string reason = Describe(db, rc);
+  Query(db, "ROLLBACK");
+  return "a test write failed: " + reason;
+}
+
 }  // namespace
 
 StoreDatabase::OpenResult StoreDatabase::Open(const std::filesystem::path& path, std::chrono::milliseconds busyTimeout) {
@@ -130,8 +168,6 @@ StoreDatabase::OpenResult StoreDatabase::Open(const std::filesystem::path& path,
   if (rc != SQLITE_OK) return failed(Describe(db, rc));
   sqlite3_extended_result_codes(db, 1);
   sqlite3_busy_timeout(db, static_cast<int>(std::clamp<std::int64_t>(busyTimeout.count(), 0, 1'000'000)));
-  if (sqlite3_db_readonly(db, "main") == 1) return failed("the file is read-only");
-
   // Read-only checks first: nothing below writes until the file has passed all of them.
   std::string problem;
   if ((rc = FirstIntegrityProblem(db, problem)) != SQLITE_OK) return failed(Describe(db, rc));
@@ -152,9 +188,25 @@ StoreDatabase::OpenResult StoreDatabase::Open(const std::filesystem::path& path,
     rc = Query(db, "SELECT key, value FROM entries", [&](sqlite3_stmt* row) { LoadRow(row, path, result.entries); });
     if (rc != SQLITE_OK) return failed(IsBrokenFile(rc) ? Describe(db, rc)
                                                         : fmt::format("the 'entries' table cannot be read ({})", sqlite3_errmsg(db)));
+  }
+  // From here on the file has been read in full: a refusal keeps what it holds.
+  auto unwritable = [&result](std::string reason) {
+    result.database.reset();
+    result.error = std::move(reason);
+    result.readButNotWritable = true;
+    return std::move(result);
+  };
+  if (hasTable) {
+    if (std::string layout = LayoutProblem(db); !layout.empty())
+      return unwritable(fmt::format("the 'entries' table has an unexpected layout ({})", layout));
     if (sqlite3_prepare_v3(db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &database->upsert_, nullptr) != SQLITE_OK) {
-      return failed(fmt::format("the 'entries' table has an unexpected layout ({})", sqlite3_errmsg(db)));
+      return unwritable(fmt::format("the 'entries' table has an unexpected layout ({})", sqlite3_errmsg(db)));
     }
+  }
+  if (sqlite3_db_readonly(db, "main") == 1) return unwritable("the file is read-only");
+  // Proven writable before the journal switch, so a file that refuses our writes is left as it was.
+  if (hasTable) {
+    if (std::string problem = WriteCheck(db); !problem.empty()) return unwritable(problem);
   }
 
   // Durability: each write is its own committed transaction. In a WAL journal with
@@ -165,18 +217,19 @@ StoreDatabase::OpenResult StoreDatabase::Open(const std::filesystem::path& path,
   // small safety it adds. Where WAL is unavailable, the rollback journal with FULL syncs each commit.
   std::string mode;
   rc = Query(db, "PRAGMA journal_mode = WAL", [&](sqlite3_stmt* row) { mode = ColumnText(row, 0); });
-  if (rc != SQLITE_OK) return failed(Describe(db, rc));
+  if (rc != SQLITE_OK) return unwritable(Describe(db, rc));
   database->walJournal_ = mode == "wal";
   if (!database->walJournal_) {
     Log::Warning("store: '{}' cannot use a WAL journal ({}); every write is synced in full", path.string(), mode);
   }
   rc = Query(db, database->walJournal_ ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = FULL");
-  if (rc != SQLITE_OK) return failed(Describe(db, rc));
+  if (rc != SQLITE_OK) return unwritable(Describe(db, rc));
 
   if (!hasTable) {
-    if ((rc = Query(db, kCreateTable)) != SQLITE_OK) return failed(Describe(db, rc));
+    if ((rc = Query(db, kCreateTable)) != SQLITE_OK) return unwritable(Describe(db, rc));
     rc = sqlite3_prepare_v3(db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &database->upsert_, nullptr);
-    if (rc != SQLITE_OK) return failed(Describe(db, rc));
+    if (rc != SQLITE_OK) return unwritable(Describe(db, rc));
+    if (std::string problem = WriteCheck(db); !problem.empty()) return unwritable(problem);
   }
 
   result.database = std::move(database);

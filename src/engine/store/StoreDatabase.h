@@ -4,7 +4,9 @@
 //
 // Opening is read-only until the file has proven sound: the integrity check, the table check and
 // the full read all run before anything writes (the journal mode switch is the first write), so
-// a damaged, foreign or locked file is never modified.
+// a damaged, foreign or locked file is never modified. A sound file is then proven writable by a
+// committed write check (a reserved key written and removed in one transaction), so a store that
+// opens is one whose writes reach the disk.
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -32,6 +34,10 @@ class StoreDatabase {
     std::unique_ptr<StoreDatabase> database;  // null when the file could not be used
     StoreEntries entries;                     // everything the file holds
     std::string error;                        // why the file could not be used
+    // The file is sound and was read in full, but cannot be written (read-only, full disk, a
+    // table layout our writes do not fit): `entries` then holds what it has, so a session can
+    // go on from the player's real progress without saving.
+    bool readButNotWritable = false;
   };
 
   // Opens the store file at `path`, creating it and its parent directories when missing.

@@ -57,9 +57,13 @@ std::vector<DebugLabelEntry> Queued() {
 
 void DrawQueued(Texture& target) {
   Refresh();
+  DrawLabels(target, Q().labels);
+}
+
+void DrawLabels(Texture& target, const std::vector<DebugLabelEntry>& labels) {
   Rasterizer raster(target);
   const float height = float(target.height());
-  for (const DebugLabelEntry& label : Q().labels) {
+  for (const DebugLabelEntry& label : labels) {
     std::shared_ptr<Font> font = Font::Default(label.fontSize);
     if (!font || label.text.empty()) continue;
     const Rect& r = label.pixelRect;

@@ -28,6 +28,8 @@ void Draw(const Rect& pixelRect, const std::string& text, int fontSize = 16, Col
 std::vector<DebugLabelEntry> Queued();
 // Draws the current frame's labels into `target` (the render module's label pass).
 void DrawQueued(Texture& target);
+// Draws the given labels into `target` the same way, whatever frame it is (for a pass of its own).
+void DrawLabels(Texture& target, const std::vector<DebugLabelEntry>& labels);
 void Clear();
 }  // namespace DebugLabel
 
