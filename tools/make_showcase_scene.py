@@ -305,7 +305,8 @@ def info_panel(i, s):
          "imageType": "Sliced", "sliceBorder": 64, "pixelsPerUnitMultiplier": 2, "receivesPointer": True},
     ], children=[
         text("Title", f"{i}. {s['title']}", [0, 1], [1, 1], [0, -30], [-40, 36], 23, color="#FFD23F"),
-        text("Text", s["info"], [0, 0], [1, 1], [0, -22], [-40, -64], 18, wrap=True),
+        # The body keeps left of the Close button (140 wide, 14 from the edge, 10 apart).
+        text("Text", s["info"], [0, 0], [1, 1], [-82, -22], [-204, -64], 18, wrap=True),
         button("Close", "Close", [-84, 62], [140, TARGET], [call("DisableInfo")], "#6C7580", 22, anchor=(1, 0)),
     ], active=False)
 
@@ -364,7 +365,7 @@ def main():
             f.write("\n")
         cid, bid, uid, nid = 1000 + 10 * i, 1001 + 10 * i, 1002 + 10 * i, 1003 + 10 * i
         objects.append(obj(f"{s['name']} Background", [SPACING * i, 0, 30],
-                           [sprite("art/demo/sky.svg", 1, "Background", tints[k])], scale=[1.5, 1.5, 1], id=bid))
+                           [sprite("art/demo/sky.svg", 1, "Background", tints[k])], scale=[1.8, 1.8, 1], id=bid))  # 28.8 units wide: a 21:9 view of a sub-scene holds no neighbour
         objects.append(obj(s["name"], [SPACING * i, 0, 0], template=path, id=cid))
         panel = control_panel(i, s)
         panel["id"] = uid
