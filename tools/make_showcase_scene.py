@@ -81,10 +81,11 @@ SUBSCENES = [
         "info": "Punch: every click erases a polygon. Polygon brush: hold the button and paint the "
                 "polygon away. Cut brush: hold and drag to cut short straight pieces. "
                 "The mouse wheel resizes the polygon or the cut.",
-        "tools": [("Punch", 2), ("Polygon brush", 4), ("Cut brush", 5)], "size": 6,
+        # A wider view aimed a unit above the slab keeps it below the open information panel.
+        "tools": [("Punch", 2), ("Polygon brush", 4), ("Cut brush", 5)], "size": 7, "distance": 1,
         "content": [
             controller("Polygon", polygonSize=1.1, polygonType="Circle", polygonEdgeCount=15, cutSize=0.35),
-            destructible("Slab", "art/showcase/slab.svg", [0, 0, 0], [1.2, 1.2, 1]),
+            destructible("Slab", "art/showcase/slab.svg", [0, 0, 0], [1, 1, 1]),
         ],
     },
     {
@@ -364,8 +365,10 @@ def main():
             json.dump(template_for(s), f, indent=1)
             f.write("\n")
         cid, bid, uid, nid = 1000 + 10 * i, 1001 + 10 * i, 1002 + 10 * i, 1003 + 10 * i
+        # The sky (16 units wide) is scaled with the view: a 21:9 view of a sub-scene shows no neighbour's.
+        sky = 0.3 * s["size"]
         objects.append(obj(f"{s['name']} Background", [SPACING * i, 0, 30],
-                           [sprite("art/demo/sky.svg", 1, "Background", tints[k])], scale=[1.8, 1.8, 1], id=bid))  # 28.8 units wide: a 21:9 view of a sub-scene holds no neighbour
+                           [sprite("art/demo/sky.svg", 1, "Background", tints[k])], scale=[sky, sky, 1], id=bid))
         objects.append(obj(s["name"], [SPACING * i, 0, 0], template=path, id=cid))
         panel = control_panel(i, s)
         panel["id"] = uid
@@ -373,7 +376,7 @@ def main():
         info["id"] = nid
         ui_children += [panel, info]
         scenes.append({"center": {"ref": cid}, "cameraSize": s["size"], "prefab": path, "UI": {"ref": uid},
-                       "information": {"ref": nid}, "background": {"ref": bid}, "distance": 0})
+                       "information": {"ref": nid}, "background": {"ref": bid}, "distance": s.get("distance", 0)})
     ui_children[0]["id"] = 30
     objects.append(obj("Showcase UI", components=[{"type": "Canvas", "sortingOrder": 10}], children=ui_children))
     objects.append(obj("Showcase", components=[
