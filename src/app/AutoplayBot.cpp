@@ -52,8 +52,8 @@ int AutoplayBot::Side(const Player& player) { return player.turn == GameManager:
 const Transform* AutoplayBot::OpponentOf(const Player& player) {
   const GameManager* gm = GameManager::instance ? GameManager::instance.get() : nullptr;
   if (!gm) return nullptr;
-  if (Side(player) == 1) return gm->player ? &gm->player->transform() : nullptr;
-  if (gm->twoPlayers) return gm->secondPlayer ? &gm->secondPlayer->transform() : nullptr;
+  if (Side(player) == 1) return gm->TankOf(1) ? &gm->TankOf(1)->transform() : nullptr;
+  if (gm->twoPlayers) return gm->TankOf(2) ? &gm->TankOf(2)->transform() : nullptr;
   return gm->enemy ? &gm->enemy->transform() : nullptr;
 }
 

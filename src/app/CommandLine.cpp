@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -123,6 +124,16 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
   auto* roundsOpt = app.add_option("--rounds", rounds, "with --autoplay: rounds of menu, battle and reward to play");
   auto* reportOpt = app.add_option("--report", out.report, "write a JSON summary of the run to FILE");
   app.add_flag("--two-players", out.twoPlayers, "battles are two-player duels on one device");
+  auto* hostOpt = app.add_flag("--online-host", out.onlineHost, "host an online duel (the level is --scene); prints the room code");
+  auto* joinOpt = app.add_option("--online-join", out.onlineJoin, "join the online duel with this room code");
+  app.add_option("--relay", out.relay, "address of the relay, ws://HOST:PORT/ (default ws://127.0.0.1:8787/)");
+  std::string grace, delay, cutTurn;
+  auto* graceOpt = app.add_option("--online-grace", grace, "seconds a dropped player may take to come back (default 60)");
+  auto* delayOpt = app.add_option("--online-delay", delay, "tests: delay every outgoing message by MS[+-JITTER] milliseconds");
+  auto* cutOpt = app.add_option("--online-cut-turn", cutTurn, "tests: lose the connection for a few seconds in this device's N-th turn");
+  graceOpt->group("");
+  delayOpt->group("");
+  cutOpt->group("");
   auto* rendererOpt = app.add_option("--renderer", renderer,
                                      "gpu or software: who draws the screen (default: gpu in a window, software headless)");
 
@@ -140,6 +151,31 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
   }
 
   constexpr int kMaxCount = std::numeric_limits<int>::max();
+  if (hostOpt->count() && joinOpt->count()) return refuse("--online-host and --online-join exclude each other");
+  if (joinOpt->count()) {
+    std::string& code = out.onlineJoin;
+    std::transform(code.begin(), code.end(), code.begin(), [](unsigned char c) { return std::toupper(c); });
+    if (code.size() != 6 || code.find_first_not_of("ABCDEFGHJKLMNPQRSTUVWXYZ23456789") != std::string::npos)
+      return refuse("--online-join expects a room code of six letters and digits");
+  }
+  if (out.online() && out.relay.rfind("ws://", 0) != 0)
+    return refuse("--relay expects a ws:// address (TLS belongs to the proxy in front of the relay)");
+  if (graceOpt->count()) {
+    int seconds = 0;
+    if (!ParseWhole(grace, 1, 3600, seconds)) return refuse("--online-grace expects whole seconds from 1 to 3600");
+    out.onlineGrace = seconds;
+  }
+  if (delayOpt->count()) {
+    const size_t pm = delay.find("+-");
+    int ms = 0, jitter = 0;
+    if (!ParseWhole(delay.substr(0, pm), 0, 10000, ms) ||
+        (pm != std::string::npos && !ParseWhole(delay.substr(pm + 2), 0, ms, jitter)))
+      return refuse("--online-delay expects MS or MS+-JITTER, whole milliseconds (jitter at most the delay)");
+    out.onlineDelayMs = ms;
+    out.onlineJitterMs = jitter;
+  }
+  if (cutOpt->count() && !ParseWhole(cutTurn, 1, 1000, out.onlineCutTurn))
+    return refuse("--online-cut-turn expects a turn number from 1");
   if (framesOpt->count()) {
     int n = 0;
     if (!ParseWhole(frames, 1, kMaxCount, n))

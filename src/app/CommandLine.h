@@ -29,6 +29,18 @@ struct CommandLine {
   ScreenDrawing renderer = ScreenDrawing::Default;
   // Whether the screen is drawn by the GPU backend in a run with (or without) a window.
   bool GpuDrawing() const { return renderer == ScreenDrawing::Gpu || (renderer == ScreenDrawing::Default && !headless); }
+  // An online duel through the relay: host a room (the level is --scene), or join one.
+  bool onlineHost = false;
+  std::string onlineJoin;           // the room code
+  std::string relay = "ws://127.0.0.1:8787/";
+  // Tests of the online duel: seconds a dropped device may take to come back, a delay
+  // (with jitter) on every outgoing message, and this device's n-th turn losing its
+  // connection for a few seconds.
+  double onlineGrace = 60;
+  double onlineDelayMs = 0;
+  double onlineJitterMs = 0;
+  int onlineCutTurn = 0;
+  bool online() const { return onlineHost || !onlineJoin.empty(); }
 };
 
 // Parses argv; on bad input prints a usage message and returns the exit code to use

@@ -8,6 +8,7 @@
 #include "app/MatchRecorder.h"
 #include "app/SaveProblemBanner.h"
 #include "app/ShowcaseTour.h"
+#include "online/OnlineDuel.h"
 
 #include "engine/ads/AdModule.h"
 #include "engine/ads/AdService.h"
@@ -106,8 +107,31 @@ std::optional<int> GameSession::Start() {
   recorder_ = engine.AddModule(std::make_unique<MatchRecorder>());
   engine.AddModule(std::make_unique<SaveProblemBanner>());
   if (!options_.report.empty()) layout_ = engine.AddModule(std::make_unique<LayoutAudit>());
-  // Autoplay from the main menu (or with rounds asked for) plays the menus too.
-  menuRounds_ = !options_.autoplay ? 0 : options_.rounds > 0 ? options_.rounds : BuildList::IndexOf(start) == 0 ? 1 : 0;
+  {
+    // Online duels start from the menu, or from the command line: then the lobby is the
+    // main menu and the host's --scene is the level both will play.
+    OnlineDuel::Options online;
+    online.start = options_.online();
+    online.host = options_.onlineHost;
+    online.code = options_.onlineJoin;
+    online.level = options_.scene.empty() ? "Desert" : options_.scene;
+    online.tankName = Store::Current().GetString(SavedProgress::kTankInUse, SavedProgress::kTankInUseDefault);
+    online.relay.url = options_.relay;
+    online.relay.delayMs = options_.onlineDelayMs;
+    online.relay.jitterMs = options_.onlineJitterMs;
+    online.relay.resumeSeconds = options_.onlineGrace;
+    online.graceSeconds = options_.onlineGrace;
+    online.headless = eo.headless;
+    online.cutAtTurn = options_.onlineCutTurn;
+    online_ = engine.AddModule(std::make_unique<OnlineDuel>(std::move(online)));
+    if (options_.online()) start = "0";
+  }
+  // Autoplay from the main menu (or with rounds asked for) plays the menus too; online, the
+  // lobby leads to the battle by itself.
+  menuRounds_ = !options_.autoplay || options_.online() ? 0
+                : options_.rounds > 0                   ? options_.rounds
+                : BuildList::IndexOf(start) == 0        ? 1
+                                                        : 0;
   if (options_.autoplay) bot_ = engine.AddModule(std::make_unique<AutoplayBot>(menuRounds_));
   // On the showcase a visitor's tour plays instead of a match; its pictures go next to the
   // screenshot file, or to the data directory's screenshots folder.
@@ -137,6 +161,10 @@ float GameSession::frameSeconds() const { return engine_ ? engine_->options().fr
 bool GameSession::Running() const {
   if (!engine_ || finished_ || failedExit_ != 0 || engine_->QuitRequested()) return false;
   if (tour_ && tour_->Finished()) return false;
+  if (options_.online() && online_->Failed() && !windowed_) return false;
+  // Online, the run waits until the other device has the end of the match too.
+  if (options_.online() && options_.autoplay && recorder_->Finished())
+    return !online_->Settled() && framesRun() < frameLimit_;
   if (frameLimit_ >= 0 && engine_->framesRun() >= frameLimit_) return false;
   return !(menuRounds_ > 0 ? bot_->MenusFinished() : options_.autoplay && recorder_->Finished());
 }
@@ -162,6 +190,7 @@ int GameSession::Finish() {
   if (finished_ || !engine_) return 2;
   finished_ = true;
   int exitCode = failedExit_;
+  if (options_.online() && online_->Failed()) exitCode = 3;
   if (!options_.screenshot.empty()) {
     if (!render_->lastFrameDrawn()) render_->DrawScreen(engine_->scene());
     if (!render_->SaveScreenshot(options_.screenshot)) exitCode = 1;
@@ -179,6 +208,7 @@ int GameSession::Finish() {
   if (layout_) layout_->WriteReport();
   if (tour_ && tour_->shotsTaken() > 0) RunReport::Set("tourShots", tour_->shotsTaken());
   if (bot_) bot_->WriteReport();
+  if (online_) online_->WriteReport();
   RunReport::Set("frames", engine_->framesRun());
   RunReport::Set("scene", engine_->scene().name());
   RunReport::Set("sceneIndex", engine_->scene().buildIndex());
@@ -188,6 +218,7 @@ int GameSession::Finish() {
   layout_ = nullptr;
   bot_ = nullptr;
   tour_ = nullptr;
+  online_ = nullptr;
   Assets::Clear();
   RunReport::Set("seed", options_.seed);
   RunReport::Set("warnings", Log::WarningCount());

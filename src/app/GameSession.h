@@ -17,6 +17,7 @@ class RenderModule;
 class AutoplayBot;
 class LayoutAudit;
 class MatchRecorder;
+class OnlineDuel;
 class ShowcaseTour;
 
 class GameSession {
@@ -58,6 +59,7 @@ class GameSession {
   LayoutAudit* layout_ = nullptr;  // with --report: the layout check of every screen shown
   AutoplayBot* bot_ = nullptr;
   ShowcaseTour* tour_ = nullptr;  // the showcase's autoplay tour
+  OnlineDuel* online_ = nullptr;  // an online duel's link to the other device
   int menuRounds_ = 0;  // autoplay rounds of menu, battle and reward screen
   bool windowed_ = false;
   int frameLimit_ = -1;

@@ -4,6 +4,7 @@
 #include "destruction/DestructionTypes.h"
 #include "engine/project/EngineTypes.h"
 #include "geometry/GeometryTypes.h"
+#include "online/OnlineTypes.h"
 #include "progression/ProgressionTypes.h"
 #include "scenery/SceneryTypes.h"
 
@@ -14,5 +15,6 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
   progression::RegisterTypes(registry);
   battle::RegisterTypes(registry);
   scenery::RegisterTypes(registry);
+  online::RegisterTypes(registry);
   registry.Seal();
 }

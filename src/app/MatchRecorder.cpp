@@ -107,6 +107,7 @@ void MatchRecorder::Watch(GameManager& gm) {
     lastState_ = state;
   }
   twoPlayers_ = gm.twoPlayers;
+  online_ = gm.online;
   if (gm.gameOver && outcome_.empty()) {
     if (gm.twoPlayers) outcome_ = gm.duelWinner == 2 ? "player 2 wins" : "player 1 wins";
     else outcome_ = gm.playerWon ? "win" : "loss";
@@ -156,5 +157,5 @@ void MatchRecorder::WriteReport() const {
     if (f->seen) tanks[side] = {{"groundClearance", f->groundClearance}, {"insideGround", f->insideGround}};
   RunReport::Set("tanks", tanks);
   // In a two-player match "player" is the first player and "enemy" the second.
-  RunReport::Set("mode", twoPlayers_ ? "TwoPlayers" : "VersusComputer");
+  RunReport::Set("mode", online_ ? "Online" : twoPlayers_ ? "TwoPlayers" : "VersusComputer");
 }

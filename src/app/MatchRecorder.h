@@ -50,6 +50,7 @@ class MatchRecorder : public engine::EngineModule {
   static void TrackFooting(const engine::SceneObject* tank, Footing& footing);
   std::string outcome_;
   bool twoPlayers_ = false;
+  bool online_ = false;
   std::string levelName_;
   std::map<std::string, std::string> storeBefore_;
   const GameManager* watched_ = nullptr;

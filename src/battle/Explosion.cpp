@@ -9,6 +9,7 @@
 #include "progression/SoundManager.h"
 #include "battle/TankController.h"
 #include "destruction/Fracta.h"
+#include "geometry/Polygon2DList.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
@@ -29,10 +30,22 @@ ENGINE_REGISTER(Explosion) {
   r.Field("spawnedMisc", &Explosion::spawnedMisc);
   r.Field("scorchTexture", &Explosion::scorchTexture);
   r.Field("scorchSize", &Explosion::scorchSize);
+  r.Field("replayed", &Explosion::replayed);
+}
+
+Event<const Explosion&, const std::vector<Vec2>&>& Explosion::Blasts() {
+  static Event<const Explosion&, const std::vector<Vec2>&> blasts;
+  return blasts;
 }
 
 void Explosion::OnCreate() {
-  if (GameManager::instance) GameManager::instance->NextState(kNextTurnDelay);
+  if (replayed) {
+    // Effects only; the deciding device has dealt with the rest.
+    SpawnEffects();
+    Destroy(&object());
+  } else if (GameManager::instance) {
+    GameManager::instance->NextState(kNextTurnDelay);
+  }
   if (CameraController::instance) CameraController::instance->ZoomOut(kZoomOutDelay);
   if (ShakerManager::instance) ShakerManager::instance->Shake();
   if (sound && SoundManager::instance && SoundManager::instance->audioSource)
@@ -48,7 +61,7 @@ int Explosion::DamageAt(float distance) const {
 void Explosion::OnOverlapBegin(Collider& other) {
   // Other trigger areas (the battlefield's boundary, another explosion) are not hit; each
   // collider counts once even when it overlaps several of this object's triggers.
-  if (other.isTrigger || !other.HasOwner() || !processed_.insert(&other).second) return;
+  if (replayed || other.isTrigger || !other.HasOwner() || !processed_.insert(&other).second) return;
   SceneObject& target = other.object();
   const Vec3 here = transform().position();
   const Vec3 there = target.transform().position();
@@ -66,13 +79,16 @@ void Explosion::OnOverlapBegin(Collider& other) {
   }
 
   Hole(target);
-
-  if (!spawnedMisc) {
-    spawnedMisc = true;
-    if (misc.get()) Spawn(*misc, here, Quat::Identity());
-    if (explosionParticles.get()) Spawn(*explosionParticles, here, Quat::Identity());
-  }
+  SpawnEffects();
   Destroy(&object());
+}
+
+void Explosion::SpawnEffects() {
+  if (spawnedMisc) return;
+  spawnedMisc = true;
+  const Vec3 here = transform().position();
+  if (misc.get()) Spawn(*misc, here, Quat::Identity());
+  if (explosionParticles.get()) Spawn(*explosionParticles, here, Quat::Identity());
 }
 
 void Explosion::Hole(SceneObject& target) {
@@ -90,7 +106,31 @@ void Explosion::Hole(SceneObject& target) {
     return;
   }
   InvokeByName(*destructible, kHoleRequest, Ref<Object>(holeCol));
+  if (hole_.empty()) {
+    // The outline the object was asked to erase (see Fracta::DestroyByCollider), for the
+    // Blasts listeners.
+    const PolygonList outlines = Polygon2DList::CreateFromObject(holeCol->object());
+    const Polygon2DPtr world = outlines.empty() ? nullptr : outlines.front()->ToWorldSpace(holeCol->transform());
+    if (world)
+      for (const auto& point : *world->pointsList) hole_.push_back(point->ToVector2());
+  }
   // The scorch is a stamp under every hole, this one included.
   if (auto* fracta = dynamic_cast<Fracta*>(destructible.get()); fracta && scorchTexture.get() && scorchSize > 0)
     fracta->AddModifier(scorchTexture, transform().position().xy(), {scorchSize, scorchSize}, 0);
+}
+
+void Explosion::OnDestroyed() {
+  if (!hole_.empty()) Blasts().Invoke(*this, hole_);
+}
+
+void Explosion::CutHole(const std::vector<Vec2>& hole) const {
+  if (hole.size() < 3) return;
+  auto polygon = Polygon2D::New(std::make_shared<PointList>());
+  for (Vec2 p : hole) polygon->AddPoint(p);
+  for (Fracta* fracta : Fracta::GetList()) {
+    if (!fracta || !fracta->IsLive()) continue;
+    fracta->DestroyByPolygon(polygon);
+    if (scorchTexture.get() && scorchSize > 0)
+      fracta->AddModifier(scorchTexture, transform().position().xy(), {scorchSize, scorchSize}, 0);
+  }
 }

@@ -1,8 +1,10 @@
 #include "battle/GameManager.h"
 
 #include "battle/AIEnemy.h"
+#include "battle/DuelLink.h"
 #include "battle/Explosion.h"
 #include "battle/Health.h"
+#include "battle/PausePanel.h"
 #include "battle/Player.h"
 #include "battle/TankAim.h"
 #include "battle/TankAim_2.h"
@@ -98,8 +100,18 @@ void GameManager::SpawnPlayers() {
     return;
   }
 
+  // An online match: the host chose both tanks; one side is played on the other device.
+  DuelLink* link = MatchModes::Current() == MatchMode::Online ? DuelLink::Current() : nullptr;
+  if (MatchModes::Current() == MatchMode::Online && !link) {
+    Abandon("an online match without a link to the other device");
+    return;
+  }
+  online = link != nullptr;
+  if (online) HideRestarts();
+
   // The player's tank.
-  std::string tankName = Store::Current().GetString(SavedProgress::kTankInUse, SavedProgress::kTankInUseDefault);
+  std::string tankName = link ? link->TankName(1)
+                              : Store::Current().GetString(SavedProgress::kTankInUse, SavedProgress::kTankInUseDefault);
   Ref<TankInfo> playerInfo = tanksManager->GetTank(tankName);
   if (!playerInfo || !playerInfo->prefab.get()) {
     Abandon("no tank to spawn for the player (\"" + tankName + "\")");
@@ -108,8 +120,13 @@ void GameManager::SpawnPlayers() {
   Vec3 playerAt = playerSpawnPoint ? playerSpawnPoint->position() : Vec3{};
   SceneObject* playerTank = Spawn(*playerInfo->prefab, playerAt, Quat::Identity());
   playerTank->name = "Player";
-  player = Ref<Player>(playerTank->Add<Player>());
-  player->aimDrawer = dots;
+  tanks_[0] = Ref<SceneObject>(playerTank);
+  if (link && link->LocalSide() != 1) {
+    link->AttachRemote(*playerTank, 1);
+  } else {
+    player = Ref<Player>(playerTank->Add<Player>());
+    player->aimDrawer = dots;
+  }
   playerTank->tag = "Player";
 
   // The bar subscribes to its target when it becomes active, so the target goes first.
@@ -132,7 +149,7 @@ void GameManager::SpawnPlayers() {
     Log::Error("GameManager: no weapon manager set; the player's tank has no weapon");
   }
 
-  if (MatchModes::Current() == MatchMode::TwoPlayers) {
+  if (MatchModes::Current() == MatchMode::TwoPlayers || online) {
     SpawnSecondPlayer(playerInfo.get());
     return;
   }
@@ -167,20 +184,43 @@ void GameManager::SpawnPlayers() {
   SetFramedTarget(1, enemyTank->transform());
 }
 
+void GameManager::HideRestarts() {
+  // One device cannot start the level again on its own: online, the panels offer the menu only.
+  const auto hide = [](const Ref<SceneObject>& panel, const char* path) {
+    if (Transform* button = panel ? panel->transform().Find(path) : nullptr) button->object().SetActive(false);
+  };
+  if (UIManager::instance) hide(UIManager::instance->lostPanel, "Box/Retry Button");
+  if (Scene* scene = object().scene())
+    for (PausePanel* pause : scene->FindAll<PausePanel>(true)) hide(pause->panel, "Box/Restart Button");
+}
+
+SceneObject* GameManager::TankOf(int side) const {
+  const Ref<SceneObject>& tank = tanks_[side == 2 ? 1 : 0];
+  return tank ? tank.get() : nullptr;
+}
+
+bool GameManager::SideIsLocal(int side) const {
+  DuelLink* link = online ? DuelLink::Current() : nullptr;
+  return !link || link->LocalSide() == side;
+}
+
 void GameManager::ToPlayer() {
   gameState = State::Player;
-  if (twoPlayers && player) HandControlsTo(*player);
-  if (UIManager::instance && UIManager::instance->playerUI) UIManager::instance->playerUI->SetActive(true);
+  if (twoPlayers && tanks_[0]) HandControlsTo(*tanks_[0]);
+  // The controls are shown on the device whose side plays.
+  if (SideIsLocal(1) && UIManager::instance && UIManager::instance->playerUI)
+    UIManager::instance->playerUI->SetActive(true);
   if (player) player->Activate();
 }
 
 void GameManager::ToEnemy() {
   gameState = State::Enemy;
   if (twoPlayers) {
-    if (!secondPlayer) return;
-    HandControlsTo(*secondPlayer);
-    if (UIManager::instance && UIManager::instance->playerUI) UIManager::instance->playerUI->SetActive(true);
-    secondPlayer->Activate();
+    if (!tanks_[1]) return;
+    HandControlsTo(*tanks_[1]);
+    if (SideIsLocal(2) && UIManager::instance && UIManager::instance->playerUI)
+      UIManager::instance->playerUI->SetActive(true);
+    if (secondPlayer) secondPlayer->Activate();
     return;
   }
   // A destroyed enemy leaves the state at Enemy with nobody acting.

@@ -77,6 +77,8 @@ class GameManager : public engine::Behaviour, public MatchRewardSwitches {
   int duelWinner = 0;
   // Set when the battle could not start (no tanks to spawn) and went back to the menu.
   bool abandoned = false;
+  // An online match: one of the two sides is played on another device (DuelLink).
+  bool online = false;
 
   void SpawnPlayers();
   void ToPlayer();
@@ -100,8 +102,14 @@ class GameManager : public engine::Behaviour, public MatchRewardSwitches {
   // The side whose turn it is: the player in State::Player, the second player in
   // State::Enemy of a two-player match; null otherwise.
   Player* ActivePlayer() const;
-  // A two-player match is decided: side `winner` (1 or 2) won.
-  void DuelWon(int winner);
+  // A two-player match is decided: side `winner` (1 or 2) won; `how` replaces the result
+  // panel's usual line (a forfeit says so).
+  void DuelWon(int winner, const std::string& how = {});
+  // The tank of side 1 (the first, "Player") or 2 (the second, "Enemy"); null when there is
+  // none (not spawned, or destroyed).
+  engine::SceneObject* TankOf(int side) const;
+  // Whether side `side` is played on this device (always, unless the match is online).
+  bool SideIsLocal(int side) const;
 
   // The reward screen reads and clears these after the battle was left.
   bool& rewardSwitch() override { return reward; }
@@ -115,8 +123,11 @@ class GameManager : public engine::Behaviour, public MatchRewardSwitches {
   static void ShowInterstitial();
   void SetFramedTarget(size_t index, engine::Transform& tank);
   void SpawnSecondPlayer(const TankInfo* firstPlayersTank);
-  // Two-player match: the dots, the weapon panel and the camera follow `side`.
-  void HandControlsTo(Player& side);
+  // Online: the result and pause panels lose their restart buttons.
+  void HideRestarts();
+  // Two-player match: the dots, the weapon panel and the camera follow `tank`.
+  void HandControlsTo(engine::SceneObject& tank);
+  engine::Ref<engine::SceneObject> tanks_[2];  // sides 1 and 2
   // The battle cannot be played: logs why and goes back to the menu.
   void Abandon(const std::string& why);
 };

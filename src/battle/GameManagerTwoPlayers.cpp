@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "battle/DuelLink.h"
 #include "battle/Health.h"
 #include "battle/Player.h"
 #include "battle/SecondPlayerTank.h"
@@ -42,7 +43,8 @@ Player* GameManager::ActivePlayer() const {
 
 void GameManager::SpawnSecondPlayer(const TankInfo* firstPlayersTank) {
   twoPlayers = true;
-  Ref<TankInfo> info = SecondPlayerTank(*tanksManager, firstPlayersTank);
+  DuelLink* link = online ? DuelLink::Current() : nullptr;
+  Ref<TankInfo> info = link ? tanksManager->GetTank(link->TankName(2)) : SecondPlayerTank(*tanksManager, firstPlayersTank);
   if (!info || !info->prefab.get()) {
     Log::Error("GameManager: the second player's tank has no template; no second tank spawned");
     return;
@@ -50,9 +52,14 @@ void GameManager::SpawnSecondPlayer(const TankInfo* firstPlayersTank) {
   Vec3 at = enemySpawnPoint ? enemySpawnPoint->position() : Vec3{};
   SceneObject* tank = Spawn(*info->prefab, at, Quat::Identity());
   tank->name = "Enemy";
-  secondPlayer = Ref<Player>(tank->Add<Player>());
-  secondPlayer->turn = State::Enemy;
-  secondPlayer->aimDrawer = dots;
+  tanks_[1] = Ref<SceneObject>(tank);
+  if (link && link->LocalSide() != 2) {
+    link->AttachRemote(*tank, 2);
+  } else {
+    secondPlayer = Ref<Player>(tank->Add<Player>());
+    secondPlayer->turn = State::Enemy;
+    secondPlayer->aimDrawer = dots;
+  }
   tank->tag = "Enemy";
   if (enemyHB) {
     enemyHB->target = Ref<Health>(tank->Get<Health>());
@@ -63,11 +70,12 @@ void GameManager::SpawnSecondPlayer(const TankInfo* firstPlayersTank) {
     Transform* label = bar ? bar->transform().Find("Name") : nullptr;
     if (Text* t = label ? label->object().Get<Text>() : nullptr) t->text = text;
   };
-  name(playerHB, "PLAYER 1");
-  name(enemyHB, "PLAYER 2");
+  // Online, each device names its own side.
+  name(playerHB, !link ? "PLAYER 1" : link->LocalSide() == 1 ? "YOU" : "FRIEND");
+  name(enemyHB, !link ? "PLAYER 2" : link->LocalSide() == 2 ? "YOU" : "FRIEND");
   // Facing each other, guns level, until their first drags.
-  if (auto* aim = tank->Get<TankAim>(); aim && aim->aim && player) {
-    const bool left = player->transform().position().x < at.x;
+  if (auto* aim = tank->Get<TankAim>(); aim && aim->aim && tanks_[0]) {
+    const bool left = tanks_[0]->transform().position().x < at.x;
     aim->aim->SetRotation(Quat::FromZDegrees(left ? 180.0f : 0.0f));
   }
   SetFramedTarget(1, tank->transform());
@@ -75,36 +83,41 @@ void GameManager::SpawnSecondPlayer(const TankInfo* firstPlayersTank) {
             info->tankName);
 }
 
-void GameManager::HandControlsTo(Player& side) {
+void GameManager::HandControlsTo(SceneObject& tank) {
   if (auto* drawer = dots ? dots->Get<TankAim_2>() : nullptr) {
-    drawer->target = side.tankAim;
-    auto* parts = side.Get<TankParts>();
+    drawer->target = Ref<TankAim>(tank.Get<TankAim>());
+    auto* parts = tank.Get<TankParts>();
     drawer->ballPos = parts ? parts->firePoint : Ref<Transform>();
   }
-  if (weaponManager && side.tankWeapons) {
-    weaponManager->player = Ref<WeaponCarrier>(side.tankWeapons.get());
-    weaponManager->SetPlayerWeapon(side.tankWeapons->weapon);
+  if (auto* weapons = tank.Get<TankWeapons>(); weaponManager && weapons) {
+    weaponManager->player = Ref<WeaponCarrier>(weapons);
+    weaponManager->SetPlayerWeapon(weapons->weapon);
   }
   // The camera gives the side whose turn it is more room than the other.
   if (targetGroup) {
     for (auto& framed : targetGroup->targets)
-      framed.radius = framed.target.get() == &side.transform() ? kActiveTankRadius : 1.0f;
+      framed.radius = framed.target.get() == &tank.transform() ? kActiveTankRadius : 1.0f;
   }
 }
 
-void GameManager::DuelWon(int winner) {
+void GameManager::DuelWon(int winner, const std::string& how) {
   ShowInterstitial();
   if (gameOver) return;
   gameOver = true;
   playerWon = false;  // nothing is paid: the reward screen never sees a won two-player match
   duelWinner = winner;
-  StartSequence(Sequence().Wait(kEndSequenceDelay).Do([this] {
+  StartSequence(Sequence().Wait(kEndSequenceDelay).Do([this, how] {
     // The lost panel's look and buttons serve as the result panel of the duel.
     const Ref<SceneObject> panel = UIManager::instance ? UIManager::instance->lostPanel : Ref<SceneObject>();
-    if (Text* title = GameObjectText(panel, "Box/Title", fmt::format("Player {} wins", duelWinner)))
-      title->color = kWinnerColor;
-    GameObjectText(panel, "Box/Message", fmt::format("Player {}'s tank was knocked out.", duelWinner == 1 ? 2 : 1));
-    GameObjectText(panel, "Box/Retry Button/Label", "PLAY AGAIN");
+    const std::string title = !online ? fmt::format("Player {} wins", duelWinner)
+                              : SideIsLocal(duelWinner) ? std::string("You win") : std::string("Your friend wins");
+    if (Text* t = GameObjectText(panel, "Box/Title", title)) t->color = kWinnerColor;
+    const std::string line = !how.empty() ? how
+                             : !online    ? fmt::format("Player {}'s tank was knocked out.", duelWinner == 1 ? 2 : 1)
+                             : SideIsLocal(duelWinner) ? std::string("Your friend's tank was knocked out.")
+                                                       : std::string("Your tank was knocked out.");
+    GameObjectText(panel, "Box/Message", line);
+    if (!online) GameObjectText(panel, "Box/Retry Button/Label", "PLAY AGAIN");
     if (UIManager::instance && UIManager::instance->lostPanel) UIManager::instance->lostPanel->SetActive(true);
     else Log::Error("GameManager: no result panel to show");
   }));

@@ -1,5 +1,6 @@
 #include "battle/TurnBanner.h"
 
+#include "battle/DuelLink.h"
 #include "battle/GameManager.h"
 
 using namespace engine;
@@ -12,13 +13,22 @@ ENGINE_REGISTER(TurnBanner) {
 
 std::string TurnBanner::Caption(const GameManager& match) {
   using S = GameManager::State;
+  // Online, a dropped connection is what the match waits for.
+  if (const DuelLink* link = match.online ? DuelLink::Current() : nullptr) {
+    if (std::string notice = link->Notice(); !notice.empty()) return notice;
+  }
   if (match.gameOver) {
+    if (match.online && match.duelWinner > 0) return match.SideIsLocal(match.duelWinner) ? "You win" : "Your friend wins";
     if (match.twoPlayers && match.duelWinner > 0) return "Player " + std::to_string(match.duelWinner) + " wins";
     return {};
   }
   switch (match.gameState) {
-    case S::Player: return match.twoPlayers ? "Player 1's turn" : "Your turn";
-    case S::Enemy: return match.twoPlayers ? "Player 2's turn" : "Enemy turn";
+    case S::Player:
+      if (match.online) return match.SideIsLocal(1) ? "Your turn" : "Your friend's turn";
+      return match.twoPlayers ? "Player 1's turn" : "Your turn";
+    case S::Enemy:
+      if (match.online) return match.SideIsLocal(2) ? "Your turn" : "Your friend's turn";
+      return match.twoPlayers ? "Player 2's turn" : "Enemy turn";
     case S::Waiting:
       // Before the first turn nobody has fired yet, so no turn is remembered.
       return match.nextState == S::Waiting ? "Get ready" : std::string();

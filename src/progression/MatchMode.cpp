@@ -6,4 +6,11 @@ MatchMode g_mode = MatchMode::VersusComputer;
 
 MatchMode MatchModes::Current() { return g_mode; }
 void MatchModes::Set(MatchMode mode) { g_mode = mode; }
-const char* MatchModes::Name(MatchMode mode) { return mode == MatchMode::TwoPlayers ? "TwoPlayers" : "VersusComputer"; }
+const char* MatchModes::Name(MatchMode mode) {
+  switch (mode) {
+    case MatchMode::TwoPlayers: return "TwoPlayers";
+    case MatchMode::Online: return "Online";
+    case MatchMode::VersusComputer: break;
+  }
+  return "VersusComputer";
+}

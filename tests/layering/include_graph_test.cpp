@@ -39,7 +39,11 @@ const std::map<std::string, std::vector<std::string>>& DirectUses() {
       {"progression", {"destruction"}},
       {"battle", {"progression"}},
       {"scenery", {"battle"}},
-      {"app", {"scenery"}},
+      // The online duel's client sits between the battle and the app.
+      {"online", {"battle"}},
+      {"app", {"scenery", "online"}},
+      // The relay server includes nothing of the game.
+      {"relay", {}},
       // The browser's entry point runs the app's game session.
       {"platform-web", {"app"}},
   };
@@ -145,6 +149,7 @@ TEST(IncludeGraph, TheBuildLinksEachLibraryAsTheGraphSays) {
   }
   for (const auto& [folder, uses] : DirectUses()) {
     if (folder == "platform-web") continue;  // the browser's entry point, built into the program
+    if (folder == "relay") continue;         // the relay server, a program of its own
     EXPECT_TRUE(libraries.count(folder)) << folder << " is not a library of the build";
   }
 }

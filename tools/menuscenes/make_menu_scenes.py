@@ -10,6 +10,7 @@ presses is at least TARGET units high, 11.3% of the screen height even on a 4:3 
 CSS px on a phone 390 px high). Run from the repository root:
 python3 tools/menuscenes/make_menu_scenes.py
 """
+import itertools
 import json
 import os
 import sys
@@ -351,6 +352,52 @@ def tutorial():
     ])
 
 
+KEYPAD = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789"  # the relay's room-code alphabet
+# The online panel's ids come from a range of their own: the ids of everything else stay put.
+ONLINE_IDS = itertools.count(9000)
+
+
+def online_panel(online, options):
+    """PLAY ONLINE: create a room (its code shows) or join one with a keypad; a status line."""
+    code_text, status_text, choices, keypad, panel = (next(ONLINE_IDS) for _ in range(5))
+    sound = call(SOUND, "ButtonSound")
+    keys = []
+    for i, ch in enumerate(KEYPAD):
+        row, col = divmod(i, 8)
+        keys.append(big_button(f"Key {ch}", ch, place((0.5, 0), (0.5, 0), ((col - 3.5) * 104, 128 + (3 - row) * 104),
+                                                        (TARGET, TARGET)),
+                               [call(online, "TypeCharacter", ch), sound], color="#8C7FA8", shade="#2B2233CC", size=40))
+    keypad_obj = obj("Keypad", [place((0, 0), (0.5, 0.5), (0, 0), (0, 0), (1, 1))], [
+        *keys,
+        big_button("Delete Button", "DEL", place((1, 0), (1, 0), (-250, 24), (170, TARGET)),
+                   [call(online, "DeleteCharacter"), sound], color="#FF6B6B", shade="#6B1F1FCC", size=34),
+        big_button("Join Code Button", "JOIN", place((1, 0), (1, 0), (-30, 24), (200, TARGET)),
+                   [call(online, "SubmitCode"), call(SOUND, "StartSound")], size=38),
+    ], oid=keypad, active=False)
+    choices_obj = obj("Choices", [place((0, 0), (0.5, 0.5), (0, 0), (0, 0), (1, 1))], [
+        big_button("Create Room Button", "CREATE ROOM", place((0.5, 0.5), (1, 0.5), (-16, -40), (330, 110)),
+                   [call(online, "CreateRoom"), sound], color="#4DA3FF", shade="#123E73CC", size=34),
+        big_button("Join Room Button", "JOIN ROOM", place((0.5, 0.5), (0, 0.5), (16, -40), (330, 110)),
+                   [call(online, "JoinRoom"), sound], color="#B779E8", shade="#4A2370CC", size=34),
+    ], oid=choices)
+    return obj("Online", [place((0, 0), (0.5, 0.5), (0, 0), (0, 0), (1, 1)), SCREEN_PERCENT,
+                          image(None, [0.05, 0.03, 0.08, 0.88], pointer=True)], [
+        label("Online Title", "PLAY ONLINE", 48, place((0, 1), (0, 1), (36, -22), (460, 64)), color=GOLD,
+              shadow="#3A2410DD", align="MiddleLeft"),
+        obj("Room Code", [place((1, 1), (1, 1), (-36, -16), (420, 80)),
+                          text("", 64, color=GOLD, cid=code_text, wrap=False, align="MiddleRight")]),
+        # Between BACK and the keypad's DEL, clear of the keys on the flattest screen.
+        obj("Online Status", [place((0.5, 0), (0.5, 0), (-90, 24), (440, TARGET)),
+                              text("", 24, color=PALE, cid=status_text)]),
+        choices_obj, keypad_obj,
+        big_button("Online Back Button", "BACK", place((0, 0), (0, 0), (30, 24), (200, TARGET)),
+                   [call(online, "Back"), sound], color="#8C7FA8", shade="#2B2233CC", size=34),
+    ], oid=panel, active=False), {"type": "OnlineMenu", "id": online, "menuOptionsPanel": {"ref": options},
+                                  "onlinePanel": {"ref": panel}, "choices": {"ref": choices},
+                                  "keypad": {"ref": keypad}, "codeText": {"ref": code_text},
+                                  "statusText": {"ref": status_text}}
+
+
 def main_menu():
     scene = load("MainMenu.json")
     owned = {"Menu", "Parked Tank", "Tank List", "Music"}
@@ -384,12 +431,17 @@ def main_menu():
         buttons.append(big_button(f"{caption.title()} Button", caption, place((1, 0), (1, 0), (right, 24), (width, TARGET)),
                                   calls, color=color, shade=shade, size=22))
         right -= width + 10
+    # Above the 2 PLAYERS button: a duel with a friend on another device.
+    online = next(ONLINE_IDS)
+    online_button = big_button("Online Button", "PLAY ONLINE", place((1, 0), (1, 0), (right + 200, 24 + TARGET + 12), (190, TARGET)),
+                               [call(SOUND, "ButtonSound"), call(online, "Open")], color="#F25C8A", shade="#6B1F3BCC", size=22)
     showcase_button = big_button("Showcase Button", "SHOWCASE", place((0, 0), (0, 0), (30, 24), (210, TARGET)),
                                  [call(SOUND, "ButtonSound"), call(start, "OpenShowcase")], color="#4FC1B0",
                                  shade="#135048CC", size=26, oid=showcase)
     options_panel = obj("Menu Options", [place((0, 0), (0.5, 0.5), (0, 0), (0, 0), (1, 1)),
                                          {"type": "MatchStart", "id": start, "showcaseButton": {"ref": showcase}}],
-                        [gift_corner(gift, popup), card, play, *buttons, showcase_button], oid=options)
+                        [gift_corner(gift, popup), card, play, *buttons, online_button, showcase_button], oid=options)
+    online_screen, online_menu = online_panel(online, options)
     choose_panel = obj("Tank Choose", [place((0, 0), (0.5, 0.5), (0, 0), (0, 0), (1, 1))], [
         tank_panel(menu, selector), back_button(menu)], oid=tank_panel_id, active=False)
     shop = obj("Shop", [place((0, 0), (0.5, 0.5), (0, 0), (0, 0), (1, 1))], [
@@ -407,7 +459,8 @@ def main_menu():
                            "tankInfoAnim": {"ref": info_anim}, "tankListAnim": {"ref": tank_anim},
                            "logoAnim": {"ref": logo_anim}, "tankSelector": {"ref": selector}}],
                  [logo, tank_info, coin_box(coins_text), shop_plus, *sound_switches(), choose_panel, shop,
-                  options_panel, gift_popup(popup), purchase_prompt(menu), tutorial()])
+                  options_panel, online_screen, gift_popup(popup), purchase_prompt(menu), tutorial()])
+    canvas["components"].append(online_menu)
     # Design-time colour groups (tools/paint_ui_groups.py applies them to the file).
     canvas["components"].append({"type": "UIEditor", "UIGroups": [
         {"name": "Cards", "color": CARD, "images": [{"ref": i} for i in CARD_IMAGES]}]})

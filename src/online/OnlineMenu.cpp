@@ -1,0 +1,94 @@
+#include "online/OnlineMenu.h"
+
+#include "engine/core/Log.h"
+#include "engine/store/Store.h"
+#include "online/OnlineDuel.h"
+#include "progression/LevelLoader.h"
+#include "progression/SavedProgress.h"
+
+using namespace engine;
+
+ENGINE_REGISTER(OnlineMenu) {
+  r.Field("menuOptionsPanel", &OnlineMenu::menuOptionsPanel);
+  r.Field("onlinePanel", &OnlineMenu::onlinePanel);
+  r.Field("choices", &OnlineMenu::choices);
+  r.Field("keypad", &OnlineMenu::keypad);
+  r.Field("codeText", &OnlineMenu::codeText);
+  r.Field("statusText", &OnlineMenu::statusText);
+  r.Method("Open", &OnlineMenu::Open);
+  r.Method("Back", &OnlineMenu::Back);
+  r.Method("CreateRoom", &OnlineMenu::CreateRoom);
+  r.Method("JoinRoom", &OnlineMenu::JoinRoom);
+  r.Method("TypeCharacter", &OnlineMenu::TypeCharacter);
+  r.Method("DeleteCharacter", &OnlineMenu::DeleteCharacter);
+  r.Method("SubmitCode", &OnlineMenu::SubmitCode);
+}
+
+namespace {
+std::string TankInUse() {
+  return Store::Current().GetString(SavedProgress::kTankInUse, SavedProgress::kTankInUseDefault);
+}
+}  // namespace
+
+void OnlineMenu::Show(bool online) {
+  if (menuOptionsPanel) menuOptionsPanel->SetActive(!online);
+  if (onlinePanel) onlinePanel->SetActive(online);
+}
+
+void OnlineMenu::Open() {
+  typed.clear();
+  if (codeText) codeText->text = "";
+  if (choices) choices->SetActive(true);
+  if (keypad) keypad->SetActive(false);
+  Show(true);
+}
+
+void OnlineMenu::Back() {
+  if (OnlineDuel* duel = OnlineDuel::Current()) duel->Leave();
+  Show(false);
+}
+
+void OnlineMenu::CreateRoom() {
+  OnlineDuel* duel = OnlineDuel::Current();
+  if (!duel) return;
+  // The level picked with the menu's arrows.
+  const int level = LevelLoader::instance ? LevelLoader::instance->selectedLevelID : 2;
+  duel->Host(std::to_string(level), TankInUse());
+  if (choices) choices->SetActive(false);
+}
+
+void OnlineMenu::JoinRoom() {
+  typed.clear();
+  if (choices) choices->SetActive(false);
+  if (keypad) keypad->SetActive(true);
+}
+
+void OnlineMenu::TypeCharacter(std::string character) {
+  if (character.size() != 1 || typed.size() >= kCodeLength) return;
+  typed += character;
+}
+
+void OnlineMenu::DeleteCharacter() {
+  if (!typed.empty()) typed.pop_back();
+}
+
+void OnlineMenu::SubmitCode() {
+  OnlineDuel* duel = OnlineDuel::Current();
+  if (!duel || typed.size() != kCodeLength) return;
+  duel->Join(typed, TankInUse());
+  if (keypad) keypad->SetActive(false);
+}
+
+void OnlineMenu::OnFrame() {
+  const OnlineDuel* duel = OnlineDuel::Current();
+  if (!onlinePanel || !onlinePanel->activeSelf()) return;
+  std::string code = keypad && keypad->activeSelf() ? typed : std::string();
+  if (duel && duel->Active() && duel->IsHost()) code = duel->RoomCode();
+  if (duel && duel->Active() && !duel->IsHost()) code = typed;
+  if (codeText && codeText->text != code) codeText->text = code;
+  std::string status = duel ? duel->LobbyStatus() : std::string("Online play is not available in this build");
+  if (status.empty()) status = keypad && keypad->activeSelf() ? "Type your friend's room code" : "Play a friend on another device";
+  if (statusText && statusText->text != status) statusText->text = status;
+  // A failed attempt offers the choices again.
+  if (duel && duel->Failed() && choices && !choices->activeSelf() && !(keypad && keypad->activeSelf())) choices->SetActive(true);
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The main menu's online panel. "PLAY ONLINE" opens it over the menu; "CREATE ROOM" hosts a
+// duel on the level picked in the menu and shows the room's code to give to a friend;
+// "JOIN ROOM" opens a keypad for the friend's code. Its line says what the lobby waits for
+// ("Waiting for your opponent") or why it failed; once both are there the battle loads.
+// "BACK" gives the duel up and returns to the menu.
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Text.h"
+
+class OnlineMenu : public engine::Behaviour {
+  ENGINE_TYPE(OnlineMenu, engine::Behaviour)
+
+ public:
+  static constexpr size_t kCodeLength = 6;
+
+  engine::Ref<engine::SceneObject> menuOptionsPanel;  // hidden while this panel shows
+  engine::Ref<engine::SceneObject> onlinePanel;
+  engine::Ref<engine::SceneObject> choices;  // the create and join buttons
+  engine::Ref<engine::SceneObject> keypad;
+  engine::Ref<engine::Text> codeText;        // the room's code, or the code typed so far
+  engine::Ref<engine::Text> statusText;
+  std::string typed;
+
+  void Open();
+  void Back();
+  void CreateRoom();
+  void JoinRoom();
+  void TypeCharacter(std::string character);
+  void DeleteCharacter();
+  void SubmitCode();
+
+  void OnFrame() override;
+
+ private:
+  void Show(bool online);
+};

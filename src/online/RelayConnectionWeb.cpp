@@ -1,0 +1,76 @@
+// The page's connection: the browser's own WebSocket, through Emscripten's binding. Its
+// callbacks run on the page's main thread between frames, so events are simply queued.
+#ifdef __EMSCRIPTEN__
+#include <emscripten/websocket.h>
+
+#include <utility>
+
+#include "online/RelayConnection.h"
+
+namespace {
+
+class WebConnection : public RelayConnection {
+ public:
+  ~WebConnection() override {
+    if (socket_ > 0) {
+      emscripten_websocket_close(socket_, 1000, "bye");
+      emscripten_websocket_delete(socket_);
+    }
+  }
+
+  void Open(const std::string& url) override {
+    if (!emscripten_websocket_is_supported()) {
+      events_.push_back({Event::Closed, "this browser has no WebSocket"});
+      return;
+    }
+    EmscriptenWebSocketCreateAttributes attributes;
+    emscripten_websocket_init_create_attributes(&attributes);
+    attributes.url = url.c_str();
+    attributes.createOnMainThread = EM_TRUE;
+    socket_ = emscripten_websocket_new(&attributes);
+    if (socket_ <= 0) {
+      events_.push_back({Event::Closed, "cannot open " + url});
+      return;
+    }
+    emscripten_websocket_set_onopen_callback(socket_, this, [](int, const EmscriptenWebSocketOpenEvent*, void* self) {
+      static_cast<WebConnection*>(self)->events_.push_back({Event::Opened, ""});
+      return EM_TRUE;
+    });
+    emscripten_websocket_set_onmessage_callback(
+        socket_, this, [](int, const EmscriptenWebSocketMessageEvent* e, void* self) {
+          std::string data(reinterpret_cast<const char*>(e->data), e->numBytes);
+          // A text frame arrives with its terminating zero.
+          if (e->isText && !data.empty() && data.back() == '\0') data.pop_back();
+          static_cast<WebConnection*>(self)->events_.push_back({e->isText ? Event::Text : Event::Binary, std::move(data)});
+          return EM_TRUE;
+        });
+    emscripten_websocket_set_onclose_callback(socket_, this, [](int, const EmscriptenWebSocketCloseEvent* e, void* self) {
+      static_cast<WebConnection*>(self)->events_.push_back({Event::Closed, e->reason[0] ? e->reason : "closed"});
+      return EM_TRUE;
+    });
+    emscripten_websocket_set_onerror_callback(socket_, this, [](int, const EmscriptenWebSocketErrorEvent*, void*) {
+      return EM_TRUE;  // a close follows
+    });
+  }
+
+  void Send(std::string data, bool text) override {
+    if (socket_ <= 0) return;
+    if (text) emscripten_websocket_send_utf8_text(socket_, data.c_str());
+    else emscripten_websocket_send_binary(socket_, data.data(), static_cast<uint32_t>(data.size()));
+  }
+
+  void Close() override {
+    if (socket_ > 0) emscripten_websocket_close(socket_, 1000, "bye");
+  }
+
+  std::vector<Event> Poll() override { return std::exchange(events_, {}); }
+
+ private:
+  EMSCRIPTEN_WEBSOCKET_T socket_ = 0;
+  std::vector<Event> events_;
+};
+
+}  // namespace
+
+std::unique_ptr<RelayConnection> RelayConnection::Make() { return std::make_unique<WebConnection>(); }
+#endif

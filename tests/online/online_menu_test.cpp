@@ -1,0 +1,168 @@
+// The main menu's online panel with a relay in the test: PLAY ONLINE opens it, CREATE ROOM
+// shows the code the relay gave and waits for the opponent; a friend whose game speaks
+// another protocol version is told so, and so is the player; the keypad types a code.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "RelayTestClient.h"
+#include "engine/ads/AdModule.h"
+#include "engine/audio/AudioModule.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/data/Assets.h"
+#include "engine/input/InputModule.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/RenderModule.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UiModule.h"
+#include "online/DuelChannel.h"
+#include "online/OnlineDuel.h"
+#include "online/OnlineMenu.h"
+#include "progression/MatchMode.h"
+#include "relay/SecureRandom.h"
+
+using namespace engine;
+using nlohmann::json;
+
+namespace {
+
+class MenuRun {
+ public:
+  explicit MenuRun(uint16_t relayPort) {
+    EngineOptions o;
+    o.width = 320;
+    o.height = 180;
+    engine_ = std::make_unique<Engine>(o);
+    engine_->AddModule(std::make_unique<RenderModule>());
+    engine_->AddModule(std::make_unique<InputModule>());
+    engine_->AddModule(std::make_unique<PhysicsWorld>());
+    engine_->AddModule(std::make_unique<UiModule>());
+    engine_->AddModule(std::make_unique<AudioModule>(true));
+    engine_->AddModule(std::make_unique<AdModule>());
+    OnlineDuel::Options options;
+    options.relay.url = "ws://127.0.0.1:" + std::to_string(relayPort) + "/";
+    duel_ = engine_->AddModule(std::make_unique<OnlineDuel>(options));
+  }
+  ~MenuRun() {
+    engine_.reset();
+    Assets::Clear();
+    MatchModes::Set(MatchMode::VersusComputer);
+  }
+  Scene& scene() { return engine_->scene(); }
+  OnlineDuel& duel() { return *duel_; }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) engine_->Frame();
+  }
+  // Runs frames (the network works meanwhile) until `done` or two seconds have passed.
+  bool FramesUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 400; ++i) {
+      if (done()) return true;
+      engine_->Frame();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
+  }
+  void Press(const std::string& name) {
+    for (Button* b : scene().FindAll<Button>(true))
+      if (b->object().name == name) return b->Press();
+    ADD_FAILURE() << "no button " << name;
+  }
+  OnlineMenu& menu() { return *scene().FindFirst<OnlineMenu>(true); }
+  Engine& engine() { return *engine_; }
+
+ private:
+  std::unique_ptr<Engine> engine_;
+  OnlineDuel* duel_ = nullptr;
+};
+
+}  // namespace
+
+TEST(OnlineMenu, CreatesARoomShowsItsCodeAndTellsBothPlayersOfAnotherVersion) {
+  TestRelay relay;
+  MenuRun run(relay.port());
+  ASSERT_TRUE(run.engine().LoadScene("MainMenu"));
+  run.Frames(5);
+  run.Press("Got It");  // the first run's tutorial
+  run.Press("Online Button");
+  run.Frames(2);
+  OnlineMenu& menu = run.menu();
+  ASSERT_TRUE(menu.onlinePanel && menu.onlinePanel->activeSelf());
+  EXPECT_FALSE(menu.menuOptionsPanel->activeSelf());
+
+  run.Press("Create Room Button");
+  ASSERT_TRUE(run.FramesUntil([&] { return relay::IsRoomCode(menu.codeText->text); })) << menu.statusText->text;
+  EXPECT_EQ(menu.statusText->text, "Waiting for your opponent");
+
+  // A friend whose game speaks protocol version 99.
+  TestClient friendsGame(relay.port());
+  ASSERT_EQ(friendsGame.Command(Op("join", menu.codeText->text)).value("op", ""), "joined");
+  friendsGame.SendBinary(json{{"t", "hello"}, {"v", 99}, {"s", 1}, {"a", 0}, {"tank", "T-34"}}.dump());
+  ASSERT_TRUE(run.FramesUntil([&] { return run.duel().Failed(); }));
+  run.Frames(1);
+  EXPECT_NE(menu.statusText->text.find("version 99"), std::string::npos) << menu.statusText->text;
+  EXPECT_NE(menu.statusText->text.find("same version"), std::string::npos) << menu.statusText->text;
+  bool told = false;
+  for (int i = 0; i < 5 && !told; ++i)
+    if (auto m = friendsGame.ReadMessage(500)) told = json::parse(*m, nullptr, false).value("reason", "") == "version";
+  EXPECT_TRUE(told) << "the friend's game is told too";
+  EXPECT_EQ(run.scene().name(), "MainMenu") << "no battle starts";
+
+  run.Press("Online Back Button");
+  run.Frames(2);
+  EXPECT_FALSE(run.duel().Active());
+  EXPECT_TRUE(menu.menuOptionsPanel->activeSelf());
+}
+
+TEST(OnlineMenu, TheKeypadTypesACodeOfSixAtMost) {
+  TestRelay relay;
+  MenuRun run(relay.port());
+  ASSERT_TRUE(run.engine().LoadScene("MainMenu"));
+  run.Frames(5);
+  run.Press("Got It");
+  run.Press("Online Button");
+  run.Press("Join Room Button");
+  run.Frames(1);
+  OnlineMenu& menu = run.menu();
+  ASSERT_TRUE(menu.keypad->activeSelf());
+  for (const char* key : {"Key K", "Key 7", "Key P", "Key Q", "Key 2", "Key M", "Key X"}) run.Press(key);
+  run.Frames(1);
+  EXPECT_EQ(menu.codeText->text, "K7PQ2M") << "the seventh letter is not taken";
+  run.Press("Delete Button");
+  run.Press("Key Z");
+  run.Frames(1);
+  EXPECT_EQ(menu.codeText->text, "K7PQ2Z");
+  // No such room: the relay says so and the player reads it.
+  run.Press("Join Code Button");
+  ASSERT_TRUE(run.FramesUntil([&] { return run.duel().Failed(); }));
+  run.Frames(1);
+  EXPECT_EQ(menu.statusText->text, "No room with that code");
+}
+
+TEST(OnlineMenu, AFriendOfTheSameVersionStartsTheMatchOnThePickedLevel) {
+  TestRelay relay;
+  MenuRun run(relay.port());
+  ASSERT_TRUE(run.engine().LoadScene("MainMenu"));
+  run.Frames(5);
+  run.Press("Got It");
+  run.Press("Online Button");
+  run.Press("Create Room Button");
+  OnlineMenu& menu = run.menu();
+  ASSERT_TRUE(run.FramesUntil([&] { return relay::IsRoomCode(menu.codeText->text); }));
+  TestClient friendsGame(relay.port());
+  ASSERT_EQ(friendsGame.Command(Op("join", menu.codeText->text)).value("op", ""), "joined");
+  friendsGame.SendBinary(json{{"t", "hello"}, {"v", kProtocolVersion}, {"s", 1}, {"a", 0}, {"tank", "Desert Cat"}}.dump());
+  json start;
+  for (int i = 0; i < 200 && start.is_null(); ++i) {
+    run.Frames(1);
+    if (auto m = friendsGame.ReadMessage(10)) {
+      json j = json::parse(*m, nullptr, false);
+      if (j.value("t", "") == "start") start = j;
+    }
+  }
+  ASSERT_FALSE(start.is_null()) << "the host starts the match";
+  EXPECT_EQ(start.value("level", -1), 2) << "the level the menu shows (Desert)";
+  EXPECT_EQ(start["tanks"][1], "Desert Cat") << "the friend brings its own tank";
+  ASSERT_TRUE(run.FramesUntil([&] { return run.scene().name() == "Desert"; })) << run.scene().name();
+  EXPECT_EQ(MatchModes::Current(), MatchMode::Online);
+}
