@@ -24,6 +24,7 @@ TEST(LayoutReport, EveryScreenFitsEveryPhoneShape) {
       {"--scene 1 --frames 90", 1},
       {"--scene Desert --frames 400", 1},
       {"--scene Hills --two-players --frames 400", 1},
+      {"--scene Desert --autoplay --seed 3", 1},  // a whole match: its end, the advertisement, the reward
       {"--scene Showcase --autoplay", 1},  // the tour: every sub-scene, its tools and its information
   };
   const auto dir = program::TempDir("cratered_layout");

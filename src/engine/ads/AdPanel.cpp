@@ -115,10 +115,11 @@ SceneObject* AdPanel::Create(Scene& scene, PanelAdBackend& backend) {
           Color(1, 0.82f, 0.35f, 1), true);
   panel->countdown = Ref<Text>(AddText(Element("Countdown", c, {0, 0.5f}, {1, 0.5f}, {0, -30}, {0, 90}), "", 64,
                                        Color::White(), true));
-  panel->message = Ref<Text>(AddText(Element("Message", c, {0, 0}, {1, 0}, {0, 110}, {-40, 36}), "", 22,
+  panel->message = Ref<Text>(AddText(Element("Message", c, {0, 0}, {1, 0}, {0, 126}, {-40, 36}), "", 22,
                                      Color(0.75f, 0.8f, 0.9f, 1)));
 
-  SceneObject* close = Element("Close Button", c, {0.5f, 0}, {0.5f, 0}, {0, 50}, {200, 56});
+  // A full-size target: 96 canvas units is 11.3% of the screen height even on a 4:3 screen.
+  SceneObject* close = Element("Close Button", c, {0.5f, 0}, {0.5f, 0}, {0, 58}, {240, 96});
   Image* closeImage = AddImage(close, Color(0.8f, 0.25f, 0.2f, 1));
   auto* button = close->Add<Button>();
   button->targetGraphic = Ref<Graphic>(closeImage);
