@@ -81,10 +81,11 @@ SUBSCENES = [
         "info": "Punch: every click erases a polygon. Polygon brush: hold the button and paint the "
                 "polygon away. Cut brush: hold and drag to cut short straight pieces. "
                 "The mouse wheel resizes the polygon or the cut.",
-        "tools": [("Punch", 2), ("Polygon brush", 4), ("Cut brush", 5)], "size": 6,
+        # A wider view aimed a unit above the slab keeps it below the open information panel.
+        "tools": [("Punch", 2), ("Polygon brush", 4), ("Cut brush", 5)], "size": 7, "distance": 1,
         "content": [
             controller("Polygon", polygonSize=1.1, polygonType="Circle", polygonEdgeCount=15, cutSize=0.35),
-            destructible("Slab", "art/showcase/slab.svg", [0, 0, 0], [1.2, 1.2, 1]),
+            destructible("Slab", "art/showcase/slab.svg", [0, 0, 0], [1, 1, 1]),
         ],
     },
     {
@@ -305,7 +306,8 @@ def info_panel(i, s):
          "imageType": "Sliced", "sliceBorder": 64, "pixelsPerUnitMultiplier": 2, "receivesPointer": True},
     ], children=[
         text("Title", f"{i}. {s['title']}", [0, 1], [1, 1], [0, -30], [-40, 36], 23, color="#FFD23F"),
-        text("Text", s["info"], [0, 0], [1, 1], [0, -22], [-40, -64], 18, wrap=True),
+        # The body keeps left of the Close button (140 wide, 14 from the edge, 10 apart).
+        text("Text", s["info"], [0, 0], [1, 1], [-82, -22], [-204, -64], 18, wrap=True),
         button("Close", "Close", [-84, 62], [140, TARGET], [call("DisableInfo")], "#6C7580", 22, anchor=(1, 0)),
     ], active=False)
 
@@ -363,8 +365,10 @@ def main():
             json.dump(template_for(s), f, indent=1)
             f.write("\n")
         cid, bid, uid, nid = 1000 + 10 * i, 1001 + 10 * i, 1002 + 10 * i, 1003 + 10 * i
+        # The sky (16 units wide) is scaled with the view: a 21:9 view of a sub-scene shows no neighbour's.
+        sky = 0.3 * s["size"]
         objects.append(obj(f"{s['name']} Background", [SPACING * i, 0, 30],
-                           [sprite("art/demo/sky.svg", 1, "Background", tints[k])], scale=[1.5, 1.5, 1], id=bid))
+                           [sprite("art/demo/sky.svg", 1, "Background", tints[k])], scale=[sky, sky, 1], id=bid))
         objects.append(obj(s["name"], [SPACING * i, 0, 0], template=path, id=cid))
         panel = control_panel(i, s)
         panel["id"] = uid
@@ -372,7 +376,7 @@ def main():
         info["id"] = nid
         ui_children += [panel, info]
         scenes.append({"center": {"ref": cid}, "cameraSize": s["size"], "prefab": path, "UI": {"ref": uid},
-                       "information": {"ref": nid}, "background": {"ref": bid}, "distance": 0})
+                       "information": {"ref": nid}, "background": {"ref": bid}, "distance": s.get("distance", 0)})
     ui_children[0]["id"] = 30
     objects.append(obj("Showcase UI", components=[{"type": "Canvas", "sortingOrder": 10}], children=ui_children))
     objects.append(obj("Showcase", components=[

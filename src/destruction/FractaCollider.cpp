@@ -4,6 +4,7 @@
 #include "destruction/Fracta.h"
 #include "destruction/FractaGeometry.h"
 #include "destruction/FractaStats.h"
+#include "destruction/TexelSpecks.h"
 #include "engine/core/Engine.h"
 #include "engine/outlines/SpriteOutline.h"
 #include "engine/physics/Body2D.h"
@@ -48,6 +49,7 @@ void Fracta::UpdateCollider() {
   if (!collider) return;
   const Ref<Sprite> picture = TracedPicture(*this);
   if (!picture) return;
+  if (textureType == TextureType::Sprite && split.enabled) EraseSpecks(*picture);
   // The collider keeps its identity (anchors and contacts refer to it); its outline is
   // traced again from the picture the redraw has just made.
   if (textureType == TextureType::Mesh) collider->SetPaths(SpriteColliderPaths(*picture));
@@ -80,6 +82,16 @@ void Fracta::UpdateCollider() {
     e.reportList.push_back(report);
     destructionAnchorEvent.Invoke(e);
   }
+}
+
+void Fracta::EraseSpecks(const Sprite& picture) {
+  Texture* texture = picture.texture.get();
+  if (!texture) return;
+  const PixelRect changed =
+      texture == specksTexture_.get() ? texture->ChangedSince(specksCheckedAt_) : texture->Bounds();
+  EraseTexelSpecks(*texture, changed, int(kMinPieceTexels));
+  specksTexture_ = picture.texture;
+  specksCheckedAt_ = texture->ChangeCount();
 }
 
 void Fracta::SplitInto(const std::vector<Polygon2DPtr>& regions, const std::vector<Polygon2DPtr>& crumbs) {

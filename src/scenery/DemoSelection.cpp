@@ -1,5 +1,6 @@
 #include "scenery/DemoSelection.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "destruction/FractaController.h"
@@ -37,6 +38,21 @@ void SetActive(const Ref<SceneObject>& o, bool active) {
 }  // namespace
 
 namespace {
+// The camera eases 5 % of the way a frame, which alone would never arrive: the view would
+// keep creeping sideways for seconds, under the player's first cuts. Near the end it moves
+// at least kLeastStep world units a frame and then stands exactly on its aim.
+constexpr float kLeastStep = 0.03f;
+constexpr float kTurnArrived = 0.99999f;  // |dot| of two rotations less than ~0.5 degree apart
+
+Vec2 EaseToward(Vec2 from, Vec2 to) {
+  const Vec2 d = to - from;
+  const float left = d.Length();
+  const float step = std::max(DemoSelection::kEase * left, kLeastStep);
+  return left <= step ? to : from + d * (step / left);
+}
+
+float EaseToward(float from, float to) { return EaseToward(Vec2{from, 0}, Vec2{to, 0}).x; }
+
 // The content's children "Pivot" and "Controller" fill the slots that name them.
 void FindParts(DemoScene& s, bool replace) {
   if (!s.center) return;
@@ -160,11 +176,14 @@ void DemoSelection::OnFrame() {
     Vec3 t = current.tracked->position();
     float rot = std::atan2(t.y - c.y, t.x - c.x);
     Vec2 aim{c.x + current.distance * std::cos(rot), c.y + current.distance * std::sin(rot)};
-    camera->halfHeight = (1 - kEase) * camera->halfHeight + kEase * current.cameraSize;
+    camera->halfHeight = EaseToward(camera->halfHeight, current.cameraSize);
     Transform& ct = camera->transform();
-    ct.SetRotation(Quat::Nlerp(ct.rotation(), Quat::FromZDegrees((rot - kPi / 2) * 57.29578f), kEase));
+    const Quat turn = Quat::FromZDegrees((rot - kPi / 2) * 57.29578f);
+    ct.SetRotation(std::abs(Quat::Dot(ct.rotation(), turn)) > kTurnArrived ? turn
+                                                                         : Quat::Nlerp(ct.rotation(), turn, kEase));
     Vec3 p = ct.position();
-    ct.SetPosition({(1 - kEase) * p.x + kEase * aim.x, (1 - kEase) * p.y + kEase * aim.y, -10});
+    Vec2 at = EaseToward(Vec2{p.x, p.y}, aim);
+    ct.SetPosition({at.x, at.y, -10});
   }
   for (int i = 1; i < int(scenes.size()); ++i) {
     DemoScene& s = scenes[size_t(i)];

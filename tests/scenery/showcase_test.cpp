@@ -158,6 +158,35 @@ TEST_F(ShowcaseTest, TheCameraTurnsTowardTheSubSceneAndBackgroundsFadeByFivePerc
   EXPECT_NEAR(alpha(2), 0, 1e-3f);
 }
 
+// The view arrives and then stands still: a sub-scene near the overview and the farthest one
+// of the showcase are reached within the 160 frames a visitor waits, the camera then sits
+// exactly on its aim, and it does not creep on while the visitor cuts (100 more frames).
+TEST_F(ShowcaseTest, TheViewArrivesAndThenStandsStill) {
+  for (float x : {40.0f, 360.0f}) {
+    SCOPED_TRACE(x);
+    Camera* camera = MakeCamera({0, 0, -10}, 6);
+    auto* selection = Make("Showcase")->Add<DemoSelection>();
+    selection->scenes.push_back(DemoScene{});
+    selection->scenes[0].center = Ref<Transform>(&Make("Overview")->transform());
+    selection->scenes.push_back(Placed("Far", {x, 0, 0}));
+    selection->scenes[1].cameraSize = 6;
+    Frame();
+    selection->SetScene(1);
+    Frame();
+    EXPECT_NEAR(camera->transform().position().x, 0.05f * x, 1e-3f) << "the first frame still eases 5 %";
+    for (int i = 0; i < 160; ++i) Frame();
+    const Vec3 arrived = camera->transform().position();
+    EXPECT_EQ(arrived.x, x);
+    EXPECT_EQ(arrived.y, 0);
+    for (int i = 0; i < 100; ++i) Frame();
+    EXPECT_EQ(camera->transform().position().x, arrived.x) << "no drift after arriving";
+    Destroy(&selection->object());
+    Destroy(&camera->object());
+    DemoSelection::instance = nullptr;
+    Frame();
+  }
+}
+
 TEST_F(ShowcaseTest, ResettingLeavesTheInformationPanelsAndRebuildsUnderTheSameParent) {
   MakeCamera();
   auto* selection = Make("Showcase")->Add<DemoSelection>();

@@ -89,7 +89,7 @@ int32_t LittleEndian32(const uint8_t* p) {
   return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
 }
 
-// The size a PNG, GIF or BMP header declares, read without decoding; nothing for other
+// The size a PNG, XCF, GIF or BMP header declares, read without decoding; nothing for other
 // formats (their decoders run under the allocation budget alone).
 std::optional<DeclaredSize> ReadDeclaredSize(SDL_RWops* rw) {
   uint8_t h[26] = {};
@@ -98,6 +98,8 @@ std::optional<DeclaredSize> ReadDeclaredSize(SDL_RWops* rw) {
   SDL_RWseek(rw, start, RW_SEEK_SET);
   if (got >= 24 && std::memcmp(h, "\x89PNG\r\n\x1a\n", 8) == 0 && std::memcmp(h + 12, "IHDR", 4) == 0)
     return DeclaredSize{BigEndian32(h + 16), BigEndian32(h + 20)};
+  // GIMP's XCF: "gimp xcf " and a version of five bytes, then width and height, big-endian.
+  if (got >= 22 && std::memcmp(h, "gimp xcf ", 9) == 0) return DeclaredSize{BigEndian32(h + 14), BigEndian32(h + 18)};
   if (got >= 10 && (std::memcmp(h, "GIF87a", 6) == 0 || std::memcmp(h, "GIF89a", 6) == 0))
     return DeclaredSize{LittleEndian16(h + 6), LittleEndian16(h + 8)};
   if (got >= 26 && h[0] == 'B' && h[1] == 'M') {
