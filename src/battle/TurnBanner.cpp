@@ -3,6 +3,10 @@
 #include "battle/DuelLink.h"
 #include "battle/GameManager.h"
 
+#include <algorithm>
+
+#include "engine/ui/RectPlacement.h"
+
 using namespace engine;
 
 ENGINE_REGISTER(TurnBanner) {
@@ -24,10 +28,10 @@ std::string TurnBanner::Caption(const GameManager& match) {
   }
   switch (match.gameState) {
     case S::Player:
-      if (match.online) return match.SideIsLocal(1) ? "Your turn" : "Your friend's turn";
+      if (match.online) return match.SideIsLocal(1) ? "Your turn" : "Friend's turn";
       return match.twoPlayers ? "Player 1's turn" : "Your turn";
     case S::Enemy:
-      if (match.online) return match.SideIsLocal(2) ? "Your turn" : "Your friend's turn";
+      if (match.online) return match.SideIsLocal(2) ? "Your turn" : "Friend's turn";
       return match.twoPlayers ? "Player 2's turn" : "Enemy turn";
     case S::Waiting:
       // Before the first turn nobody has fired yet, so no turn is remembered.
@@ -39,7 +43,16 @@ std::string TurnBanner::Caption(const GameManager& match) {
 void TurnBanner::OnFrame() {
   const GameManager* match = GameManager::instance ? GameManager::instance.get() : nullptr;
   const std::string caption = match ? Caption(*match) : std::string();
-  if (label && !caption.empty() && label->text != caption) label->text = caption;
+  if (label && !caption.empty() && label->text != caption) {
+    label->text = caption;
+    // A long line (a dropped connection's countdown) widens the banner to hold it on one
+    // line; short ones keep the width the scene gave it.
+    if (auto* place = banner ? banner->Get<RectPlacement>() : nullptr) {
+      if (sceneWidth_ < 0) sceneWidth_ = place->extraSize.x;
+      const float needed = static_cast<float>(caption.size()) * static_cast<float>(label->fontSize) * 0.6f + 40.0f;
+      place->extraSize.x = std::max(sceneWidth_, needed);
+    }
+  }
   const bool shown = !caption.empty() && !(coveredBy && coveredBy->activeInTree());
   if (banner && banner->activeSelf() != shown) banner->SetActive(shown);
 }

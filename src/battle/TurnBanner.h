@@ -2,7 +2,7 @@
 // The banner under the level name that says what the match is waiting for: "Get ready"
 // until the first turn, "Your turn" / "Enemy turn" against the computer, "Player 1's turn" /
 // "Player 2's turn" in a two-player match, and "Player 1 wins" / "Player 2 wins" when a
-// two-player match is decided; online, "Your turn" / "Your friend's turn", and what a dropped
+// two-player match is decided; online, "Your turn" / "Friend's turn", and what a dropped
 // connection waits for. While a rocket flies and the ground settles it is hidden,
 // and so it is while a panel laid over it (the weapon panel) is open.
 #include <string>
@@ -27,4 +27,7 @@ class TurnBanner : public engine::Behaviour {
   static std::string Caption(const GameManager& match);
 
   void OnFrame() override;
+
+ private:
+  float sceneWidth_ = -1;  // the banner's width as the scene set it, once read
 };
