@@ -142,11 +142,11 @@ class Fracta : public engine::Behaviour {
   // Smallest region, in texels of the picture, that becomes a piece of its own.
   static constexpr double kMinPieceTexels = 16;
   void SplitInto(const std::vector<Polygon2DPtr>& regions, const std::vector<Polygon2DPtr>& crumbs);
-  // Clears the specks (islands under kMinPieceTexels texels) in what changed of the picture
+  // Clears the loose texels (islands under kMinPieceTexels texels) in what changed of the picture
   // since the last look, so that no loose dots travel with the pieces.
-  void EraseSpecks(const engine::Sprite& picture);
-  engine::Ref<engine::Texture> specksTexture_;
-  uint64_t specksCheckedAt_ = 0;
+  void ClearLooseTexels(const engine::Sprite& picture);
+  engine::Ref<engine::Texture> looseTexelsTexture_;
+  uint64_t looseTexelsCheckedAt_ = 0;
 
   engine::Event<FractaEvent&> destructionAnchorEvent;
 };

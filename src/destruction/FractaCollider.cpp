@@ -4,7 +4,7 @@
 #include "destruction/Fracta.h"
 #include "destruction/FractaGeometry.h"
 #include "destruction/FractaStats.h"
-#include "destruction/TexelSpecks.h"
+#include "destruction/LooseTexels.h"
 #include "engine/core/Engine.h"
 #include "engine/outlines/SpriteOutline.h"
 #include "engine/physics/Body2D.h"
@@ -49,7 +49,7 @@ void Fracta::UpdateCollider() {
   if (!collider) return;
   const Ref<Sprite> picture = TracedPicture(*this);
   if (!picture) return;
-  if (textureType == TextureType::Sprite && split.enabled) EraseSpecks(*picture);
+  if (textureType == TextureType::Sprite && split.enabled) ClearLooseTexels(*picture);
   // The collider keeps its identity (anchors and contacts refer to it); its outline is
   // traced again from the picture the redraw has just made.
   if (textureType == TextureType::Mesh) collider->SetPaths(SpriteColliderPaths(*picture));
@@ -84,14 +84,14 @@ void Fracta::UpdateCollider() {
   }
 }
 
-void Fracta::EraseSpecks(const Sprite& picture) {
+void Fracta::ClearLooseTexels(const Sprite& picture) {
   Texture* texture = picture.texture.get();
   if (!texture) return;
   const PixelRect changed =
-      texture == specksTexture_.get() ? texture->ChangedSince(specksCheckedAt_) : texture->Bounds();
-  EraseTexelSpecks(*texture, changed, int(kMinPieceTexels));
-  specksTexture_ = picture.texture;
-  specksCheckedAt_ = texture->ChangeCount();
+      texture == looseTexelsTexture_.get() ? texture->ChangedSince(looseTexelsCheckedAt_) : texture->Bounds();
+  EraseLooseTexels(*texture, changed, int(kMinPieceTexels));
+  looseTexelsTexture_ = picture.texture;
+  looseTexelsCheckedAt_ = texture->ChangeCount();
 }
 
 void Fracta::SplitInto(const std::vector<Polygon2DPtr>& regions, const std::vector<Polygon2DPtr>& crumbs) {

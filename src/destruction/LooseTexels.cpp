@@ -1,15 +1,15 @@
-#include "destruction/TexelSpecks.h"
+#include "destruction/LooseTexels.h"
 
 #include <algorithm>
 #include <vector>
 
 using namespace engine;
 
-int EraseTexelSpecks(Texture& texture, PixelRect area, int minTexels) {
+int EraseLooseTexels(Texture& texture, PixelRect area, int minTexels) {
   const PixelRect bounds = texture.Bounds();
   area = PixelRect::Intersect(area, bounds);
   if (area.Empty() || minTexels <= 1) return 0;
-  // An island reaching `minTexels` texels beyond the area is no speck, so the search stays
+  // An island reaching `minTexels` texels beyond the area is not loose, so the search stays
   // inside the area grown by that much; touching the grown rectangle's edge (inside the
   // picture) means big.
   const PixelRect grown = PixelRect::Intersect(

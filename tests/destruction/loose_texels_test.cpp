@@ -1,15 +1,15 @@
-// Specks left by erasing: islands of a few opaque texels go, anything larger or joined to a
+// Loose texels left by erasing: islands of a few opaque texels go, anything larger or joined to a
 // larger island stays; and the pieces of a split object carry no loose dots.
 #include <set>
 
 #include "DestructionFixture.h"
-#include "destruction/TexelSpecks.h"
+#include "destruction/LooseTexels.h"
 
 using namespace engine;
 
 namespace {
 
-constexpr Rgba8 kSpeckTestClear{0, 0, 0, 0};
+constexpr Rgba8 kLooseTexelClear{0, 0, 0, 0};
 
 // Sizes of the eight-connected islands of opaque texels.
 std::multiset<int> IslandSizesOf(const Texture& t) {
@@ -46,7 +46,7 @@ void PaintTexels(Texture& t, int x, int y, int w, int h, Rgba8 c = {200, 100, 50
 
 }  // namespace
 
-TEST(TexelSpecks, IslandsUnderTheLeastSizeGoAndOthersStay) {
+TEST(LooseTexels, IslandsUnderTheLeastSizeGoAndOthersStay) {
   struct Case {
     const char* what;
     int x, y, w, h;      // the island, on a 40 x 20 clear picture beside a 10 x 10 block at (0, 0)
@@ -60,33 +60,33 @@ TEST(TexelSpecks, IslandsUnderTheLeastSizeGoAndOthersStay) {
       {"15 texels in a row", 20, 15, 15, 1, {200, 100, 50, 255}, {0, 0, 40, 20}, 15},
       {"16 texels in a row", 20, 15, 16, 1, {200, 100, 50, 255}, {0, 0, 40, 20}, 0},
       {"a texel touching the block's corner", 10, 10, 1, 1, {200, 100, 50, 255}, {0, 0, 40, 20}, 0},
-      {"a speck outside the area looked at", 30, 10, 1, 1, {200, 100, 50, 255}, {0, 0, 12, 12}, 0},
-      {"a speck on the picture's edge", 39, 19, 1, 1, {200, 100, 50, 255}, {36, 16, 4, 4}, 1},
+      {"a loose texel outside the area looked at", 30, 10, 1, 1, {200, 100, 50, 255}, {0, 0, 12, 12}, 0},
+      {"a loose texel on the picture's edge", 39, 19, 1, 1, {200, 100, 50, 255}, {36, 16, 4, 4}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Texture t(40, 20, kSpeckTestClear);
+    Texture t(40, 20, kLooseTexelClear);
     PaintTexels(t, 0, 0, 10, 10);
     PaintTexels(t, c.x, c.y, c.w, c.h, c.colour);
-    EXPECT_EQ(EraseTexelSpecks(t, c.area, 16), c.clearedTexels);
+    EXPECT_EQ(EraseLooseTexels(t, c.area, 16), c.clearedTexels);
     EXPECT_EQ(t.GetTexel(5, 5).a, 255) << "the block stays";
     EXPECT_EQ(t.GetTexel(c.x, c.y).a == 0, c.clearedTexels > 0);
   }
 }
 
-TEST(TexelSpecks, AnIslandBigOnlyBeyondTheAreaStays) {
+TEST(LooseTexels, AnIslandBigOnlyBeyondTheAreaStays) {
   // A one-texel line of 30 texels, of which the area sees only the end.
-  Texture t(40, 20, kSpeckTestClear);
+  Texture t(40, 20, kLooseTexelClear);
   PaintTexels(t, 5, 10, 30, 1);
-  EXPECT_EQ(EraseTexelSpecks(t, {33, 8, 4, 4}, 16), 0);
+  EXPECT_EQ(EraseLooseTexels(t, {33, 8, 4, 4}, 16), 0);
   EXPECT_EQ(t.GetTexel(34, 10).a, 255);
 }
 
-class SpeckTest : public DestructionTest {};
+class LooseTexelTest : public DestructionTest {};
 
 // A slanted cut through a picture traced with a tolerance: each piece erases its sibling's
 // outline and would keep the sibling's fringe along the cut as loose dots.
-TEST_F(SpeckTest, ThePiecesOfASlantedCutCarryNoLooseDots) {
+TEST_F(LooseTexelTest, ThePiecesOfASlantedCutCarryNoLooseDots) {
   SceneObject* o = MakeDestructible("Crate", SolidSprite(60, 40));
   auto* f = o->Get<Fracta>();
   f->split.enabled = true;
