@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "support/HeadlessEngine.h"
 #include "battle/AIEnemy.h"
 #include "destruction/Fracta.h"
 #include "engine/physics/Body2D.h"
@@ -64,18 +65,7 @@ namespace {
 // An engine set up as the program sets it up (headless, silent), at a small screen size.
 class GameRun {
  public:
-  GameRun() {
-    EngineOptions o;
-    o.width = 320;
-    o.height = 180;
-    engine_ = std::make_unique<Engine>(o);
-    engine_->AddModule(std::make_unique<RenderModule>());
-    engine_->AddModule(std::make_unique<InputModule>());
-    engine_->AddModule(std::make_unique<PhysicsWorld>());
-    engine_->AddModule(std::make_unique<UiModule>());
-    engine_->AddModule(std::make_unique<AudioModule>(true));
-    engine_->AddModule(std::make_unique<AdModule>());
-  }
+  GameRun() : engine_(MakeHeadlessEngine()) {}
   ~GameRun() {
     engine_.reset();
     Assets::Clear();

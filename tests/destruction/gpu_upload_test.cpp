@@ -3,28 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "DestructionFixture.h"
+#include "support/ChangedTexels.h"
 #include "support/OffscreenGpu.h"
 
 using namespace engine;
 
 namespace {
-
-PixelRect DifferingTexels(const std::vector<Rgba8>& before, const Texture& after) {
-  int x0 = after.width(), y0 = after.height(), x1 = -1, y1 = -1;
-  for (int y = 0; y < after.height(); ++y)
-    for (int x = 0; x < after.width(); ++x)
-      if (before[size_t(y) * size_t(after.width()) + size_t(x)] != after.GetTexel(x, y)) {
-        x0 = std::min(x0, x);
-        y0 = std::min(y0, y);
-        x1 = std::max(x1, x);
-        y1 = std::max(y1, y);
-      }
-  return x1 < 0 ? PixelRect{} : PixelRect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
-}
-
-bool Holds(const PixelRect& outer, const PixelRect& inner) {
-  return outer.x <= inner.x && outer.y <= inner.y && outer.xMax() >= inner.xMax() && outer.yMax() >= inner.yMax();
-}
 
 TEST_F(DestructionTest, AHoleUploadsOnlyTheRectangleItChanged) {
   REQUIRE_OFFSCREEN_GPU();
@@ -42,7 +26,7 @@ TEST_F(DestructionTest, AHoleUploadsOnlyTheRectangleItChanged) {
   f->DestroyByPolygon(WorldRect({3, -2, 2, 1.5f}));
   Frame();
   ASSERT_EQ(&shown, f->spriteRenderer->sprite->texture.get()) << "the hole is cut into the same picture";
-  const PixelRect erased = DifferingTexels(before, shown);
+  const PixelRect erased = ChangedTexels(before, shown);
   ASSERT_EQ(erased.width * erased.height, 20 * 15) << "the hole is in the picture";
   gpu.Use(shown);
   const gl::GlTextures::Uploads after = gpu.uploads();

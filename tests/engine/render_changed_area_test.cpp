@@ -7,30 +7,11 @@
 
 #include "engine/render/Rasterizer.h"
 #include "engine/render/Texture.h"
+#include "support/ChangedTexels.h"
 
 using namespace engine;
 
 namespace {
-
-bool Holds(const PixelRect& outer, const PixelRect& inner) {
-  return inner.Empty() || (outer.x <= inner.x && outer.y <= inner.y && outer.xMax() >= inner.xMax() &&
-                           outer.yMax() >= inner.yMax());
-}
-
-// The box of the texels that differ between two pictures of one size.
-PixelRect ChangedTexels(const std::vector<Rgba8>& before, const Texture& after) {
-  int x0 = after.width(), y0 = after.height(), x1 = -1, y1 = -1;
-  for (int y = 0; y < after.height(); ++y)
-    for (int x = 0; x < after.width(); ++x)
-      if (before[size_t(y) * size_t(after.width()) + size_t(x)] != after.GetTexel(x, y)) {
-        x0 = std::min(x0, x);
-        y0 = std::min(y0, y);
-        x1 = std::max(x1, x);
-        y1 = std::max(y1, y);
-      }
-  if (x1 < 0) return {};
-  return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
-}
 
 TEST(ChangedArea, EveryWriteReportsARectangleHoldingWhatItChanged) {
   auto source = std::make_shared<Texture>(8, 8, Rgba8{9, 9, 9, 255});

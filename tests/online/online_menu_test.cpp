@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "RelayTestClient.h"
+#include "support/HeadlessEngine.h"
 #include "engine/ads/AdModule.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/core/Engine.h"
@@ -29,17 +30,7 @@ namespace {
 
 class MenuRun {
  public:
-  explicit MenuRun(uint16_t relayPort) {
-    EngineOptions o;
-    o.width = 320;
-    o.height = 180;
-    engine_ = std::make_unique<Engine>(o);
-    engine_->AddModule(std::make_unique<RenderModule>());
-    engine_->AddModule(std::make_unique<InputModule>());
-    engine_->AddModule(std::make_unique<PhysicsWorld>());
-    engine_->AddModule(std::make_unique<UiModule>());
-    engine_->AddModule(std::make_unique<AudioModule>(true));
-    engine_->AddModule(std::make_unique<AdModule>());
+  explicit MenuRun(uint16_t relayPort) : engine_(MakeHeadlessEngine()) {
     OnlineDuel::Options options;
     options.relay.url = "ws://127.0.0.1:" + std::to_string(relayPort) + "/";
     duel_ = engine_->AddModule(std::make_unique<OnlineDuel>(options));

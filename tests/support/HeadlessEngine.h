@@ -1,0 +1,26 @@
+#pragma once
+// An engine set up as the program sets it up without a window: headless, silent, with the
+// modules a scene of the game needs, at a small screen size.
+#include <memory>
+
+#include "engine/ads/AdModule.h"
+#include "engine/audio/AudioModule.h"
+#include "engine/core/Engine.h"
+#include "engine/input/InputModule.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/RenderModule.h"
+#include "engine/ui/UiModule.h"
+
+inline std::unique_ptr<engine::Engine> MakeHeadlessEngine(int width = 320, int height = 180) {
+  engine::EngineOptions o;
+  o.width = width;
+  o.height = height;
+  auto e = std::make_unique<engine::Engine>(o);
+  e->AddModule(std::make_unique<engine::RenderModule>());
+  e->AddModule(std::make_unique<engine::InputModule>());
+  e->AddModule(std::make_unique<engine::PhysicsWorld>());
+  e->AddModule(std::make_unique<engine::UiModule>());
+  e->AddModule(std::make_unique<engine::AudioModule>(true));
+  e->AddModule(std::make_unique<engine::AdModule>());
+  return e;
+}
