@@ -60,6 +60,14 @@ class MenuRun {
     ADD_FAILURE() << "no button " << name;
   }
   OnlineMenu& menu() { return *scene().FindFirst<OnlineMenu>(true); }
+  // The main menu, past the first run's tutorial, with the online panel pressed open.
+  bool OpenOnlinePanel() {
+    if (!engine_->LoadScene("MainMenu")) return false;
+    Frames(5);
+    Press("Got It");
+    Press("Online Button");
+    return true;
+  }
   Engine& engine() { return *engine_; }
 
  private:
@@ -72,10 +80,7 @@ class MenuRun {
 TEST(OnlineMenu, CreatesARoomShowsItsCodeAndTellsBothPlayersOfAnotherVersion) {
   TestRelay relay;
   MenuRun run(relay.port());
-  ASSERT_TRUE(run.engine().LoadScene("MainMenu"));
-  run.Frames(5);
-  run.Press("Got It");  // the first run's tutorial
-  run.Press("Online Button");
+  ASSERT_TRUE(run.OpenOnlinePanel());
   run.Frames(2);
   OnlineMenu& menu = run.menu();
   ASSERT_TRUE(menu.onlinePanel && menu.onlinePanel->activeSelf());
@@ -108,10 +113,7 @@ TEST(OnlineMenu, CreatesARoomShowsItsCodeAndTellsBothPlayersOfAnotherVersion) {
 TEST(OnlineMenu, TheKeypadTypesACodeOfSixAtMost) {
   TestRelay relay;
   MenuRun run(relay.port());
-  ASSERT_TRUE(run.engine().LoadScene("MainMenu"));
-  run.Frames(5);
-  run.Press("Got It");
-  run.Press("Online Button");
+  ASSERT_TRUE(run.OpenOnlinePanel());
   run.Press("Join Room Button");
   run.Frames(1);
   OnlineMenu& menu = run.menu();
@@ -133,10 +135,7 @@ TEST(OnlineMenu, TheKeypadTypesACodeOfSixAtMost) {
 TEST(OnlineMenu, AFriendOfTheSameVersionStartsTheMatchOnThePickedLevel) {
   TestRelay relay;
   MenuRun run(relay.port());
-  ASSERT_TRUE(run.engine().LoadScene("MainMenu"));
-  run.Frames(5);
-  run.Press("Got It");
-  run.Press("Online Button");
+  ASSERT_TRUE(run.OpenOnlinePanel());
   run.Press("Create Room Button");
   OnlineMenu& menu = run.menu();
   ASSERT_TRUE(run.FramesUntil([&] { return relay::IsRoomCode(menu.codeText->text); }));
