@@ -255,3 +255,58 @@ TEST_F(CameraTest, SpriteMaskShowsRenderersOnlyInsideOrOnlyOutsideIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A backdrop covering the whole view with opaque texels makes the camera's clear needless:
+// it is left out, and the picture is the one drawn over the cleared viewport, bit for bit.
+// Anything less than a sure cover keeps the clear.
+TEST_F(CameraTest, AClearUnderAnOpaqueBackdropCoveringTheViewIsLeftOutWithTheSamePicture) {
+  struct Case {
+    const char* name;
+    int w, h;        // texels of the backdrop, 10 a unit; the view is 64 x 40
+    float turn;      // radians about the view's axis
+    bool hole;       // one transparent texel
+    float alpha;     // of the tint
+    bool masked;     // shown only outside sprite masks
+    bool skipped;
+  } cases[] = {
+      {"covers the view with pixels to spare", 70, 46, 0, false, 1, false, true},
+      {"turned a little, still covering", 70, 46, 0.02f, false, 1, false, true},
+      {"edges on the view's edges", 64, 40, 0, false, 1, false, false},
+      {"a pixel short on the right", 63, 46, 0, false, 1, false, false},
+      {"turned so that a corner shows", 70, 46, 0.2f, false, 1, false, false},
+      {"one transparent texel", 70, 46, 0, true, 1, false, false},
+      {"tinted translucent", 70, 46, 0, false, 0.99f, false, false},
+      {"under a mask's rule", 70, 46, 0, false, 1, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    Camera* cam = AddCamera("View", {0, 0, -10}, 64, 40, 2.0f, Color{0.2f, 0.4f, 0.6f, 1});
+    auto picture = std::make_shared<Texture>(c.w, c.h);
+    for (int y = 0; y < c.h; ++y)
+      for (int x = 0; x < c.w; ++x)
+        picture->SetTexel(x, y, Rgba8{uint8_t(x * 7), uint8_t(y * 11), uint8_t((x + y) * 3), 255});
+    if (c.hole) picture->SetTexel(c.w / 2, c.h / 2, Rgba8{});
+    SpriteRenderer* sky = AddSprite(
+        "Sky", Ref<Sprite>(Sprite::Create(Ref<Texture>(picture), {0, 0, float(c.w), float(c.h)}, {0.5f, 0.5f}, 10)),
+        {0.03f, -0.02f, 0});
+    sky->object().transform().SetRotation(Quat::FromZDegrees(c.turn * 57.29578f));
+    sky->color.a = c.alpha;
+    if (c.masked) sky->maskInteraction = SpriteMaskInteraction::VisibleOutsideMask;
+    AddSprite("Tree", SolidSprite(8, 12, Rgba8{30, 160, 40, 200}), {1, 0, 0});
+    Texture& target = *cam->targetTexture;
+    // Drawn once over garbage and once over the clear colour itself.
+    const uint64_t before = CameraRendering::ClearsSkipped();
+    for (uint32_t& p : target.Packed()) p = uint32_t(&p - target.Packed().data()) * 2654435761u;
+    CameraRendering::Render(*cam, &engine_->scene(), target);
+    EXPECT_EQ(CameraRendering::ClearsSkipped() - before, c.skipped ? 1u : 0u);
+    const std::vector<Rgba8> overGarbage = target.GetTexels();
+    target.Fill(Rgba8::FromColor(cam->backgroundColor));
+    CameraRendering::Render(*cam, &engine_->scene(), target);
+    EXPECT_TRUE(overGarbage == target.GetTexels());
+  }
+}
+
+}  // namespace

@@ -1,11 +1,13 @@
 #include "engine/render/CameraRendering.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <set>
 
 #include "engine/core/Log.h"
+#include "engine/render/DrawRecording.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/ImmediateDraw.h"
 #include "engine/render/MeshRenderer.h"
@@ -14,6 +16,8 @@
 
 namespace engine::CameraRendering {
 namespace {
+
+std::atomic<uint64_t> gClearsSkipped{0};
 
 bool LayerVisible(const Camera& camera, int layer) {
   return layer >= 0 && layer < 32 && (uint32_t(camera.layerMask) & (1u << layer)) != 0;
@@ -109,6 +113,8 @@ void WarnUnknownLayer(const Renderer& r) {
 
 }  // namespace
 
+uint64_t ClearsSkipped() { return gClearsSkipped.load(std::memory_order_relaxed); }
+
 bool IsVisible(const Camera& camera, int layer, const Bounds& b) {
   if (!LayerVisible(camera, layer)) return false;
   Bounds view = TransformBounds(b, camera.worldToCameraMatrix());
@@ -153,7 +159,18 @@ void Render(Camera& camera, Scene* scene, Texture& target) {
   if (vp.Empty()) return;
   Rasterizer raster(target);
   raster.SetScissor(vp);
-  if (camera.clearMode == ClearMode::Colour) {
+  const Mat4 view = camera.worldToCameraMatrix();
+  const Mat4 projection = camera.projectionMatrix();
+  RenderContext ctx{raster, target, camera, projection * view, Flatten(projection) * view, vp, {}};
+  std::vector<Renderer*> renderers;
+  if (scene) renderers = VisibleRenderers(camera, *scene);
+
+  // Not needed where the first renderer covers the whole viewport with opaque pixels (a sky):
+  // they replace whatever was there. A recording for the GPU keeps its clear.
+  const bool hidden = !renderers.empty() && !DrawRecording::For(&target) && renderers.front()->HidesView(ctx);
+  if (camera.clearMode == ClearMode::Colour && hidden) {
+    ++gClearsSkipped;
+  } else if (camera.clearMode == ClearMode::Colour) {
     // The screen has no transparency: its clear colour is opaque, so what is drawn over it
     // blends with that colour as it will be seen.
     Color clear = camera.backgroundColor;
@@ -161,12 +178,7 @@ void Render(Camera& camera, Scene* scene, Texture& target) {
     raster.Clear(clear);
   }
 
-  const Mat4 view = camera.worldToCameraMatrix();
-  const Mat4 projection = camera.projectionMatrix();
-  RenderContext ctx{raster, target, camera, projection * view, Flatten(projection) * view, vp, {}};
-
   if (scene) {
-    std::vector<Renderer*> renderers = VisibleRenderers(camera, *scene);
     MaskCoverage masks;
     bool masksBuilt = false;
     for (Renderer* r : renderers) {
