@@ -182,6 +182,29 @@ TEST(OnlineDuel, AClientThatNeverComesBackForfeits) {
   ExpectTheSameMatch(again);
 }
 
+TEST(OnlineDuel, APlayerWhoLeavesTheMatchLosesAtOnce) {
+  // The guest leaves for the menu in its first turn (as the pause panel's menu button does);
+  // the host, which would wait ten minutes for a dropped friend, wins at once.
+  auto dir = duel::TempDir("cratered_duel_leave");
+  Relay relay = StartRelay(dir, "relay");
+  ASSERT_FALSE(relay.url.empty());
+  Duel d;
+  d.hostExtra = {"--online-grace", "600"};
+  d.guestExtra = {"--online-leave-turn", "1"};
+  Result r = Play(dir, relay.url, d);
+  ASSERT_EQ(r.guestExit, 0) << r.guestLog;
+  ASSERT_EQ(r.hostExit, 0) << r.hostLog;
+  ASSERT_FALSE(r.host.is_discarded());
+  ASSERT_FALSE(r.guest.is_discarded());
+  EXPECT_EQ(r.host.value("outcome", ""), "player 1 wins") << r.host.dump(2);
+  EXPECT_EQ(r.host["online"].value("ended", ""), "Your friend left the match.") << r.hostLog;
+  EXPECT_TRUE(r.host["online"].value("friendLeft", false));
+  EXPECT_TRUE(r.guest["online"].value("left", false)) << r.guestLog;
+  EXPECT_EQ(r.host.value("errors", -1), 0) << r.hostLog;
+  EXPECT_EQ(r.guest.value("errors", -1), 0) << r.guestLog;
+  EXPECT_LT(r.host["online"].value("longestAwaySeconds", 99.0), 5.0) << r.hostLog;
+}
+
 TEST(OnlineDuel, TwoRelaysSharingOneRedisSeatTheClientsOfOneRoom) {
   if (std::system("command -v redis-server > /dev/null 2>&1") != 0)
     GTEST_SKIP() << "redis-server is not installed (scripts/bootstrap installs it)";
