@@ -18,7 +18,8 @@ int EraseLooseTexels(Texture& texture, PixelRect area, int minTexels) {
       {area.x - minTexels, area.y - minTexels, area.width + 2 * minTexels, area.height + 2 * minTexels}, bounds);
   const int w = grown.width, h = grown.height;
   // Each texel of the grown rectangle, in its own coordinates: transparent (0), opaque and
-  // not reached yet (1), or reached by the search numbered `state`.
+  // not reached yet (1), known to be in a big island (2), or reached by the search numbered
+  // `state`.
   std::vector<uint32_t> state(size_t(w) * size_t(h));
   const std::span<const uint32_t> texels = std::as_const(texture).Packed();
   for (int y = 0; y < h; ++y) {
@@ -27,15 +28,30 @@ int EraseLooseTexels(Texture& texture, PixelRect area, int minTexels) {
     for (int x = 0; x < w; ++x) out[x] = (row[x] >> 24) != 0;  // alpha is the packed texel's top byte
   }
   const auto onOpenEdge = [&](int x, int y) {
+    if (x > 0 && y > 0 && x < w - 1 && y < h - 1) return false;
     return (x == 0 && grown.x > 0) || (y == 0 && grown.y > 0) || (x == w - 1 && grown.xMax() < bounds.xMax()) ||
            (y == h - 1 && grown.yMax() < bounds.yMax());
   };
+  // A texel beside one an earlier search reached is in a big island: a small island is
+  // searched whole, so that search would have reached this texel too.
+  const auto besideReached = [&](int x, int y) {
+    const uint32_t* at = &state[size_t(y) * size_t(w) + size_t(x)];
+    if (x > 0 && at[-1] >= 2) return true;
+    if (y == 0) return false;
+    const uint32_t* below = at - w;
+    return (x > 0 && below[-1] >= 2) || below[0] >= 2 || (x < w - 1 && below[1] >= 2);
+  };
   std::vector<std::pair<int, int>> island, stack;
   int cleared = 0;
-  uint32_t search = 1;
+  uint32_t search = 2;
   for (int ay = area.y - grown.y; ay < area.yMax() - grown.y; ++ay) {
     for (int ax = area.x - grown.x; ax < area.xMax() - grown.x; ++ax) {
-      if (state[size_t(ay) * size_t(w) + size_t(ax)] != 1) continue;
+      uint32_t& at = state[size_t(ay) * size_t(w) + size_t(ax)];
+      if (at != 1) continue;
+      if (besideReached(ax, ay)) {
+        at = 2;
+        continue;
+      }
       ++search;
       island.clear();
       stack.assign(1, {ax, ay});
