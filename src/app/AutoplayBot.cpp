@@ -13,6 +13,7 @@
 #include "battle/TankParts.h"
 #include "battle/TankWeapons.h"
 #include "engine/core/Random.h"
+#include "engine/core/RunReport.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputInjector.h"
@@ -45,6 +46,7 @@ AutoplayBot::AutoplayBot(int menuRounds) {
 
 void AutoplayBot::WriteReport() const {
   if (pilot_) pilot_->WriteReport();
+  RunReport::Set("bot", {{"aims", aims_}, {"worstAimDegrees", worstAimDegrees_}});
 }
 
 int AutoplayBot::Side(const Player& player) { return player.turn == GameManager::State::Enemy ? 1 : 0; }
@@ -76,6 +78,14 @@ void AutoplayBot::NoteLanding(Vec2 landing) {
     float& factor = rangeFactor_[shooterSide_];
     factor = std::clamp(factor * (0.4f + 0.6f * ratio), 0.3f, 3.0f);
   }
+}
+
+void AutoplayBot::NoteAim(Vec2 gun) {
+  // How far the gun ended from the direction the final drag was meant to leave it on.
+  const float cross = shot_.direction.x * gun.y - shot_.direction.y * gun.x;
+  const float degrees = std::fabs(std::atan2(cross, Vec2::Dot(shot_.direction, gun))) * kRad2Deg;
+  ++aims_;
+  worstAimDegrees_ = std::max(worstAimDegrees_, degrees);
 }
 
 std::optional<Vec2> AutoplayBot::DragFor(Vec2 direction, float length, Vec2 lastDir) {
@@ -252,8 +262,9 @@ void AutoplayBot::OnFrameEnd() {
     case Step::AimPress: {
       FloatingJoystick* aim = player.tankAim ? player.tankAim->aimJoystick.get() : nullptr;
       if (!aim) break;
-      Vec2 gun = player.tankAim->aim ? player.tankAim->aim->right().xy() : Vec2{};
-      auto drag = DragFor(shot_.direction, shot_.length, gun);
+      // A drag steers the gun from the direction the aim kept when the last drag ended,
+      // not from where the gun points now: a hull tilted since then turned the gun with it.
+      auto drag = DragFor(shot_.direction, shot_.length, player.tankAim->lastDir);
       // When the wanted direction is too far round from the gun for one drag, a full
       // drag towards it first brings the gun closer.
       if (drag) {
@@ -283,6 +294,7 @@ void AutoplayBot::OnFrameEnd() {
     }
     case Step::AimRelease:
       if (framesInStep_ == 1) InputInjector::Release(kFinger);
+      if (framesInStep_ == 1 && finalDrag_ && player.tankAim->aim) NoteAim(player.tankAim->aim->right().xy());
       if (framesInStep_ >= 3) {
         if (!finalDrag_) Go(Step::AimPress, 0);
         else Go(Step::Fire, Random::RangeFloat(0.2f, 0.5f));

@@ -43,6 +43,8 @@ class AutoplayBot : public engine::EngineModule {
   // `direction` given the direction kept from the previous drag.
   static std::optional<engine::Vec2> DragFor(engine::Vec2 direction, float length, engine::Vec2 lastDir);
   void Go(Step next, float wait);
+  // The final drag of a shot ended with the gun along `gun`.
+  void NoteAim(engine::Vec2 gun);
 
   Step step_ = Step::Idle;
   float waitUntil_ = 0;
@@ -69,6 +71,8 @@ class AutoplayBot : public engine::EngineModule {
   static constexpr float kOnTarget = 0.6f;
   // A landing further than this above or below the target's height met something on the way.
   static constexpr float kLandingHeightSlack = 1.5f;
+  int aims_ = 0;                 // final drags made
+  float worstAimDegrees_ = 0;    // the largest angle between a final drag's gun and its shot
   bool shotPending_ = false;
   std::unordered_set<uint64_t> explosionsBefore_;  // explosions present when the shot left
   std::unique_ptr<MenuPilot> pilot_;

@@ -127,11 +127,13 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
   auto* hostOpt = app.add_flag("--online-host", out.onlineHost, "host an online duel (the level is --scene); prints the room code");
   auto* joinOpt = app.add_option("--online-join", out.onlineJoin, "join the online duel with this room code");
   auto* relayOpt = app.add_option("--relay", out.relay, "address of the relay, ws://HOST:PORT/ (default ws://127.0.0.1:8787/)");
-  std::string grace, delay, cutTurn;
+  std::string grace, delay, cutTurn, leaveTurn;
   auto* graceOpt = app.add_option("--online-grace", grace, "seconds a dropped player may take to come back (default 60)");
   auto* delayOpt = app.add_option("--online-delay", delay, "tests: delay every outgoing message by MS[+-JITTER] milliseconds");
   auto* cutOpt = app.add_option("--online-cut-turn", cutTurn, "tests: lose the connection for a few seconds in this device's N-th turn");
+  auto* leaveOpt = app.add_option("--online-leave-turn", leaveTurn, "tests: leave the match for the menu in this device's N-th turn");
   graceOpt->group("");
+  leaveOpt->group("");
   delayOpt->group("");
   cutOpt->group("");
   auto* rendererOpt = app.add_option("--renderer", renderer,
@@ -182,6 +184,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
   }
   if (cutOpt->count() && !ParseWhole(cutTurn, 1, 1000, out.onlineCutTurn))
     return refuse("--online-cut-turn expects a turn number from 1");
+  if (leaveOpt->count() && !ParseWhole(leaveTurn, 1, 1000, out.onlineLeaveTurn))
+    return refuse("--online-leave-turn expects a turn number from 1");
   if (framesOpt->count()) {
     int n = 0;
     if (!ParseWhole(frames, 1, kMaxCount, n))

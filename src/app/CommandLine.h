@@ -40,6 +40,7 @@ struct CommandLine {
   double onlineDelayMs = 0;
   double onlineJitterMs = 0;
   int onlineCutTurn = 0;
+  int onlineLeaveTurn = 0;  // tests: leave the match for the menu in this device's N-th turn
   bool online() const { return onlineHost || !onlineJoin.empty(); }
 };
 

@@ -123,6 +123,7 @@ std::optional<int> GameSession::Start() {
     online.graceSeconds = options_.onlineGrace;
     online.headless = eo.headless;
     online.cutAtTurn = options_.onlineCutTurn;
+    online.leaveAtTurn = options_.onlineLeaveTurn;
     online_ = engine.AddModule(std::make_unique<OnlineDuel>(std::move(online)));
     if (options_.online()) start = "0";
   }
@@ -161,7 +162,7 @@ float GameSession::frameSeconds() const { return engine_ ? engine_->options().fr
 bool GameSession::Running() const {
   if (!engine_ || finished_ || failedExit_ != 0 || engine_->QuitRequested()) return false;
   if (tour_ && tour_->Finished()) return false;
-  if (options_.online() && online_->Failed() && !windowed_) return false;
+  if (options_.online() && (online_->Failed() || online_->Left()) && !windowed_) return false;
   // Online, the run waits until the other device has the end of the match too.
   if (options_.online() && options_.autoplay && recorder_->Finished())
     return !online_->Settled() && framesRun() < frameLimit_;

@@ -1,5 +1,7 @@
 #include "app/MatchRecorder.h"
 
+#include <optional>
+
 #include "battle/AIEnemy.h"
 #include "battle/GameManager.h"
 #include "battle/Health.h"
@@ -16,6 +18,7 @@
 using namespace engine;
 
 namespace {
+constexpr int kFootingSamples = 8;  // gaps measured across the tank's box (at 1/8 ... 7/8)
 constexpr int kFramesToShowTheEnd = 90;  // the result stays on screen this long
 
 std::string ProgressKey(const std::string& levelName) { return levelName + std::string(SavedProgress::kProgressSuffix); }
@@ -69,6 +72,27 @@ void MatchRecorder::TrackFooting(const SceneObject* tank, Footing& footing) {
   const RayHit hit = Physics::CastRay({centre.x, centre.y}, {0, -1}, 50, ground);
   footing.seen = true;
   footing.groundClearance = hit ? bottom - hit.point.y : 50;
+  // A hull tilted on a slope has the corner of its box below the ground under its centre:
+  // across the box, the gap between the tank's own underside and the ground surface, the
+  // smallest of them, is how high it stands.
+  const auto ownCollider = [tank](const Collider* c) {
+    return c && c->HasOwner() && (&c->object() == tank || c->object().transform().IsChildOf(tank->transform()));
+  };
+  std::optional<float> least;
+  for (int i = 1; i < kFootingSamples; ++i) {
+    const float x = box.min().x + box.size().x * static_cast<float>(i) / kFootingSamples;
+    float underside = kInfiniteDistance;
+    for (const RayHit& up : Physics::CastRayAll({x, bottom - 0.05f}, {0, 1}, box.size().y + 0.1f))
+      if (ownCollider(up.collider)) {
+        underside = up.point.y;
+        break;
+      }
+    const RayHit down = Physics::CastRay({x, box.max().y + 0.05f}, {0, -1}, 50, ground);
+    if (underside == kInfiniteDistance || !down) continue;
+    const float gap = underside - down.point.y;
+    least = least ? std::min(*least, gap) : gap;
+  }
+  if (least) footing.groundClearance = *least;
   footing.insideGround = false;
   for (SceneObject* o : Engine::Current().scene().FindAllWithTag("Ground"))
     if (const auto* c = o->Get<PolygonCollider>(); c && c->alive() && c->OverlapPoint(centre))

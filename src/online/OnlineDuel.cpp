@@ -83,6 +83,9 @@ OnlineDuel::OnlineDuel(Options options) : options_(std::move(options)) {
 }
 
 OnlineDuel::~OnlineDuel() {
+  // The game closes: the other device is told, as when the battle is left.
+  Leave();
+  FinishLeaving(true);
   Explosion::Blasts().RemoveOwner(this);
   if (DuelLink::Current() == this) DuelLink::SetCurrent(nullptr);
   if (g_current == this) g_current = nullptr;
@@ -109,7 +112,11 @@ void OnlineDuel::Begin() {
   tanks_[0].clear();
   tanks_[1].clear();
   phase_ = Phase::Lobby;
-  greeted_ = failed_ = firstTurnSeen_ = puppets_ = forfeit_ = peerAway_ = cutDone_ = false;
+  greeted_ = failed_ = firstTurnSeen_ = puppets_ = forfeit_ = peerAway_ = cutDone_ = left_ = friendLeft_ = false;
+  room_.clear();
+  malformed_ = 0;
+  eventsSent_ = eventsReceived_ = 0;
+  leaveAt_ = -1;
   failure_.clear();
   ended_.clear();
   level_ = -1;
@@ -187,11 +194,32 @@ void OnlineDuel::OnSceneLoaded(Scene& scene) {
 void OnlineDuel::Leave() {
   if (!relay_) return;
   Log::Info("online: leaving the duel");
+  if (relay_->status() == RelayClient::Status::Seated && !friendLeft_) channel_->SendEvent({{"t", "bye"}, {"reason", "left"}});
+  malformed_ = channel_->malformed();
+  eventsSent_ = channel_->sent();
+  eventsReceived_ = channel_->received();
   channel_.reset();
-  relay_.reset();
+  relay_->Leave();
+  leaving_ = std::move(relay_);
+  leavingUntil_ = SteadyClock::now() + std::chrono::seconds(2);
+  left_ = true;
   phase_ = Phase::Over;
   if (DuelLink::Current() == this) DuelLink::SetCurrent(nullptr);
   MatchModes::Set(MatchMode::VersusComputer);
+}
+
+void OnlineDuel::FinishLeaving(bool wait) {
+  // The bye and whatever went before it leave before the connection closes; a relay that
+  // does not answer is not waited for long.
+  while (leaving_) {
+    leaving_->Poll();
+    if (leaving_->Closed() || SteadyClock::now() > leavingUntil_) {
+      leaving_.reset();
+      break;
+    }
+    if (!wait) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
 }
 
 std::string OnlineDuel::LobbyStatus() const {
@@ -211,6 +239,7 @@ std::string OnlineDuel::LobbyStatus() const {
 }
 
 void OnlineDuel::OnFrameEnd() {
+  FinishLeaving(false);
   if (!relay_) return;
   Pace();
   HandleRelay();
@@ -228,6 +257,7 @@ void OnlineDuel::HandleRelay() {
   for (auto& e : relay_->Poll()) {
     switch (e.kind) {
       case RelayClient::Event::Seated:
+        room_ = e.data;
         if (options_.host) {
           Log::Info("online: room {} created; waiting for the other player", e.data);
           std::printf("online: room %s\n", e.data.c_str());
@@ -269,6 +299,12 @@ void OnlineDuel::HandleRelay() {
 
 void OnlineDuel::HandleMessage(json m) {
   const std::string type = m.value("t", "");
+  if (type == "bye" && phase_ != Phase::Lobby) {
+    // The other player left the match on purpose: it ends once what they sent before is shown.
+    if (!friendLeft_) Log::Info("online: the other player left the match");
+    friendLeft_ = true;
+    return;
+  }
   if (type == "hello" || type == "bye" || type == "start") return LobbyMessage(m);
   if (type == "ping") return;
   const float time = m.contains("tm") && At(m, "tm").is_number() ? At(m, "tm").get<float>() : -1.0f;
@@ -363,7 +399,7 @@ void OnlineDuel::BattleFrame(GameManager& gm) {
     if (firstTurnSeen_ && decider_ == localSide_) SendCheckpoint(gm, side);
     firstTurnSeen_ = true;
     decider_ = side;
-    if (side == localSide_ && ++localTurns_ == options_.cutAtTurn) cutAt_ = Time::gameSeconds() + 1.0f;
+    if (side == localSide_) LocalTurnStarts();
   }
   if (lastState == static_cast<int>(TurnOf(localSide_)) && state == GameManager::State::Waiting && decider_ == localSide_) {
     // This side fired (or passed).
@@ -375,6 +411,17 @@ void OnlineDuel::BattleFrame(GameManager& gm) {
   if (decider_ == localSide_) Decide(gm);
   else Watch(gm);
 
+  if (friendLeft_ && !gm.gameOver && (pending_.empty() || decider_ == localSide_)) {
+    Forfeit(gm, localSide_, "Your friend left the match.");
+    return;
+  }
+  if (leaveAt_ >= 0 && Time::gameSeconds() >= leaveAt_) {
+    // As the pause panel's menu button does: the menu's scene loads and the duel is left.
+    leaveAt_ = -1;
+    Log::Info("online: leaving the match for the menu (test)");
+    if (LevelLoader::instance) LevelLoader::instance->LoadLevel(GameManager::kMenuSceneIndex);
+    else Engine::Current().LoadScene(GameManager::kMenuSceneIndex);
+  }
   if (!cutDone_ && cutAt_ >= 0 && Time::gameSeconds() >= cutAt_) {
     cutDone_ = true;
     relay_->Cut(options_.cutSeconds);
@@ -386,6 +433,12 @@ void OnlineDuel::BattleFrame(GameManager& gm) {
       Forfeit(gm, localSide_, "Your friend did not come back: you win by forfeit.");
   }
   longestAway_ = std::max(longestAway_, relay_->secondsAway());
+}
+
+void OnlineDuel::LocalTurnStarts() {
+  ++localTurns_;
+  if (localTurns_ == options_.cutAtTurn) cutAt_ = Time::gameSeconds() + 1.0f;
+  if (localTurns_ == options_.leaveAtTurn) leaveAt_ = Time::gameSeconds() + 1.0f;
 }
 
 void OnlineDuel::Forfeit(GameManager& gm, int winner, const std::string& how) {
@@ -660,8 +713,7 @@ void OnlineDuel::ApplyCheckpoint(GameManager& gm, const json& m) {
   gm.CancelCall("InternalNextState");
   gm.InternalNextState();
   lastState_ = static_cast<int>(gm.gameState);
-  if (next == localSide_ && gm.gameState != GameManager::State::Waiting && ++localTurns_ == options_.cutAtTurn)
-    cutAt_ = Time::gameSeconds() + 1.0f;
+  if (next == localSide_ && gm.gameState != GameManager::State::Waiting) LocalTurnStarts();
 }
 
 void OnlineDuel::OnBlast(const Explosion& explosion, const std::vector<Vec2>& hole) {
@@ -698,15 +750,15 @@ void OnlineDuel::AddHole(const std::vector<Vec2>& hole) {
 }
 
 bool OnlineDuel::Settled() const {
-  if (!relay_) return true;
+  if (!relay_ || friendLeft_) return true;
   // Everything this device decided has reached the other one (or it is gone).
   return channel_->unacknowledged() == 0 || peerAway_ || relay_->status() != RelayClient::Status::Seated;
 }
 
 void OnlineDuel::WriteReport() const {
-  if (!relay_) return;
+  if (!relay_ && !left_) return;
   RunReport::Set("online", {{"side", localSide_},
-                            {"room", relay_->room()},
+                            {"room", room_},
                             {"tanks", {tanks_[0], tanks_[1]}},
                             {"holes", holes_},
                             {"holeDigest", fmt::format("{:016x}", holeDigest_)},
@@ -717,7 +769,9 @@ void OnlineDuel::WriteReport() const {
                             {"forfeit", forfeit_},
                             {"ended", ended_},
                             {"failure", failure_},
-                            {"malformedMessages", channel_->malformed()},
-                            {"eventsSent", channel_->sent()},
-                            {"eventsReceived", channel_->received()}});
+                            {"left", left_},
+                            {"friendLeft", friendLeft_},
+                            {"malformedMessages", channel_ ? channel_->malformed() : malformed_},
+                            {"eventsSent", channel_ ? channel_->sent() : eventsSent_},
+                            {"eventsReceived", channel_ ? channel_->received() : eventsReceived_}});
 }

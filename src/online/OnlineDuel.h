@@ -14,6 +14,10 @@
 // erase requests and deal the reported damage; at the checkpoint it compares its own
 // values, logs any difference, takes the deciding side's and starts the next turn.
 //
+// Leaving on purpose (the battle left for the menu, the menu's back button, the game
+// closed): the device says "bye" before it closes its connection, and the other one ends the
+// match at once as a win ("Your friend left the match."), without waiting for a return.
+//
 // A dropped connection: while the other device is away, the banner says "Waiting for your
 // opponent" with the seconds left; it may come back within the grace time (60 s) and the
 // match goes on where it was; after that the match ends as a win by forfeit. A device that
@@ -45,6 +49,7 @@ class OnlineDuel : public engine::EngineModule, public DuelLink {
     bool headless = false;     // frames are paced to at most kHeadlessSpeed x real time
     int cutAtTurn = 0;         // tests: this device's n-th turn (1-based) loses its connection...
     double cutSeconds = 4;     // ... for this long
+    int leaveAtTurn = 0;       // tests: this device's n-th turn (1-based) leaves the match for the menu
     bool start = false;        // start the duel at once (the command line); else the menu does
   };
   static constexpr double kHeadlessSpeed = 8;
@@ -60,10 +65,13 @@ class OnlineDuel : public engine::EngineModule, public DuelLink {
   // From the menu: host a duel on `level` (a build index or scene name), or join room `code`.
   void Host(const std::string& level, const std::string& tankName);
   void Join(const std::string& code, const std::string& tankName);
-  // Gives the duel up (the menu's back button): the relay connection closes.
+  // Gives the duel up (the menu's back button, the battle left): the other device is told,
+  // then the relay connection closes.
   void Leave();
   // Whether a duel was started (and not left).
   bool Active() const { return relay_ != nullptr; }
+  // This device left the duel it had started.
+  bool Left() const { return left_; }
   // What the lobby is doing, for the menu: the room's state or why it failed; empty: idle.
   std::string LobbyStatus() const;
   // The room code, once seated.
@@ -119,17 +127,27 @@ class OnlineDuel : public engine::EngineModule, public DuelLink {
   void ShowSnapshot(float time);
   void SetPuppets(bool puppets);
   void Forfeit(GameManager& gm, int winner, const std::string& how);
+  void LocalTurnStarts();
   void SendCheckpoint(GameManager& gm, int nextSide);
   nlohmann::json Checkpoint(const GameManager& gm) const;
   void OnBlast(const class Explosion& explosion, const std::vector<engine::Vec2>& hole);
   void AddHole(const std::vector<engine::Vec2>& hole);
   void Pace();
   void Begin();
+  // The connection given up by Leave: polled until its last messages went out.
+  void FinishLeaving(bool wait);
   static constexpr uint64_t kDigestStart = 1469598103934665603ull;
 
   Options options_;
   std::unique_ptr<RelayClient> relay_;
   std::unique_ptr<DuelChannel> channel_;
+  std::unique_ptr<RelayClient> leaving_;  // after Leave, until its connection closed
+  std::chrono::steady_clock::time_point leavingUntil_{};
+  bool left_ = false;         // this device left the duel
+  bool friendLeft_ = false;   // the other device said it left
+  std::string room_;          // the room code once seated, kept for the report
+  int malformed_ = 0;         // the channel's counts when it went, for the report
+  uint64_t eventsSent_ = 0, eventsReceived_ = 0;
   int localSide_ = 1;
   std::string tanks_[2];
   enum class Phase { Lobby, Loading, Battle, Over };
@@ -168,4 +186,5 @@ class OnlineDuel : public engine::EngineModule, public DuelLink {
   std::chrono::steady_clock::time_point lastFrame_{};
   bool cutDone_ = false;
   float cutAt_ = -1;
+  float leaveAt_ = -1;
 };

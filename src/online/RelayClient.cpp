@@ -58,6 +58,15 @@ void RelayClient::FlushDelayed(bool all) {
   delayed_.erase(delayed_.begin(), delayed_.begin() + static_cast<long>(sent));
 }
 
+void RelayClient::Leave() {
+  FlushDelayed(true);
+  delayed_.clear();
+  if (connection_ && connected_) connection_->Close();
+  else connection_.reset();
+  status_ = Status::Idle;
+  peerPresent_ = false;
+}
+
 void RelayClient::Cut(double seconds) {
   if (status_ != Status::Seated) return;
   Log::Warning("online: cutting the connection for {:.1f} s (test)", seconds);

@@ -44,6 +44,10 @@ class RelayClient {
   std::vector<Event> Poll();
   // To the other seat; dropped while there is no connection.
   void Send(std::string message);
+  // Gives the seat up: what was sent goes out, then the connection closes (see Closed()).
+  void Leave();
+  // No connection is open any more (after Leave, once the last messages went out).
+  bool Closed() const { return !connection_; }
   // Tests: drops the connection now and opens it again only after `seconds`.
   void Cut(double seconds);
 

@@ -85,10 +85,12 @@ class DesktopConnection : public RelayConnection {
   }
 
   void Close() override {
+    // The frames sent before go out first: the close handshake follows the last of them.
     asio::post(io_, [this] {
       if (!open_) return;
       open_ = false;
-      ws_.async_close(websocket::close_code::normal, [this](beast::error_code) { Shut("closed"); });
+      closing_ = true;
+      if (out_.empty()) CloseNow();
     });
   }
 
@@ -122,7 +124,11 @@ class DesktopConnection : public RelayConnection {
       if (ec) return Shut(ec.message());
       out_.pop_front();
       if (!out_.empty()) Write();
+      else if (closing_) CloseNow();
     });
+  }
+  void CloseNow() {
+    ws_.async_close(websocket::close_code::normal, [this](beast::error_code) { Shut("closed"); });
   }
   void Shut(const std::string& why) {
     if (closed_) return;
@@ -139,6 +145,7 @@ class DesktopConnection : public RelayConnection {
   beast::flat_buffer buffer_;
   std::deque<Frame> out_;  // network thread only
   bool open_ = false;      // network thread only
+  bool closing_ = false;   // network thread only: close once the queued frames are out
   bool closed_ = false;
   std::thread thread_;
   std::mutex mutex_;

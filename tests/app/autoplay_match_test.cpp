@@ -112,6 +112,10 @@ TEST(AutoplayMatch, PlaysASeededTwoPlayerDuelToItsEndWithoutStoringAnything) {
   EXPECT_GE(second, 1);
   EXPECT_TRUE(first == second || first == second + 1) << r.dump(2);
   EXPECT_TRUE(r["storeWritten"].empty()) << "a two-player match pays nothing: " << r.dump(2);
+  // Every final drag left the gun where the bot meant it, the second tank's first shot too
+  // (its gun starts turned towards the first tank, with no drag kept yet).
+  EXPECT_EQ(r["bot"].value("aims", 0), first + second) << r.dump(2);
+  EXPECT_LT(r["bot"].value("worstAimDegrees", 180.0), 0.5) << r.dump(2);
   // Both tanks are reported ("enemy" is the second player's), neither inside the ground; the
   // winner stands on it (the loser's last position may be in the air, thrown by the last blow).
   for (const char* side : {"player", "enemy"}) {

@@ -53,7 +53,7 @@ struct Result {
   std::string hostLog, guestLog;
 };
 
-Result PlayOnce(const std::filesystem::path& dir, const std::string& relayUrl, const Duel& d) {
+Result Play(const std::filesystem::path& dir, const std::string& relayUrl, const Duel& d) {
   Result result;
   std::filesystem::create_directories(dir);
   auto hostArgs = ClientArgs(dir, "host", relayUrl, 3);
@@ -84,17 +84,6 @@ Result PlayOnce(const std::filesystem::path& dir, const std::string& relayUrl, c
   return result;
 }
 
-// Known fault (see the status note): now and then two autoplay bots go on missing
-// each other for a hundred turns and more, and the match does not end in time. Such a match
-// is played once more, from a fresh folder; any other failure counts at once.
-Result Play(const std::filesystem::path& dir, const std::string& relayUrl, const Duel& d) {
-  Result r = PlayOnce(dir / "first", relayUrl, d);
-  const bool unfinished = (r.hostExit == -1 && d.killGuestAfter == 0) || (r.guestExit == -1 && d.killGuestAfter == 0);
-  if (!unfinished) return r;
-  std::fprintf(stderr, "the first match did not end in %.0f s: playing another\n", kMatchSeconds);
-  return PlayOnce(dir / "second", relayUrl, d);
-}
-
 // Both devices tell the same match.
 void ExpectTheSameMatch(const Result& r) {
   ASSERT_EQ(r.hostExit, 0) << r.hostLog;
@@ -121,6 +110,12 @@ void ExpectTheSameMatch(const Result& r) {
   EXPECT_EQ(r.guest.value("errors", -1), 0) << r.guestLog;
   EXPECT_FALSE(h.value("forfeit", true));
   EXPECT_FALSE(g.value("forfeit", true));
+  // Each device's bot aimed its own side's shots where it meant to (a bot that steered from
+  // a stale gun direction kept missing, and a match could go on for a hundred turns).
+  for (const json* report : {&r.host, &r.guest}) {
+    EXPECT_GE(report->value("bot", json()).value("aims", 0), 1) << report->dump(2);
+    EXPECT_LT(report->value("bot", json()).value("worstAimDegrees", 180.0), 0.5) << report->dump(2);
+  }
 }
 
 int FreePort() {
@@ -185,6 +180,29 @@ TEST(OnlineDuel, AClientThatNeverComesBackForfeits) {
   // The relay is still up and seats a new room.
   Result again = Play(dir / "again", relay.url, {});
   ExpectTheSameMatch(again);
+}
+
+TEST(OnlineDuel, APlayerWhoLeavesTheMatchLosesAtOnce) {
+  // The guest leaves for the menu in its first turn (as the pause panel's menu button does);
+  // the host, which would wait ten minutes for a dropped friend, wins at once.
+  auto dir = duel::TempDir("cratered_duel_leave");
+  Relay relay = StartRelay(dir, "relay");
+  ASSERT_FALSE(relay.url.empty());
+  Duel d;
+  d.hostExtra = {"--online-grace", "600"};
+  d.guestExtra = {"--online-leave-turn", "1"};
+  Result r = Play(dir, relay.url, d);
+  ASSERT_EQ(r.guestExit, 0) << r.guestLog;
+  ASSERT_EQ(r.hostExit, 0) << r.hostLog;
+  ASSERT_FALSE(r.host.is_discarded());
+  ASSERT_FALSE(r.guest.is_discarded());
+  EXPECT_EQ(r.host.value("outcome", ""), "player 1 wins") << r.host.dump(2);
+  EXPECT_EQ(r.host["online"].value("ended", ""), "Your friend left the match.") << r.hostLog;
+  EXPECT_TRUE(r.host["online"].value("friendLeft", false));
+  EXPECT_TRUE(r.guest["online"].value("left", false)) << r.guestLog;
+  EXPECT_EQ(r.host.value("errors", -1), 0) << r.hostLog;
+  EXPECT_EQ(r.guest.value("errors", -1), 0) << r.guestLog;
+  EXPECT_LT(r.host["online"].value("longestAwaySeconds", 99.0), 5.0) << r.hostLog;
 }
 
 TEST(OnlineDuel, TwoRelaysSharingOneRedisSeatTheClientsOfOneRoom) {

@@ -14,7 +14,12 @@ void UiDrawContext::DrawTriangles(const Mat4& localToWorld, std::span<const UiVe
   DrawState state;
   state.texture = texture;
   state.blend = BlendMode::Alpha;
-  raster_.DrawTriangles(scratch_, state);
+  if (!record_) {
+    raster_.DrawTriangles(scratch_, state);
+    return;
+  }
+  record_->SetState(state);
+  for (size_t i = 0; i + 2 < scratch_.size(); i += 3) record_->AddTriangle(scratch_[i], scratch_[i + 1], scratch_[i + 2]);
 }
 
 }  // namespace engine

@@ -1,9 +1,11 @@
 #pragma once
 // What user-interface elements draw with: the rasteriser over the target (the screen
-// texture; world units under a canvas are its pixels) and a scratch buffer.
+// texture; world units under a canvas are its pixels) and a scratch buffer. A context made
+// with a draw list keeps the triangles there instead of drawing them (see UiLayerCache).
 #include <span>
 #include <vector>
 
+#include "engine/render/DrawList.h"
 #include "engine/render/Rasterizer.h"
 #include "engine/ui/UiGeometry.h"
 
@@ -12,6 +14,7 @@ namespace engine {
 class UiDrawContext {
  public:
   explicit UiDrawContext(Texture& target) : raster_(target), target_(target) {}
+  UiDrawContext(Texture& target, DrawList& record) : raster_(target), target_(target), record_(&record) {}
 
   Texture& target() const { return target_; }
   Rasterizer& raster() { return raster_; }
@@ -24,6 +27,7 @@ class UiDrawContext {
  private:
   Rasterizer raster_;
   Texture& target_;
+  DrawList* record_ = nullptr;
   std::vector<RasterVertex> scratch_;
 };
 
