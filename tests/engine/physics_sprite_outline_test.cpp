@@ -84,7 +84,7 @@ TEST(SpriteOutlineRetrace, AfterAChangeOfSomeRowsEqualsAFreshTrace) {
 // of a fresh trace. Changes cut holes and gaps that split pieces, paint blocks that join
 // boundaries, reach the picture's edges, and some boxes are larger than what changed.
 TEST(OutlineRetrace, AfterAChangeInABoxEqualsAFreshTrace) {
-  constexpr int kW = 64, kH = 48;
+  constexpr int kW = 150, kH = 48;  // rows of several 64-bit words
   std::mt19937 rng(17);
   const auto upTo = [&](int n) { return int(rng() % unsigned(n)); };
   std::vector<uint8_t> alpha(kW * kH, 0);
@@ -93,7 +93,7 @@ TEST(OutlineRetrace, AfterAChangeInABoxEqualsAFreshTrace) {
       for (int x = std::max(x0, 0); x < std::min(x1, kW); ++x) alpha[size_t(y * kW + x)] = a;
   };
   fill(0, 0, kW, 14, 255);  // ground
-  for (int k = 0; k < 30; ++k) {  // islands, some touching, some with holes
+  for (int k = 0; k < 70; ++k) {  // islands, some touching, some with holes
     const int x = upTo(kW), y = upTo(kH), w = 1 + upTo(9), h = 1 + upTo(7);
     fill(x, y, x + w, y + h, 255);
     if (w > 3 && h > 3) fill(x + 1, y + 1, x + w - 1, y + h - 1, 0);
@@ -116,9 +116,9 @@ TEST(OutlineRetrace, AfterAChangeInABoxEqualsAFreshTrace) {
         x0 -= r, y0 -= r, x1 += r + 1, y1 += r + 1;
         break;
       }
-      case 1:  // a thin cut, across or along
+      case 1:  // a thin cut, across or along (some over several 64-texel words)
         if (upTo(2)) x1 = x0 + 1, y1 = y0 + 2 + upTo(20);
-        else x1 = x0 + 2 + upTo(20), y1 = y0 + 1;
+        else x1 = x0 + 2 + upTo(140), y1 = y0 + 1 + upTo(2);
         fill(x0, y0, x1, y1, 0);
         break;
       case 2:  // a painted block joining what it meets
