@@ -12,6 +12,7 @@
 #include "battle/TankController.h"
 #include "battle/TankParts.h"
 #include "battle/TankWeapons.h"
+#include "battle/UIManager.h"
 #include "engine/core/Random.h"
 #include "engine/core/RunReport.h"
 #include "engine/core/SceneObject.h"
@@ -20,12 +21,15 @@
 #include "engine/physics/Physics.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Joystick.h"
+#include "online/OnlineDuel.h"
 
 using namespace engine;
 
 namespace {
 constexpr int kFinger = 0;
 constexpr int kDragFrames = 8;  // a drag moves the finger over this many frames
+constexpr int kAgainFinger = 1;
+constexpr float kAgainDelay = 1.5f;  // seconds on the result panel before PLAY AGAIN
 
 Scene& CurrentScene() { return Engine::Current().scene(); }
 
@@ -40,7 +44,7 @@ Button* FindButtonBoundTo(const std::string& method) {
 Vec2 CentreOf(const RectPlacement* r) { return r ? r->screenRect().center() : Vec2{}; }
 }  // namespace
 
-AutoplayBot::AutoplayBot(int menuRounds) {
+AutoplayBot::AutoplayBot(int menuRounds, int onlineMatches) : onlineMatches_(onlineMatches) {
   if (menuRounds > 0) pilot_ = std::make_unique<MenuPilot>(menuRounds);
 }
 
@@ -57,6 +61,29 @@ const Transform* AutoplayBot::OpponentOf(const Player& player) {
   if (Side(player) == 1) return gm->TankOf(1) ? &gm->TankOf(1)->transform() : nullptr;
   if (gm->twoPlayers) return gm->TankOf(2) ? &gm->TankOf(2)->transform() : nullptr;
   return gm->enemy ? &gm->enemy->transform() : nullptr;
+}
+
+void AutoplayBot::PlayAgainOnline(const GameManager& gm) {
+  if (againDown_) {
+    InputInjector::Release(kAgainFinger);
+    againDown_ = false;
+  }
+  const OnlineDuel* duel = OnlineDuel::Current();
+  if (onlineMatches_ <= 0 || !duel || duel->matches() >= onlineMatches_ || duel->AskedForRematch()) {
+    againAt_ = -1;
+    return;
+  }
+  const UIManager* ui = UIManager::instance ? UIManager::instance.get() : nullptr;
+  if (!ui || !ui->lostPanel || !ui->lostPanel->activeInTree()) return;
+  // A look at the result first; a press the advertisement swallowed is made again.
+  const float now = Time::gameSeconds();
+  if (againAt_ < 0) againAt_ = now + kAgainDelay;
+  if (now < againAt_) return;
+  againAt_ = now + kAgainDelay;
+  if (Button* again = FindButtonBoundTo("PlayAgain"); again && again->object().activeInTree()) {
+    InputInjector::Press(kAgainFinger, CentreOf(again->Get<RectPlacement>()));
+    againDown_ = true;
+  }
 }
 
 void AutoplayBot::Go(Step next, float wait) {
@@ -213,6 +240,7 @@ void AutoplayBot::OnFrameEnd() {
         break;
       }
   }
+  if (gm->online && gm->gameOver) PlayAgainOnline(*gm);
   Player* active = gm->ActivePlayer();
   if (!active || !OpponentOf(*active)) {
     if (step_ == Step::Drive || step_ == Step::Release || step_ == Step::AimDrag || step_ == Step::AimRelease)

@@ -21,7 +21,9 @@ class Player;
 class AutoplayBot : public engine::EngineModule {
  public:
   // `menuRounds` > 0: also go round menu, battle and reward screen that many times.
-  explicit AutoplayBot(int menuRounds = 0);
+  // `onlineMatches` > 0: online, PLAY AGAIN on the result panel until that many matches
+  // were started in the room.
+  explicit AutoplayBot(int menuRounds = 0, int onlineMatches = 0);
   void OnFrameEnd() override;
   // The menu rounds are done (always false without menu rounds).
   bool MenusFinished() const { return pilot_ && pilot_->Finished(); }
@@ -43,6 +45,8 @@ class AutoplayBot : public engine::EngineModule {
   // `direction` given the direction kept from the previous drag.
   static std::optional<engine::Vec2> DragFor(engine::Vec2 direction, float length, engine::Vec2 lastDir);
   void Go(Step next, float wait);
+  // Online, after a match: asks for the next one as a person would, by PLAY AGAIN.
+  void PlayAgainOnline(const GameManager& gm);
   // The final drag of a shot ended with the gun along `gun`.
   void NoteAim(engine::Vec2 gun);
 
@@ -76,4 +80,7 @@ class AutoplayBot : public engine::EngineModule {
   bool shotPending_ = false;
   std::unordered_set<uint64_t> explosionsBefore_;  // explosions present when the shot left
   std::unique_ptr<MenuPilot> pilot_;
+  int onlineMatches_ = 0;
+  float againAt_ = -1;       // when PLAY AGAIN is pressed (again) after a match
+  bool againDown_ = false;   // the finger is on it
 };

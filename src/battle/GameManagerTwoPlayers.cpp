@@ -16,8 +16,10 @@
 #include "battle/UIManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Sequence.h"
 #include "engine/ui/Text.h"
+#include "progression/LevelLoader.h"
 #include "progression/TanksManager.h"
 #include "progression/WeaponManager.h"
 
@@ -117,8 +119,22 @@ void GameManager::DuelWon(int winner, const std::string& how) {
                              : SideIsLocal(duelWinner) ? std::string("Your friend's tank was knocked out.")
                                                        : std::string("Your tank was knocked out.");
     GameObjectText(panel, "Box/Message", line);
-    if (!online) GameObjectText(panel, "Box/Retry Button/Label", "PLAY AGAIN");
+    GameObjectText(panel, "Box/Retry Button/Label", "PLAY AGAIN");
     if (UIManager::instance && UIManager::instance->lostPanel) UIManager::instance->lostPanel->SetActive(true);
     else Log::Error("GameManager: no result panel to show");
   }));
+}
+
+void GameManager::PlayAgain() {
+  if (DuelLink* link = online ? DuelLink::Current() : nullptr) return link->AskRematch();
+  const int level = object().scene() ? object().scene()->buildIndex() : kMenuSceneIndex;
+  if (LevelLoader::instance) LevelLoader::instance->LoadLevel(level);
+  else Engine::Current().LoadScene(level);
+}
+
+void GameManager::ShowRematch(const std::string& line, bool playAgainOffered) {
+  const Ref<SceneObject> panel = UIManager::instance ? UIManager::instance->lostPanel : Ref<SceneObject>();
+  if (!panel || !panel->activeSelf()) return;
+  GameObjectText(panel, "Box/Message", line);
+  if (Transform* retry = panel->transform().Find("Box/Retry Button")) retry->object().SetActive(playAgainOffered);
 }
