@@ -92,18 +92,33 @@ void AutoplayBot::Go(Step next, float wait) {
   framesInStep_ = 0;
 }
 
+void AutoplayBot::NoteShot(int side, Vec2 from, Vec2 velocity) {
+  shooterSide_ = std::clamp(side, 0, 1);
+  firedFrom_ = from;
+  firedVelocity_ = velocity;
+}
+
 void AutoplayBot::NoteLanding(Vec2 landing) {
-  // Like a person after a miss: "that went half as far as the dots said, so aim twice
-  // as far" — the ratio of the flown range to the previewed one is remembered.
-  // Only a shot with a clear path that came down near the target's height says anything
-  // about the range; one that met a hill on the way does not.
-  if (!lastShotClear_ || std::fabs(landing.y - targetY_) > kLandingHeightSlack) return;
-  float previewed = previewedX_ - startX_;
-  float flown = landing.x - startX_;
+  // Like a person after a miss: "that went a little further than the dots said, so aim a
+  // little shorter" — the ratio of the flown range to the previewed one is remembered.
+  // It is read where the landing lies on the dots' path as fired: a shot that came down
+  // on a hill, on the target's roof or in a pit beyond it still tells the range, measured
+  // at its own height. A landing off that path met something else on the way (a loose
+  // piece of ground, the battlefield's edge) and says nothing.
+  const float g = Physics::gravity().y;
+  float nearest = kInfiniteDistance;
+  Vec2 onPath = firedFrom_;
+  for (float t = 0; t < kPathSeconds; t += kPathStep) {
+    const Vec2 p{firedFrom_.x + firedVelocity_.x * t, firedFrom_.y + firedVelocity_.y * t + 0.5f * g * t * t};
+    if (const float d = Vec2::Distance(p, landing); d < nearest) nearest = d, onPath = p;
+  }
+  if (nearest > kOffPath) return;
+  const float previewed = onPath.x - firedFrom_.x;
+  const float flown = landing.x - firedFrom_.x;
   if (std::fabs(previewed) > 1.0f && flown * previewed > 0) {
-    float ratio = std::clamp(flown / previewed, 0.3f, 3.0f);
+    const float ratio = std::clamp(flown / previewed, kLeastRatio, 1.0f / kLeastRatio);
     float& factor = rangeFactor_[shooterSide_];
-    factor = std::clamp(factor * (0.4f + 0.6f * ratio), 0.3f, 3.0f);
+    factor = std::clamp(factor * (0.4f + 0.6f * ratio), kLeastFactor, 1.0f / kLeastFactor);
   }
 }
 
@@ -167,9 +182,6 @@ std::optional<AutoplayBot::Shot> AutoplayBot::ChooseShot(Player& player) {
     }
   }
   if (candidates.empty()) return std::nullopt;
-  startX_ = start.x;
-  previewedX_ = target.x;
-  targetY_ = target.y;
   std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) { return a.error < b.error; });
   // Of the shots that come down on the target, take the first whose path clears the ground
   // until near it; when a hill or a rock is in the way of all of them, the one that meets it
@@ -193,7 +205,6 @@ std::optional<AutoplayBot::Shot> AutoplayBot::ChooseShot(Player& player) {
       prev = p;
     }
     if (!blockedAt) {
-      lastShotClear_ = true;
       return s;
     }
     if (float gap = Vec2::Distance(*blockedAt, target); gap < diggingGap) {
@@ -201,7 +212,6 @@ std::optional<AutoplayBot::Shot> AutoplayBot::ChooseShot(Player& player) {
       digging = &candidates[i].shot;
     }
   }
-  lastShotClear_ = false;
   return digging ? *digging : candidates.front().shot;
 }
 
@@ -231,10 +241,16 @@ void AutoplayBot::OnFrameEnd() {
     step_ = Step::Idle;
     return;
   }
+  if (shotPending_ && gm->gameState != GameManager::State::Waiting) {
+    // The turn passed without the shot's explosion being seen (it left the battlefield):
+    // an explosion from now on is the other side's.
+    shotPending_ = false;
+  }
   if (shotPending_) {
-    // The shot's explosion is the first one that was not there when it was fired.
+    // The shot's explosion is the first one that was not there when it was fired (not
+    // one shown for the other device of an online duel).
     for (Explosion* e : CurrentScene().FindAll<Explosion>())
-      if (!explosionsBefore_.count(e->InstanceId())) {
+      if (!explosionsBefore_.count(e->InstanceId()) && !e->replayed) {
         NoteLanding(e->transform().position().xy());
         shotPending_ = false;
         break;
@@ -340,7 +356,14 @@ void AutoplayBot::OnFrameEnd() {
       explosionsBefore_.clear();
       for (Explosion* e : CurrentScene().FindAll<Explosion>(true)) explosionsBefore_.insert(e->InstanceId());
       shotPending_ = true;
-      shooterSide_ = Side(player);
+      // The path the shot left on, as the dots drew it.
+      if (TankParts* parts = player.tankAim->tankParts.get(); parts && parts->firePoint && player.tankAim->aim) {
+        const float speed = player.tankWeapons && player.tankWeapons->weapon ? player.tankWeapons->weapon->speed : 0;
+        NoteShot(Side(player), parts->firePoint->position().xy(),
+                 player.tankAim->aim->right().xy() * (player.tankAim->power * speed));
+      } else {
+        shotPending_ = false;
+      }
       Go(Step::Done, 0);
       break;
     case Step::Done:

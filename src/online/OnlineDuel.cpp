@@ -165,7 +165,8 @@ void OnlineDuel::AttachRemote(SceneObject& tank, int side) {
 }
 
 std::string OnlineDuel::Notice() const {
-  if (phase_ != Phase::Battle || !relay_) return {};
+  // Once the match has ended (or the friend left) the banner tells the result instead.
+  if (phase_ != Phase::Battle || !relay_ || matchOver_ || friendLeft_) return {};
   const auto left = [this](double away) { return static_cast<int>(std::ceil(std::max(0.0, options_.graceSeconds - away))); };
   if (relay_->status() == RelayClient::Status::Resuming)
     return fmt::format("Connection lost: reconnecting ({} s)", left(relay_->secondsAway()));
