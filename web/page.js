@@ -51,11 +51,43 @@
   // game's option parser as they are, which checks them as it does on the desktop.
   const params = new URLSearchParams(location.search);
   const valueOptions = { scene: '--scene', seed: '--seed', frames: '--frames', size: '--size', renderer: '--renderer' };
-  const flagOptions = { autoplay: '--autoplay' };
+  // `host` hosts an online duel on the level `scene` at once (for tests: players press CREATE ROOM).
+  const flagOptions = { autoplay: '--autoplay', host: '--online-host' };
+  // The relay of online duels: `relay=ws://HOST:PORT/` (wss:// on an https page), else the page's
+  // own host at /relay, where a deployment's reverse proxy forwards WebSocket upgrades to it.
+  const secure = location.protocol === 'https:';
+  function relayAddress() {
+    const own = location.host ? (secure ? 'wss://' : 'ws://') + location.host + '/relay' : null;
+    if (!params.has('relay')) return own;
+    let given = null;
+    try { given = new URL(params.get('relay')); } catch (e) { /* not an address */ }
+    if (given && (given.protocol === 'wss:' || (given.protocol === 'ws:' && !secure)) && !given.username && !given.password) {
+      return given.href;
+    }
+    console.warn('Cratered: page parameter "relay" is not a ' + (secure ? 'wss://' : 'ws:// or wss://') +
+                 ' address; using ' + (own || "the game's default"));
+    return own;
+  }
+  // A friend's invitation: `room=CODE` joins that room at once. Only a code of the relay's
+  // alphabet gets through; anything else is ignored (and never shown).
+  const roomCode = /^[ABCDEFGHJKLMNPQRSTUVWXYZ23456789]{6}$/;
+  function roomToJoin() {
+    if (!params.has('room')) return null;
+    const code = params.get('room').trim().toUpperCase();
+    if (roomCode.test(code)) return code;
+    console.warn('Cratered: page parameter "room" is not a room code (six letters and digits); ignored');
+    return null;
+  }
   function argumentsFromPage() {
     const args = [];
+    const relay = relayAddress();
+    if (relay) args.push('--relay', relay);
+    const room = roomToJoin();
+    if (room) args.push('--online-join', room);
     for (const [name, value] of params) {
-      if (name in valueOptions) {
+      if (name === 'relay' || name === 'room') {
+        continue;
+      } else if (name in valueOptions) {
         args.push(valueOptions[name], value);
       } else if (name in flagOptions) {
         if (!/^(0|false|no|off)$/i.test(value)) args.push(flagOptions[name]);

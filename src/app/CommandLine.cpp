@@ -126,7 +126,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
   app.add_flag("--two-players", out.twoPlayers, "battles are two-player duels on one device");
   auto* hostOpt = app.add_flag("--online-host", out.onlineHost, "host an online duel (the level is --scene); prints the room code");
   auto* joinOpt = app.add_option("--online-join", out.onlineJoin, "join the online duel with this room code");
-  app.add_option("--relay", out.relay, "address of the relay, ws://HOST:PORT/ (default ws://127.0.0.1:8787/)");
+  auto* relayOpt = app.add_option("--relay", out.relay, "address of the relay, ws://HOST:PORT/ (default ws://127.0.0.1:8787/)");
   std::string grace, delay, cutTurn, leaveTurn;
   auto* graceOpt = app.add_option("--online-grace", grace, "seconds a dropped player may take to come back (default 60)");
   auto* delayOpt = app.add_option("--online-delay", delay, "tests: delay every outgoing message by MS[+-JITTER] milliseconds");
@@ -160,7 +160,13 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
     if (code.size() != 6 || code.find_first_not_of("ABCDEFGHJKLMNPQRSTUVWXYZ23456789") != std::string::npos)
       return refuse("--online-join expects a room code of six letters and digits");
   }
-  if (out.online() && out.relay.rfind("ws://", 0) != 0)
+#ifdef __EMSCRIPTEN__
+  // The page reaches a relay behind a TLS proxy with wss://, as browsers require on https pages.
+  const bool relaySecure = out.relay.rfind("wss://", 0) == 0;
+#else
+  const bool relaySecure = false;
+#endif
+  if ((out.online() || relayOpt->count()) && out.relay.rfind("ws://", 0) != 0 && !relaySecure)
     return refuse("--relay expects a ws:// address (TLS belongs to the proxy in front of the relay)");
   if (graceOpt->count()) {
     int seconds = 0;

@@ -1,41 +1,42 @@
 #include "battle/TankContact.h"
 
-#include <vector>
-
 #include "battle/TankController.h"
+#include "battle/TankHull.h"
+#include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
-#include "engine/physics/Collider.h"
-#include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 
 using namespace engine;
 
 namespace {
-// The tank a collider belongs to: the nearest object up its hierarchy with a TankController.
-const SceneObject* TankOf(const Collider& collider) {
-  for (const Transform* t = &collider.transform(); t; t = t->parent())
-    if (t->object().Get<TankController>()) return &t->object();
+// The first other tank (colliding with `tank`'s layer) whose hull overlaps `tank`'s hull at
+// the pose, each hull made `skin` smaller on every side.
+const SceneObject* FirstOverlap(const SceneObject& tank, Vec2 position, float degrees, float skin) {
+  const Scene* scene = tank.scene();
+  const TankHull hull = TankHull::Of(tank);
+  if (!scene || !hull.valid) return nullptr;
+  const PhysicsWorld* world = PhysicsWorld::Current();
+  const uint32_t mask = world ? world->layerCollisions().MaskOf(tank.layer) : ~0u;
+  for (const TankController* other : scene->FindAll<TankController>()) {
+    const SceneObject& o = other->object();
+    if (&o == &tank || !(mask & (1u << o.layer))) continue;
+    const Transform& t = o.transform();
+    if (TankHull::Overlap(hull, position, degrees, TankHull::Of(o), t.position().xy(), t.rotation().ZDegrees(), skin))
+      return &o;
+  }
   return nullptr;
 }
 }  // namespace
 
-bool TankContact::Blocked(const SceneObject& tank, Vec2 step) {
+bool TankContact::Blocked(const SceneObject& tank, Vec2 step, Vec2 lift) {
   if (step.SqrLength() <= 0) return false;
-  const PhysicsWorld* world = PhysicsWorld::Current();
-  if (!world) return false;
-  const int mask = static_cast<int>(world->layerCollisions().MaskOf(tank.layer));
-  const Vec2 here = tank.transform().position().xy();
-  std::vector<Collider*> hits;
-  for (const Collider* own : tank.GetAll<Collider>()) {
-    if (own->isTrigger || !own->IsLive()) continue;
-    const Bounds box = own->bounds();
-    hits = Physics::OverlapBoxAll(box.center.xy() + step, box.size().xy(), 0, mask);
-    for (const Collider* other : hits) {
-      const SceneObject* otherTank = TankOf(*other);
-      if (!otherTank || otherTank == &tank) continue;
-      // Only the way toward the other tank is closed; parting is always allowed.
-      if (Vec2::Dot(step, otherTank->transform().position().xy() - here) > 0) return true;
-    }
-  }
-  return false;
+  const Transform& t = tank.transform();
+  const Vec2 here = t.position().xy();
+  const SceneObject* other = FirstOverlap(tank, here - lift + step, t.rotation().ZDegrees(), 0);
+  // Only the way toward the other tank is closed; parting is always allowed.
+  return other && Vec2::Dot(step, other->transform().position().xy() - here) > 0;
+}
+
+const SceneObject* TankContact::Overlapping(const SceneObject& tank, Vec2 position, float degrees) {
+  return FirstOverlap(tank, position, degrees, kTouchSkin);
 }

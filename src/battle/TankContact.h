@@ -1,11 +1,9 @@
 #pragma once
 // Tanks are kinematic bodies, and kinematic bodies make no contacts with each other, so a
-// tank asks before it moves whether it would run into another tank. A tank is blocked when
-// its colliders, moved by the step, would overlap a collider of another tank on a layer that
-// its own layer collides with (the physics layer matrix decides whether tanks collide at
-// all), and that tank lies ahead in the step's direction. A tank that already overlaps
-// another may always move away from it. The ground probes, the hop's height and rockets are
-// not affected: only movement toward another tank is held back.
+// tank asks before it moves whether it would run into another tank: tanks stop at each other
+// and never climb, sink into or stand inside one another. Only tanks on layers that collide
+// (the physics layer matrix) count, and only their hulls (TankHull), placed from their
+// transforms, so a tank moved earlier in the frame is seen where it is now.
 #include "engine/core/Math.h"
 
 namespace engine {
@@ -14,7 +12,19 @@ class SceneObject;
 
 namespace TankContact {
 
-// Whether moving `tank` by `step` (world units) runs it into another tank.
-bool Blocked(const engine::SceneObject& tank, engine::Vec2 step);
+// Hulls closer than this into each other on every side still count as touching, not
+// overlapping (Blocked stops a step at any overlap, so a stopped tank is never caught).
+constexpr float kTouchSkin = 0.01f;
+
+// Whether moving `tank` by `step` (world units) runs it into another tank: the step would
+// make the hulls overlap, and the other tank lies ahead in the step's direction. A tank that
+// already overlaps another may always move away from it. `lift` is how far the tank stands
+// above its place on the ground now (a hop): it is tested where it will come down, so a hop
+// never carries it over the other tank.
+bool Blocked(const engine::SceneObject& tank, engine::Vec2 step, engine::Vec2 lift = {});
+
+// Another tank whose hull overlaps `tank`'s hull with `tank` at `position` turned by
+// `degrees` (by more than kTouchSkin), or null.
+const engine::SceneObject* Overlapping(const engine::SceneObject& tank, engine::Vec2 position, float degrees);
 
 }  // namespace TankContact

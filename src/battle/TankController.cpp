@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "battle/GameManager.h"
 #include "battle/TankContact.h"
+#include "battle/TankHull.h"
+#include "battle/Health.h"
 #include "battle/TankParts.h"
+#include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
-#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 
@@ -39,6 +42,7 @@ ENGINE_REGISTER(TankController) {
   r.Field("isJumping", &TankController::isJumping);
   r.Field("jumpTime", &TankController::jumpTime);
   r.Field("blockedByTank", &TankController::blockedByTank);
+  r.Field("fallSpeed", &TankController::fallSpeed);
   r.Method("SpeedInput", &TankController::SpeedInput);
   r.Method("ResetFuel", &TankController::ResetFuel);
   r.Method("ApplyExplosionForce", &TankController::ApplyExplosionForce);
@@ -109,10 +113,13 @@ void TankController::ApplyExplosionForce() {
       if (anim) anim->SetTrigger("Fall");
     }
   }
+  // How far the glue raised the tank off the ground at the last frame.
+  const Vec2 lift = transform().up().xy() * (myStats.height - startHeight);
   myStats.height = startHeight + currentExpForce.y;
   const Vec3 slide = transform().right() * (currentExpForce.x * dt * kSlideFactor);
-  // A push does not shove the tank into another tank; the hop's height still plays out.
-  if ((slide.x != 0 || slide.y != 0) && !TankContact::Blocked(object(), slide.xy()))
+  // A push does not shove the tank into another tank, nor over it; the hop's height still
+  // plays out.
+  if ((slide.x != 0 || slide.y != 0) && !TankContact::Blocked(object(), slide.xy(), lift))
     transform().SetPosition(transform().position() + slide);
 }
 
@@ -130,31 +137,34 @@ Vec2 OpenProbeOrigin(Vec2 origin, Vec2 up, int groundMask) {
 }  // namespace
 
 namespace {
-// The hull: the first solid box collider on the tank, in the tank's local units (scaled).
-struct HullBox {
-  bool valid = false;
-  Vec2 center;  // local, scaled
-  Vec2 size;    // scaled
-};
-
-HullBox HullOf(const SceneObject& tank) {
-  for (const BoxCollider* box : tank.GetAll<BoxCollider>()) {
-    if (box->isTrigger || !box->IsLive()) continue;
-    const Vec3 scale = tank.transform().worldScale();
-    return {true, {box->offset.x * scale.x, box->offset.y * scale.y},
-            {std::fabs(box->size.x * scale.x) + 2 * box->edgeRadius, std::fabs(box->size.y * scale.y) + 2 * box->edgeRadius}};
-  }
-  return {};
-}
-
 Vec2 Perp(Vec2 v) { return {-v.y, v.x}; }
+
+// The least move from `from` along `direction` at which `clear` holds: tried in `steps` steps
+// of `step`, then closed in on between the last two tries (kHullLiftRefinements halvings);
+// -1 when no try within reach is clear.
+float LeastClearMove(Vec2 from, Vec2 direction, float step, int steps, const std::function<bool(Vec2)>& clear) {
+  float low = 0, high = -1;
+  for (int i = 1; i <= steps; ++i) {
+    if (clear(from + direction * (i * step))) {
+      high = i * step;
+      break;
+    }
+    low = i * step;
+  }
+  if (high < 0) return -1;
+  for (int i = 0; i < TankController::kHullLiftRefinements; ++i) {
+    const float mid = (low + high) / 2;
+    if (clear(from + direction * mid)) high = mid;
+    else low = mid;
+  }
+  return high;
+}
 }  // namespace
 
 bool TankController::HullInGround(Vec2 position, float degrees) const {
-  const HullBox hull = HullOf(object());
+  const TankHull hull = TankHull::Of(object());
   if (!hull.valid) return false;
-  const Quat turn = Quat::FromZDegrees(degrees);
-  const Vec2 centre = position + turn.Rotate(Vec3(hull.center)).xy();
+  const Vec2 centre = hull.CentreAt(position, degrees);
   // A hull resting on the ground touches it; only a real overlap counts.
   const Vec2 size{std::max(hull.size.x - 2 * kHullSkin, 0.0f), std::max(hull.size.y - 2 * kHullSkin, 0.0f)};
   for (const Collider* c : Physics::OverlapBoxAll(centre, size, degrees, grounLayer))
@@ -170,9 +180,15 @@ void TankController::PositionOnTerrain2() {
 
   const RayHit a =
       Physics::CastRay(OpenProbeOrigin(p + up - right * myStats.length, up, grounLayer), -up, kProbeLength, grounLayer);
-  if (!a || !a.collider || a.collider->object().tag != "Ground") return;
   RayHit b =
       Physics::CastRay(OpenProbeOrigin(p + up + right * myStats.length, up, grounLayer), -up, kProbeLength, grounLayer);
+  if (!a && !b) {
+    // Nothing at all under the tank: it falls, and a tank that falls out of the battlefield
+    // is knocked out.
+    FallFreely();
+    return;
+  }
+  if (!a || !a.collider || a.collider->object().tag != "Ground") return;
   if (!b) {
     // Nothing under the right probe (the ground ends there): follow the left contact alone,
     // as if the same ground went on flat under the right probe.
@@ -184,7 +200,8 @@ void TankController::PositionOnTerrain2() {
   if (!LeftAlone()) settling_ = {};
   if (settling_.settled) {
     if (Vec2::Distance(a.point, settling_.leftContact) <= kSettledSlack &&
-        Vec2::Distance(b.point, settling_.rightContact) <= kSettledSlack && !HullInGround(p, t.rotation().ZDegrees()))
+        Vec2::Distance(b.point, settling_.rightContact) <= kSettledSlack && !HullInGround(p, t.rotation().ZDegrees()) &&
+        !TankContact::Overlapping(object(), p, t.rotation().ZDegrees()))
       return;
     settling_ = {};
   } else if (LeftAlone()) {
@@ -232,7 +249,7 @@ void TankController::PositionOnTerrain2() {
     // than the tank they drop into it while the hull's ends lie on its rims. Probes under
     // the hull's ends whose contacts stand above the line through the middle contacts carry
     // the hull on their side; whatever ground still overlaps the hull lifts it out.
-    if (const HullBox hull = HullOf(object()); hull.valid) {
+    if (const TankHull hull = TankHull::Of(object()); hull.valid) {
       Vec2 along = b.point - a.point;
       if (along.SqrLength() < 1e-12f) along = right;
       Vec2 lineUp = Perp(along.Normalized());
@@ -272,33 +289,118 @@ void TankController::PositionOnTerrain2() {
       }
     }
   }
+  placed = FallToward(p, placed);
+  // The glue turns and moves the tank with the ground alone; where that would put it into
+  // another tank (a crater tilting it against its neighbour), it moves aside instead.
+  // (Climbing ground beside it can bring it back against the tank: it looks again.)
+  for (int attempt = 0; attempt < kStepAsideAttempts; ++attempt) {
+    const SceneObject* other = TankContact::Overlapping(object(), placed, t.rotation().ZDegrees());
+    if (!other) break;
+    const Vec2 aside = StepAside(*other, placed, t.rotation().ZDegrees());
+    if (std::isfinite(aside.x)) {
+      placed = aside;
+      continue;
+    }
+    if (!TankContact::Overlapping(object(), p, before.ZDegrees())) {
+      t.SetRotation(before);
+      placed = p;
+    }
+    break;
+  }
   t.SetPosition({placed.x, placed.y, 0});
+}
+
+Vec2 TankController::StepAside(const SceneObject& other, Vec2 placed, float degrees) const {
+  const TankHull hull = TankHull::Of(object()), otherHull = TankHull::Of(other);
+  const Transform& o = other.transform();
+  const Vec2 otherAt = o.position().xy();
+  const float otherDegrees = o.rotation().ZDegrees();
+  const auto clear = [&](Vec2 at) {
+    return !TankHull::Overlap(hull, at, degrees, otherHull, otherAt, otherDegrees, TankContact::kTouchSkin);
+  };
+  // Sideways, away from the other tank, by the least distance that parts the hulls.
+  const Vec2 away{placed.x >= otherAt.x ? 1.0f : -1.0f, 0};
+  const float reach = hull.size.x + otherHull.size.x;
+  const float shift = LeastClearMove(placed, away, kStepAsideStep, static_cast<int>(reach / kStepAsideStep) + 1, clear);
+  if (shift < 0) return {kInfiniteDistance, kInfiniteDistance};
+  const Vec2 aside = placed + away * shift;
+  // Aside may be up a slope: the tank climbs the ground there, never the other tank.
+  return HullInGround(aside, degrees) ? LiftHullClear(aside, transform().up().xy(), degrees) : aside;
+}
+
+Vec2 TankController::FallToward(Vec2 from, Vec2 placed) {
+  const float drop = from.y - placed.y;
+  // A tank put into the world is set onto the ground under it, not dropped onto it.
+  const bool firstPlacement = !placed_;
+  placed_ = true;
+  if (firstPlacement || (fallSpeed <= 0 && drop <= kFallDrop)) return placed;
+  // A drop the glue would jump is fallen under gravity, along the line to where it lands.
+  fallSpeed = std::min(fallSpeed + std::fabs(Physics::gravity().y) * Time::frameSeconds(), kMaxFallSpeed);
+  const float step = fallSpeed * Time::frameSeconds();
+  if (drop > step) {
+    const Vec2 next = from + (placed - from) * (step / drop);
+    const float degrees = transform().rotation().ZDegrees();
+    if (!HullInGround(next, degrees)) return next;
+    // The hull met ground the probes did not look at: it lands there.
+    fallSpeed = 0;
+    const Vec2 landed = LiftHullClear(next, transform().up().xy(), degrees);
+    return std::isfinite(landed.x) ? landed : from;
+  }
+  fallSpeed = 0;
+  return placed;
+}
+
+void TankController::FallFreely() {
+  Transform& t = transform();
+  const Vec2 p = t.position().xy();
+  const float degrees = t.rotation().ZDegrees();
+  fallSpeed = std::min(fallSpeed + std::fabs(Physics::gravity().y) * Time::frameSeconds(), kMaxFallSpeed);
+  Vec2 next = p + Vec2{0, -fallSpeed * Time::frameSeconds()};
+  if (HullInGround(next, degrees)) {
+    // Resting on ground between the probes (a pillar narrower than the probes' span).
+    fallSpeed = 0;
+    next = LiftHullClear(next, t.up().xy(), degrees);
+    if (!std::isfinite(next.x)) next = p;
+  }
+  t.SetPosition({next.x, next.y, 0});
+  if (!knockedOut_ && OutOfBattlefield()) {
+    knockedOut_ = true;
+    if (Health* health = Get<Health>(); health && health->health > 0) health->Damage(health->health, {}, false);
+  }
+}
+
+bool TankController::OutOfBattlefield() const {
+  const Scene* scene = object().scene();
+  const TankHull hull = TankHull::Of(object());
+  if (!scene || !hull.valid) return false;
+  const Vec2 centre = hull.CentreAt(transform().position().xy(), transform().rotation().ZDegrees());
+  const float reach = hull.size.Length() / 2;
+  bool bounded = false;
+  for (const SceneObject* area : scene->FindAllWithTag(kBoundaryTag)) {
+    const Collider* c = area->Get<Collider>();
+    if (!c) continue;
+    bounded = true;
+    const Bounds b = c->bounds();
+    if (centre.x + reach >= b.min().x && centre.x - reach <= b.max().x && centre.y + reach >= b.min().y &&
+        centre.y - reach <= b.max().y)
+      return false;
+  }
+  return bounded;
 }
 
 Vec2 TankController::LiftHullClear(Vec2 placed, Vec2 up, float degrees) const {
   // Rise in steps until the hull is in the open, then close in on the lowest clear height,
   // so the tank sits on the edge it met instead of hovering.
-  float low = 0, high = -1;
-  for (int step = 1; step <= kHullLiftSteps; ++step) {
-    const float lift = step * kHullLiftStep;
-    if (!HullInGround(placed + up * lift, degrees)) {
-      high = lift;
-      break;
-    }
-    low = lift;
-  }
-  if (high < 0) return {kInfiniteDistance, kInfiniteDistance};
-  for (int i = 0; i < kHullLiftRefinements; ++i) {
-    const float mid = (low + high) / 2;
-    if (HullInGround(placed + up * mid, degrees)) low = mid;
-    else high = mid;
-  }
-  return placed + up * high;
+  const float lift = LeastClearMove(placed, up, kHullLiftStep, kHullLiftSteps,
+                                    [&](Vec2 at) { return !HullInGround(at, degrees); });
+  if (lift < 0) return {kInfiniteDistance, kInfiniteDistance};
+  return placed + up * lift;
 }
 
 bool TankController::LeftAlone() const {
   constexpr float kStill = 1e-3f;  // world units per second
-  return h == 0 && !isJumping && currentExpForce.SqrLength() == 0 && velocity.SqrLength() < kStill * kStill;
+  return h == 0 && !isJumping && fallSpeed == 0 && currentExpForce.SqrLength() == 0 &&
+         velocity.SqrLength() < kStill * kStill;
 }
 
 void TankController::OnFixedStep() {

@@ -4,7 +4,9 @@
 // counts) and reports when the fuel has run out, glues the tank to the ground under it
 // with two downward probes (helped by probes under the hull's ends, so it rests on the rims
 // of a crater narrower than itself), never leaves its hull overlapping the ground (it climbs
-// what its hull can climb and otherwise stays put), and plays out the short hop and slide of an explosion's push.
+// what its hull can climb and otherwise stays put), never into another tank (it moves
+// aside), falls where the ground is gone under it (out of the battlefield it is knocked out),
+// and plays out the short hop and slide of an explosion's push.
 // It never looks at whose turn it is: the controlling side sets the input and refills.
 #include <functional>
 
@@ -57,6 +59,14 @@ class TankController : public engine::Behaviour {
   // A resting slope found by the hull's end probes holds while the middle contacts stay
   // within this distance of where they were when it was found.
   static constexpr float kRestingSlack = 0.1f;
+  // A drop deeper than this (world units) in one frame is fallen under gravity, not jumped.
+  static constexpr float kFallDrop = 0.25f;
+  static constexpr float kMaxFallSpeed = 40;  // world units per second
+  // Steps in which a tank turned or moved into another by the glue looks for room beside it.
+  static constexpr float kStepAsideStep = 0.05f;
+  static constexpr int kStepAsideAttempts = 3;
+  // The area, tagged so, that a tank falling out of is knocked out.
+  static constexpr const char* kBoundaryTag = "Boundary";
 
   // Raised once each time the fuel runs out.
   engine::Event<> OnOutOfGas;
@@ -80,6 +90,8 @@ class TankController : public engine::Behaviour {
   float jumpTime = 0;
   // The last physics step held the tank back because another tank stood in its way.
   bool blockedByTank = false;
+  // How fast the tank is falling (world units per second); 0 while the ground carries it.
+  float fallSpeed = 0;
 
   void SpeedInput(float value);
   // Full tank; fuel is accounted from the current position on.
@@ -125,4 +137,15 @@ class TankController : public engine::Behaviour {
   // The lowest lift along `up` that frees the hull, or an infinite point when none within
   // reach does.
   engine::Vec2 LiftHullClear(engine::Vec2 placed, engine::Vec2 up, float degrees) const;
+  // The least move sideways, away from `other`, that parts the hull at `placed` from its hull
+  // (and out of any ground there), or an infinite point when there is no room.
+  engine::Vec2 StepAside(const engine::SceneObject& other, engine::Vec2 placed, float degrees) const;
+  // Where the tank goes this frame on its way from `from` to the glue's `placed`: there at
+  // once, or under gravity while the drop is deep.
+  engine::Vec2 FallToward(engine::Vec2 from, engine::Vec2 placed);
+  // With nothing under either probe the tank falls; out of the battlefield it is knocked out.
+  void FallFreely();
+  bool OutOfBattlefield() const;
+  bool knockedOut_ = false;
+  bool placed_ = false;  // the glue has set the tank onto the ground once
 };

@@ -11,6 +11,38 @@ namespace {
 // The engine's approximate equality of 2D vectors.
 bool ApproximatelyEqual(engine::Vec2 a, engine::Vec2 b) { return (a - b).SqrLength() < 9.99999944e-11f; }
 
+// The points of a strictly convex outline (without a closing repeat of the first point), or
+// nothing: every turn goes the same way, none is straight, and the outline goes round once.
+std::vector<engine::Vec2> StrictlyConvexRing(std::vector<engine::Vec2> ring) {
+  if (ring.size() > 3 && ApproximatelyEqual(ring.back(), ring.front())) ring.pop_back();
+  const size_t n = ring.size();
+  if (n < 4) return {};
+  int turn = 0, xFlips = 0;
+  float lastDx = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const engine::Vec2 a = ring[i], b = ring[(i + 1) % n], c = ring[(i + 2) % n];
+    const double cross = (double(b.x) - a.x) * (double(c.y) - b.y) - (double(b.y) - a.y) * (double(c.x) - b.x);
+    const int sign = cross > 0 ? 1 : (cross < 0 ? -1 : 0);
+    if (sign == 0 || (turn != 0 && sign != turn)) return {};
+    turn = sign;
+    // Once round: the edges' x direction turns over exactly twice.
+    const float dx = b.x - a.x;
+    if (dx != 0) {
+      if (lastDx != 0 && (dx > 0) != (lastDx > 0)) ++xFlips;
+      lastDx = dx;
+    }
+  }
+  for (size_t i = 0; i < n; ++i) {  // the turn-over from the last edge to the first
+    const float dx = ring[(i + 1) % n].x - ring[i].x;
+    if (dx != 0) {
+      if ((dx > 0) != (lastDx > 0)) ++xFlips;
+      break;
+    }
+  }
+  if (xFlips != 2) return {};
+  return ring;
+}
+
 }  // namespace
 
 engine::Vec2 TriangulationWrapper::Polygon::ClosestUV(engine::Vec2 pos) const {
@@ -61,6 +93,29 @@ std::shared_ptr<engine::Mesh> TriangulationWrapper::CreateMesh(const Polygon& po
   const auto& outside = polygon.outside;
   const bool triangle = outside.size() == 3 || (outside.size() == 4 && ApproximatelyEqual(outside[3], outside[0]));
   if (polygon.holes.empty() && triangle) return CreateTriangle(polygon);
+  if (polygon.holes.empty() && convexFan) {
+    std::vector<engine::Vec2> ring = StrictlyConvexRing(outside);
+    if (!ring.empty()) {
+      // Clockwise in the y-up plane, as the triangulator's triangles.
+      const bool counterClockwise =
+          (double(ring[1].x) - ring[0].x) * (double(ring[2].y) - ring[1].y) -
+              (double(ring[1].y) - ring[0].y) * (double(ring[2].x) - ring[1].x) > 0;
+      std::vector<int> indices;
+      indices.reserve(3 * (ring.size() - 2));
+      for (int i = 1; i + 1 < int(ring.size()); ++i) {
+        indices.push_back(0);
+        indices.push_back(counterClockwise ? i + 1 : i);
+        indices.push_back(counterClockwise ? i : i + 1);
+      }
+      std::vector<engine::Vec2> uv;
+      if (!polygon.outsideUVs.empty()) {
+        uv.reserve(ring.size());
+        for (size_t i = 0; i < ring.size(); ++i)
+          uv.push_back(i < polygon.outsideUVs.size() ? polygon.outsideUVs[i] : polygon.ClosestUV(ring[i]));
+      }
+      return CreateMesh(ring, std::move(indices), std::move(uv));
+    }
+  }
 
   const bool withUVs = !polygon.outsideUVs.empty();
   CodeToPosition codeToPosition;

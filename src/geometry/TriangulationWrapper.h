@@ -49,8 +49,12 @@ class TriangulationWrapper {
 
   // The mesh of the record, or null when the triangulator refuses it (an error is logged).
   // Triangles keep the triangulator's corner order for the mirrored points, so they wind
-  // clockwise in the y-up plane.
+  // clockwise in the y-up plane. A strictly convex outline without holes (an explosion's
+  // round hole) is not handed to the triangulator: a fan from its first point covers it the
+  // same, in a hundredth of the time.
   static std::shared_ptr<engine::Mesh> CreateMesh(const Polygon& polygon);
+  // Off: every outline goes to the triangulator (the tests compare the two).
+  static inline bool convexFan = true;
   // Triangulator points (x, -y) in double precision; each input point is recorded under
   // its code (with its texture coordinate from `uvs`, parallel to `points`, when given).
   // Equal points share one record, the first one.

@@ -759,8 +759,14 @@ void OnlineDuel::ApplyCheckpoint(GameManager& gm, const json& m) {
   const int next = m.value("next", 1) == 2 ? 2 : 1;
   Log::Info("online: turn {} ended on the other device; side {} plays next", m.value("turn", 0), next);
   decider_ = next;
+  // A turn has been played, even if this device was still getting ready when it started (a
+  // slower device, or one that loaded the level later, sees the first turn's end only): the
+  // turn that starts here is followed by a checkpoint, and its own pending start is void.
+  firstTurnSeen_ = true;
   if (next == localSide_) SetPuppets(false);
   gm.nextState = TurnOf(next);
+  gm.CancelCall("ToPlayer");
+  gm.CancelCall("InternalNextState");
   gm.InternalNextState();
   lastState_ = static_cast<int>(gm.gameState);
   if (next == localSide_ && gm.gameState != GameManager::State::Waiting) LocalTurnStarts();

@@ -87,6 +87,8 @@ class OnlineDuel : public engine::EngineModule, public DuelLink {
   std::string LobbyStatus() const;
   // The room code, once seated.
   std::string RoomCode() const { return relay_ ? relay_->room() : std::string(); }
+  // The room a guest asked to join (seated or not).
+  const std::string& JoiningCode() const { return options_.code; }
   bool IsHost() const { return options_.host; }
 
   // DuelLink

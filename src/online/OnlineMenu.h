@@ -4,7 +4,9 @@
 // "JOIN ROOM" opens a keypad for the friend's code; on a desktop the keyboard types it too
 // (the code's letters and digits, Backspace, Enter to join). Its line says what the lobby waits for
 // ("Waiting for your opponent") or why it failed; once both are there the battle loads.
-// "BACK" gives the duel up and returns to the menu.
+// "BACK" gives the duel up and returns to the menu. In the browser a created room also shows its
+// invitation link (the page's address with ?room=CODE) with a "SHARE LINK" button; a duel
+// started with the page (a friend's link) opens the panel by itself.
 #include <string>
 
 #include "engine/core/Component.h"
@@ -23,6 +25,8 @@ class OnlineMenu : public engine::Behaviour {
   engine::Ref<engine::SceneObject> keypad;
   engine::Ref<engine::Text> codeText;        // the room's code, or the code typed so far
   engine::Ref<engine::Text> statusText;
+  engine::Ref<engine::Text> linkText;            // the room's invitation link, where there is one
+  engine::Ref<engine::SceneObject> shareButton;  // shown with the link
   std::string typed;
 
   void Open();
@@ -32,6 +36,7 @@ class OnlineMenu : public engine::Behaviour {
   void TypeCharacter(std::string character);
   void DeleteCharacter();
   void SubmitCode();
+  void ShareLink();
 
   void OnFrame() override;
 
@@ -39,4 +44,8 @@ class OnlineMenu : public engine::Behaviour {
   void Show(bool online);
   // The keyboard's letters, Backspace and Enter while the keypad shows.
   void TypeFromKeyboard();
+  void ShowLink(const std::string& link);
+
+  bool duelSeen_ = false;  // a duel started elsewhere (the command line, the page) opened the panel
+  std::string shareNote_;  // what the last share did, for the status line
 };

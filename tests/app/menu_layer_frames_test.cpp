@@ -1,6 +1,7 @@
-// The main menu drawn through the interface's layer cache, held to the same frames drawn
-// element by element: every frame of a run that animates the logo and the gift, presses and
-// releases buttons, closes and opens panels, changes a text and resizes the screen.
+// The main menu drawn through the interface's layer cache and the camera's kept start, held
+// to the same frames drawn element by element and renderer by renderer: every frame of a run
+// that animates the logo and the gift, presses and releases buttons, closes and opens
+// panels, changes a text and resizes the screen.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,9 @@
 #include "support/HeadlessEngine.h"
 #include "engine/data/Assets.h"
 #include "engine/input/InputInjector.h"
+#include "engine/render/Camera.h"
+#include "engine/render/CameraRendering.h"
+#include "engine/render/CameraStartCache.h"
 #include "engine/ui/RectPlacement.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiLayerCache.h"
@@ -72,6 +76,10 @@ class MenuFrames : public ::testing::Test {
       // The rounding of a straight-alpha blend done in two steps.
       EXPECT_LE(d.largest, 2) << step << ", frame " << i << " (" << d.pixels << " pixels differ)";
       if (d.largest > 2) return;
+      // The camera's picture under the canvases, drawn whole into a picture of its own.
+      Texture whole(world_.width(), world_.height());
+      CameraRendering::Render(*Camera::Primary(), &engine_->scene(), whole);
+      EXPECT_EQ(CompareLayered(world_, whole).pixels, 0) << step << ", frame " << i << ": the scene under the menu";
     }
   }
   void Tap(const char* name) {
@@ -92,6 +100,7 @@ class MenuFrames : public ::testing::Test {
 TEST_F(MenuFrames, FramesThroughTheLayerCacheEqualTheFramesDrawnElementByElement) {
   UiLayerCache& cache = UiRenderer::LayerCache();
   const uint64_t madeBefore = cache.LayersMade(), blendedBefore = cache.LayersBlended();
+  const uint64_t restoredBefore = CameraStartCache::Restored();
   Frames(120, "the logo and the gift animate");
   const auto shown = [&](const char* name) {
     SceneObject* o = engine_->scene().Find(name);
@@ -111,6 +120,7 @@ TEST_F(MenuFrames, FramesThroughTheLayerCacheEqualTheFramesDrawnElementByElement
   // The run went through kept layers, and made new ones as the menu changed.
   EXPECT_GT(cache.LayersMade() - madeBefore, 3u);
   EXPECT_GT(cache.LayersBlended() - blendedBefore, 100u);
+  EXPECT_GT(CameraStartCache::Restored() - restoredBefore, 100u);
 }
 
 }  // namespace

@@ -534,6 +534,35 @@ TEST(TwoPlayerHud, TheFuelGaugeStandsUnderThePanelOfThePlayerWhoseTurnItIs) {
   MatchModes::Set(MatchMode::VersusComputer);
 }
 
+TEST(HillsLevel, ATankWhoseGroundIsDugAwayToTheBottomFallsOutOfTheBattlefieldAndLoses) {
+  GameRun run;
+  ASSERT_TRUE(run.engine().LoadScene("Hills"));
+  run.Frames(static_cast<int>((GameManager::kStartDelay + 0.25f) * 60));
+  SceneObject* tank = run.scene().Find("Player");
+  ASSERT_NE(tank, nullptr);
+  const Vec3 at = tank->transform().position();
+  // A shaft through every piece of ground, from above the tank to below the battlefield.
+  auto shaft = Polygon2D::New();
+  for (Vec2 c : {Vec2{-1.6f, -60}, Vec2{1.6f, -60}, Vec2{1.6f, 1}, Vec2{-1.6f, 1}}) shaft->AddPoint(at.x + c.x, at.y + c.y);
+  for (SceneObject* o : run.scene().FindAllWithTag("Ground"))
+    if (auto* fracta = o->Get<Fracta>()) fracta->DestroyByPolygon(shaft);
+  float lowest = at.y;
+  bool fellSteadily = true;
+  for (int frame = 0; frame < 240 && !GameManager::instance->gameOver; ++frame) {
+    run.Frames(1);
+    SceneObject* still = run.scene().Find("Player");
+    if (!still) break;
+    const float y = still->transform().position().y;
+    if (y > lowest + 1e-4f) fellSteadily = false;
+    lowest = std::min(lowest, y);
+  }
+  EXPECT_TRUE(fellSteadily) << "it never stops in the air or rises";
+  EXPECT_LT(lowest, at.y - 10) << "it fell";
+  EXPECT_TRUE(GameManager::instance->gameOver) << "out of the battlefield the tank is knocked out";
+  run.Frames(60);
+  EXPECT_EQ(run.scene().Find("Player"), nullptr) << "the knocked-out tank is gone";
+}
+
 TEST(HillsLevel, AFloatingRockCutFromItsHookFallsOutOfTheBattlefield) {
   GameRun run;
   ASSERT_TRUE(run.engine().LoadScene("Hills"));

@@ -56,7 +56,7 @@ TEST_F(DestructibleGroundTest, ATankWhoseGroundIsCutAwayDropsOntoWhatIsLeft) {
   RunFor(0.1f);
   EXPECT_NEAR(tank->transform().position().y, RestingY(0), 0.05f);
   ground->DestroyByPolygon(Box(-1.5f, -1.5f, 1.5f, 1));
-  RunFor(0.1f);
+  RunFor(1);  // it falls 1.5 under gravity
   EXPECT_NEAR(tank->transform().position().y, RestingY(-1.5f), 0.15f) << "on the crater's floor";
   EXPECT_FALSE(ground->object().Get<PolygonCollider>()->OverlapPoint(tank->transform().position().xy()));
 }

@@ -77,7 +77,8 @@ TEST_F(ExplosionTest, EveryTankInTheAreaIsHurtByItsDistanceAndPushedAwayAndUp) {
 }
 
 TEST_F(ExplosionTest, ATankLevelWithTheExplosionIsPushedTowardPositiveX) {
-  SceneObject* tank = SpawnTank({2, 10});  // no ground: it hangs where it is
+  SceneObject* tank = SpawnTank({2, 10});
+  tank->Get<TankController>()->SetEnabled(false);  // held where it is (no ground to stand on)
   Frame();
   Explode({2, 10.5f});
   RunFor(0.1f);
@@ -87,6 +88,7 @@ TEST_F(ExplosionTest, ATankLevelWithTheExplosionIsPushedTowardPositiveX) {
 
 TEST_F(ExplosionTest, ATankWithTwoCollidersInTheAreaIsHurtAndPushedTwice) {
   SceneObject* tank = SpawnTank({1.5f, 10});
+  tank->Get<TankController>()->SetEnabled(false);  // held where it is (no ground to stand on)
   auto* turret = tank->Add<CircleCollider>();
   turret->radius = 0.2f;
   turret->offset = {0, 0.6f};

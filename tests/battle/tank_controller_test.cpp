@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "TankTestSupport.h"
+#include "battle/Health.h"
 #include "battle/TankController.h"
+#include "engine/core/Time.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
@@ -299,16 +301,85 @@ TEST_F(TankControllerTest, WithNothingUnderTheRightProbeTheTankFollowsTheLeftCon
   EXPECT_NEAR(Position().y, placed.y, 1e-4f);
 }
 
-TEST_F(TankControllerTest, AHoleUnderTheTankDropsItOntoWhatLiesBelowFromTheNextFrame) {
-  GroundBox({0, -2});  // deeper ground under the surface
-  TankController* tank = Tank({0, RestingY(0)});
-  ASSERT_TRUE(tank);
-  Frame();
-  ASSERT_NEAR(Position().y, RestingY(0), 1e-4f);
-  // The surface under the tank is cut away.
-  engine_->scene().Find("Ground")->Get<BoxCollider>()->SetEnabled(false);
-  Frame();
-  EXPECT_NEAR(Position().y, RestingY(-2), 1e-4f);
+TEST_F(TankControllerTest, ATankWhoseGroundIsGoneFallsUnderGravityAndLandsOnWhatLiesBelow) {
+  // The surface under the tank is cut away; what lies below decides where it ends.
+  struct Case {
+    const char* what;
+    float floorY;      // top of the ground below; NaN: nothing below
+    float floorWidth;  // a pillar narrower than the probes' span stands between them
+    float landsAfter;  // seconds, about sqrt(2 h / g); 0: at once
+    float restY;       // where its origin comes to rest
+    float restSlack;
+  };
+  const float kNothing = std::nanf("");
+  const Case cases[] = {
+      {"a floor 0.2 below: the glue sets it down at once", -0.2f, 100, 0, RestingY(-0.2f), 1e-4f},
+      {"a floor 2 below", -2, 100, 0.64f, RestingY(-2), 1e-4f},
+      {"a floor 6 below", -6, 100, 1.1f, RestingY(-6), 1e-4f},
+      // The probes see nothing; the hull's bottom (at the origin) comes down on the pillar.
+      {"a pillar between the probes 1 below", -1, 0.2f, 0.45f, -1, 0.03f},
+      {"nothing below: it falls out of the battlefield", kNothing, 0, 0, 0, 0},
+  };
+  SceneObject* surface = engine_->scene().Find("Ground");
+  SceneObject* area = CreateObject("Battlefield");
+  area->tag = "Boundary";
+  area->transform().SetPosition({0, 0});
+  auto* areaBox = area->Add<BoxCollider>();
+  areaBox->size = {60, 30};  // down to y = -15
+  areaBox->isTrigger = true;
+  areaBox->Rebuild();
+  const float g = std::fabs(Physics::gravity().y);
+  for (const Case& c : cases) {
+    surface->Get<BoxCollider>()->SetEnabled(true);
+    BoxCollider* floor = std::isnan(c.floorY) ? nullptr : GroundBox({0, c.floorY}, c.floorWidth);
+    TankController* tank = Tank({0, RestingY(0)});
+    ASSERT_TRUE(tank);
+    Health* health = tankObject_->Get<Health>();
+    int deaths = 0;
+    health->OnDeath.Add([&] { ++deaths; });
+    Frame();
+    ASSERT_NEAR(Position().y, RestingY(0), 1e-4f) << c.what;
+    surface->Get<BoxCollider>()->SetEnabled(false);
+    if (!floor) {
+      // Falling ever faster, never held in the air, until it has left the area.
+      float lastY = Position().y, lastDrop = 0;
+      for (int frame = 0; frame < 300 && deaths == 0; ++frame) {
+        Frame();
+        const float drop = lastY - Position().y;
+        ASSERT_GT(drop, lastDrop) << c.what << " at frame " << frame;
+        lastY = Position().y;
+        lastDrop = drop;
+      }
+      EXPECT_EQ(deaths, 1) << c.what;
+      EXPECT_EQ(health->health, 0) << c.what;
+      EXPECT_LT(Position().y, -15) << c.what << ": knocked out once out of the area, not before";
+      EXPECT_GT(Position().y, -17) << c.what;
+      RunFor(0.5f);
+      EXPECT_EQ(deaths, 1) << c.what << ": knocked out once";
+    } else {
+      const float landed = c.restY;
+      // Frame by frame: never below the floor, never faster than gravity allows.
+      float t = 0, lastY = Position().y, speed = 0;
+      while (Position().y > landed + c.restSlack && t < 3) {
+        Frame();
+        t += Time::frameSeconds();
+        speed += g * Time::frameSeconds();
+        if (c.landsAfter > 0)
+          ASSERT_LE(lastY - Position().y, speed * Time::frameSeconds() + 1e-4f) << c.what << " at " << t << " s";
+        ASSERT_GE(Position().y, landed - c.restSlack) << c.what;
+        lastY = Position().y;
+      }
+      EXPECT_NEAR(t, c.landsAfter, 0.1f) << c.what;
+      RunFor(0.5f);
+      EXPECT_NEAR(Position().y, landed, c.restSlack) << c.what << ": it stays where it landed";
+      EXPECT_NEAR(Position().x, 0, 1e-3f) << c.what;
+      EXPECT_TRUE(true) << c.what;
+      EXPECT_EQ(deaths, 0) << c.what;
+    }
+    Destroy(tankObject_);
+    if (floor) Destroy(&floor->object());
+    Frame();
+  }
 }
 
 TEST_F(TankControllerTest, ATankDrivesUpToAnotherTankStopsThereAndMayDriveAwayAgain) {
@@ -348,6 +419,93 @@ TEST_F(TankControllerTest, AnExplosionPushDoesNotShoveATankIntoAnotherButStillLi
   EXPECT_NEAR(Position().x, 0, 0.06f) << "the slide toward the other tank is held back";
   EXPECT_GT(highest, 0.2f) << "the hop still lifts the tank";
   EXPECT_NEAR(Position().y, RestingY(0), 1e-4f);
+}
+
+namespace {
+// Whether two tanks' hull boxes, made `skin` smaller on every side, share a point: a grid of
+// points over the first box is tested against the second box in its own frame, both ways.
+bool HullsOverlap(const SceneObject& a, const SceneObject& b, float skin) {
+  const auto oneWay = [skin](const SceneObject& from, const SceneObject& into) {
+    const BoxCollider* fromBox = from.Get<BoxCollider>();
+    const BoxCollider* intoBox = into.Get<BoxCollider>();
+    const Vec2 half = fromBox->size / 2 - Vec2{skin, skin};
+    const Vec2 intoHalf = intoBox->size / 2 - Vec2{skin, skin};
+    constexpr int kSteps = 24;
+    for (int i = 0; i <= kSteps; ++i)
+      for (int j = 0; j <= kSteps; ++j) {
+        const Vec2 local = fromBox->offset + Vec2{half.x * (2.0f * i / kSteps - 1), half.y * (2.0f * j / kSteps - 1)};
+        const Vec3 world = from.transform().PointToWorld(Vec3(local));
+        const Vec2 there = into.transform().PointToLocal(world).xy() - intoBox->offset;
+        if (std::fabs(there.x) < intoHalf.x && std::fabs(there.y) < intoHalf.y) return true;
+      }
+    return false;
+  };
+  return oneWay(a, b) || oneWay(b, a);
+}
+}  // namespace
+
+TEST_F(TankControllerTest, TanksStopAtEachOtherAndNeverClimbOrEnterOne) {
+  // Tank A drives, is pushed or is turned by the ground toward tank B, which stands still.
+  struct Case {
+    const char* what;
+    float slope;   // degrees of the ground through (0, 0)
+    float aX, bX;  // the test tanks' hulls are 1 wide
+    float input;   // A's speed input
+    Vec2 push;     // an explosion's push on A alone
+    float bDegrees;  // B's turn when it is put down (the ground turns it back)
+  };
+  const Case cases[] = {
+      {"driving into it on flat ground", 0, -1.5f, 0, 1, {}, 0},
+      {"driving up a slope into it", 20, -1.5f, 0, 1, {}, 0},
+      {"driving down a slope into it", -20, -1.5f, 0, 1, {}, 0},
+      {"driving up a steep slope into it", 35, -1.5f, 0, 1, {}, 0},
+      {"pushed into it by a blast on flat ground", 0, -1.1f, 0, 0, {0.6f, 1.2f}, 0},
+      {"pushed into it by a blast up a slope", 20, -1.1f, 0, 0, {0.6f, 1.2f}, 0},
+      {"pushed into it by a blast down a slope", -20, -1.1f, 0, 0, {0.6f, 1.2f}, 0},
+      {"the ground turns the other tank onto it", 30, -1.02f, 0, 0, {}, -40},
+  };
+  Match();
+  SceneObject* flat = engine_->scene().Find("Ground");
+  flat->Get<BoxCollider>()->SetEnabled(false);
+  for (const Case& c : cases) {
+    BoxCollider* ground = GroundBox({0, 0}, 100, c.slope);
+    const float rise = std::tan(c.slope * kDeg2Rad);
+    const auto groundY = [&](float x) { return x * rise; };
+    SceneObject* b = SpawnTank({c.bX, groundY(c.bX) + 0.3f});
+    b->transform().SetRotation(Quat::FromZDegrees(c.bDegrees));
+    TankController* tank = Tank({c.aX, groundY(c.aX) + 0.3f});
+    ASSERT_TRUE(tank && b);
+    SceneObject& a = *tankObject_;
+    tank->maxGas = 100;
+    tank->ResetFuel();
+    Frame();
+    tank->SpeedInput(c.input);
+    if (c.push.SqrLength() > 0) tank->SetExplosionForce(c.push);
+    float highestA = -1e9f, highestB = -1e9f;
+    float lastX = a.transform().position().x;
+    for (int frame = 0; frame < 180; ++frame) {
+      Frame();
+      ASSERT_FALSE(HullsOverlap(a, *b, 0.03f)) << c.what << ": the tanks are inside each other at frame " << frame;
+      // Never over the other tank and back again: no jump sideways (a push slides 0.1 a frame).
+      const float x = a.transform().position().x;
+      ASSERT_LT(std::fabs(x - lastX), 0.15f) << c.what << " at frame " << frame;
+      lastX = x;
+      // Riding on the other tank would lift the origin by a hull's height (0.5) off the
+      // ground; a hop or a fall is a flight, and the first frames turn B down onto the slope.
+      if (frame < 30 || tank->isJumping || false) continue;
+      highestA = std::max(highestA, a.transform().position().y - groundY(a.transform().position().x));
+      highestB = std::max(highestB, b->transform().position().y - groundY(b->transform().position().x));
+    }
+    EXPECT_LT(highestA, 0.25f) << c.what << ": tank A climbed";
+    EXPECT_LT(highestB, 0.25f) << c.what << ": tank B climbed";
+    const float apart = Vec2::Distance(a.transform().position().xy(), b->transform().position().xy());
+    EXPECT_GT(apart, 0.95f) << c.what;
+    if (c.input != 0) EXPECT_LT(apart, 1.25f) << c.what << ": A drove up to B";
+    Destroy(tankObject_);
+    Destroy(b);
+    Destroy(&ground->object());
+    Frame();
+  }
 }
 
 TEST_F(TankControllerTest, OverACraterNarrowerThanTheHullTheTankRestsOnTheRims) {

@@ -8,6 +8,7 @@
 #include "battle/Rocket.h"
 #include "battle/TankAim.h"
 #include "battle/TankParts.h"
+#include "battle/TankController.h"
 #include "battle/TankWeapons.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
@@ -106,6 +107,8 @@ TEST_F(TankWeaponsTest, AtPointBlankTheRocketStartsInTheTouchingTankAndHitsIt) {
     SceneObject* shooter = SpawnTank({0, 0});
     SceneObject* other = SpawnTank({c.otherX, 0});
     ASSERT_TRUE(shooter && other);
+    // Held as placed: with no ground they would fall, and on ground they would part.
+    for (SceneObject* t : {shooter, other}) t->Get<TankController>()->SetEnabled(false);
     Frame();
     Health* target = other->Get<Health>();
     Health* own = shooter->Get<Health>();

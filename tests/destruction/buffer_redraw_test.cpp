@@ -2,6 +2,8 @@
 // place, turn and scale; stamps lie under later holes; requests share one redraw per object
 // and frame; pooled buffers are reused, freed and destroyed when idle.
 #include <algorithm>
+#include <cmath>
+#include <random>
 
 #include "DestructionFixture.h"
 #include "destruction/BufferBase.h"
@@ -10,6 +12,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SpriteMask.h"
+#include "geometry/TriangulationWrapper.h"
 
 using namespace engine;
 
@@ -271,6 +274,49 @@ TEST_F(DestructionTest, LaterRedrawsThatKeepTheLastPictureMatchFullRedrawsTexelF
   int erased = 0;
   for (const Rgba8& c : objects[0]->outputTexture->GetTexels()) erased += c.a == 0;
   EXPECT_GT(erased, 20) << "the history did cut holes";
+}
+
+// Round and other convex holes (an explosion's) are meshed as a fan from their first corner
+// instead of by the triangulator: the picture they leave is the triangulator's, texel for
+// texel, on a turned and scaled object, with holes reaching past its edges.
+TEST_F(DestructionTest, ConvexHolesMeshedAsFansEraseTheTriangulatorsTexels) {
+  std::mt19937 rng(5);
+  const auto uniform = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+  Fracta* objects[2];
+  for (int k = 0; k < 2; ++k) {
+    SceneObject* o = MakeDestructible("Target", SolidSprite(60, 40));
+    o->transform().SetPosition({0, float(k) * 8, 0});
+    o->transform().SetRotation(Quat::FromZDegrees(12));
+    o->transform().SetLocalScale({1.3f, 1, 1});
+    objects[k] = o->Get<Fracta>();
+  }
+  Frame();
+  for (int round = 0; round < 24; ++round) {
+    // A circle or a squashed, turned ellipse of 5 to 40 corners, somewhere over the picture.
+    const Vec2 centre{uniform(-3.5f, 3.5f), uniform(-2.5f, 2.5f)};
+    const Vec2 radii{uniform(0.2f, 1.2f), round % 2 ? uniform(0.2f, 1.2f) : 0};
+    const int corners = 5 + int(rng() % 36);
+    const float turn = uniform(0, 6.3f);
+    for (int k = 0; k < 2; ++k) {
+      TriangulationWrapper::convexFan = k == 0;
+      auto hole = Polygon2D::New();
+      for (int i = 0; i < corners; ++i) {
+        const float a = turn + 6.2831853f * float(i) / float(corners);
+        const Vec2 local{radii.x * std::cos(a), (radii.y > 0 ? radii.y : radii.x) * std::sin(a)};
+        hole->AddPoint(objects[k]->transform().PointToWorld({centre.x + local.x, centre.y + local.y, 0}).xy());
+      }
+      objects[k]->DestroyByPolygon(hole);
+      Frame();
+    }
+    TriangulationWrapper::convexFan = true;
+    const Mesh* fan = objects[0]->eraseMeshes.back().get();
+    ASSERT_TRUE(fan && !fan->triangles.empty()) << "round " << round;
+    for (size_t t = 0; t < fan->triangles.size(); t += 3) ASSERT_EQ(fan->triangles[t], 0) << "round " << round;
+    ASSERT_EQ(objects[0]->outputTexture->GetTexels(), objects[1]->outputTexture->GetTexels()) << "round " << round;
+  }
+  int erased = 0;
+  for (const Rgba8& c : objects[0]->outputTexture->GetTexels()) erased += c.a == 0;
+  EXPECT_GT(erased, 300) << "the holes were cut";
 }
 
 TEST_F(DestructionTest, ChunksArePlacedByPositionOrByPivotAndEmptyCellsAreNotMade) {

@@ -1,5 +1,6 @@
 // Loose texels left by erasing: islands of a few opaque texels go, anything larger or joined to a
 // larger island stays; and the pieces of a split object carry no loose dots.
+#include <random>
 #include <set>
 
 #include "DestructionFixture.h"
@@ -11,16 +12,16 @@ namespace {
 
 constexpr Rgba8 kLooseTexelClear{0, 0, 0, 0};
 
-// Sizes of the eight-connected islands of opaque texels.
-std::multiset<int> IslandSizesOf(const Texture& t) {
-  std::vector<uint8_t> seen(size_t(t.width()) * size_t(t.height()), 0);
-  std::multiset<int> sizes;
+// The eight-connected island of every opaque texel (-1 for transparent ones), numbered from 0.
+std::vector<int> IslandLabelsOf(const Texture& t, std::vector<int>* sizes = nullptr) {
+  std::vector<int> label(size_t(t.width()) * size_t(t.height()), -1);
+  int islands = 0;
   for (int y = 0; y < t.height(); ++y)
     for (int x = 0; x < t.width(); ++x) {
-      if (seen[size_t(y * t.width() + x)] || !t.GetTexel(x, y).a) continue;
+      if (label[size_t(y * t.width() + x)] >= 0 || !t.GetTexel(x, y).a) continue;
       int n = 0;
       std::vector<std::pair<int, int>> stack{{x, y}};
-      seen[size_t(y * t.width() + x)] = 1;
+      label[size_t(y * t.width() + x)] = islands;
       while (!stack.empty()) {
         auto [cx, cy] = stack.back();
         stack.pop_back();
@@ -29,14 +30,22 @@ std::multiset<int> IslandSizesOf(const Texture& t) {
           for (int dx = -1; dx <= 1; ++dx) {
             int nx = cx + dx, ny = cy + dy;
             if (nx < 0 || ny < 0 || nx >= t.width() || ny >= t.height()) continue;
-            if (seen[size_t(ny * t.width() + nx)] || !t.GetTexel(nx, ny).a) continue;
-            seen[size_t(ny * t.width() + nx)] = 1;
+            if (label[size_t(ny * t.width() + nx)] >= 0 || !t.GetTexel(nx, ny).a) continue;
+            label[size_t(ny * t.width() + nx)] = islands;
             stack.push_back({nx, ny});
           }
       }
-      sizes.insert(n);
+      if (sizes) sizes->push_back(n);
+      ++islands;
     }
-  return sizes;
+  return label;
+}
+
+// Sizes of the eight-connected islands of opaque texels.
+std::multiset<int> IslandSizesOf(const Texture& t) {
+  std::vector<int> sizes;
+  IslandLabelsOf(t, &sizes);
+  return {sizes.begin(), sizes.end()};
 }
 
 void PaintTexels(Texture& t, int x, int y, int w, int h, Rgba8 c = {200, 100, 50, 255}) {
@@ -80,6 +89,41 @@ TEST(LooseTexels, AnIslandBigOnlyBeyondTheAreaStays) {
   PaintTexels(t, 5, 10, 30, 1);
   EXPECT_EQ(EraseLooseTexels(t, {33, 8, 4, 4}, 16), 0);
   EXPECT_EQ(t.GetTexel(34, 10).a, 255);
+}
+
+// On pictures of random specks, lines and blobs, in random areas (some on the picture's
+// edges): exactly the islands under the least size that have a texel in the area go.
+TEST(LooseTexels, ClearsExactlyTheSmallIslandsThatMeetTheArea) {
+  std::mt19937 rng(11);
+  for (int round = 0; round < 60; ++round) {
+    const int w = 30 + int(rng() % 70), h = 20 + int(rng() % 50);
+    Texture t(w, h, kLooseTexelClear);
+    for (int k = int(rng() % 40); k > 0; --k) {
+      const int x = int(rng() % unsigned(w)), y = int(rng() % unsigned(h));
+      PaintTexels(t, x, y, std::min(1 + int(rng() % 12), w - x), std::min(1 + int(rng() % 4), h - y));
+    }
+    const int ax = int(rng() % unsigned(w)), ay = int(rng() % unsigned(h));
+    const PixelRect area{ax, ay, 1 + int(rng() % unsigned(w - ax)), 1 + int(rng() % unsigned(h - ay))};
+    std::vector<int> sizes;
+    const std::vector<int> label = IslandLabelsOf(t, &sizes);
+    std::vector<bool> meets(sizes.size(), false);
+    int expected = 0;
+    for (int y = area.y; y < area.yMax(); ++y)
+      for (int x = area.x; x < area.xMax(); ++x)
+        if (const int l = label[size_t(y * w + x)]; l >= 0 && !meets[size_t(l)]) {
+          meets[size_t(l)] = true;
+          if (sizes[size_t(l)] < 16) expected += sizes[size_t(l)];
+        }
+    const std::vector<Rgba8> before = t.GetTexels();
+    ASSERT_EQ(EraseLooseTexels(t, area, 16), expected) << "round " << round;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const int l = label[size_t(y * w + x)];
+        const bool goes = l >= 0 && meets[size_t(l)] && sizes[size_t(l)] < 16;
+        ASSERT_EQ(t.GetTexel(x, y), goes ? kLooseTexelClear : before[size_t(y * w + x)])
+            << "round " << round << " texel " << x << ", " << y;
+      }
+  }
 }
 
 class LooseTexelTest : public DestructionTest {};

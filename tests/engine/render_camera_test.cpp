@@ -1,8 +1,12 @@
 // Cameras: what a camera keeps (depth slab, layer mask), drawing order, rendering order
 // and after-render steps, immediate drawing into the camera's target, point conversions and
 // sprite masks.
+#include <span>
+#include <utility>
+
 #include "engine/core/Log.h"
 #include "engine/render/CameraRendering.h"
+#include "engine/render/CameraStartCache.h"
 #include "engine/render/ImmediateDraw.h"
 #include "engine/render/Material.h"
 #include "engine/render/SpriteMask.h"
@@ -251,6 +255,134 @@ TEST_F(CameraTest, SpriteMaskShowsRenderersOnlyInsideOrOnlyOutsideIt) {
     EXPECT_EQ(At(t, 15, 10) == kRed, c.right) << int(c.mode);
     EXPECT_EQ(Count(t, [](Rgba8 p) { return p == kRed; }), (c.leftTop + c.leftBottom) * 100 + c.right * 200)
         << int(c.mode);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A backdrop covering the whole view with opaque texels makes the camera's clear needless:
+// it is left out, and the picture is the one drawn over the cleared viewport, bit for bit.
+// Anything less than a sure cover keeps the clear.
+TEST_F(CameraTest, AClearUnderAnOpaqueBackdropCoveringTheViewIsLeftOutWithTheSamePicture) {
+  struct Case {
+    const char* name;
+    int w, h;        // texels of the backdrop, 10 a unit; the view is 64 x 40
+    float turn;      // radians about the view's axis
+    bool hole;       // one transparent texel
+    float alpha;     // of the tint
+    bool masked;     // shown only outside sprite masks
+    bool skipped;
+  } cases[] = {
+      {"covers the view with pixels to spare", 70, 46, 0, false, 1, false, true},
+      {"turned a little, still covering", 70, 46, 0.02f, false, 1, false, true},
+      {"edges on the view's edges", 64, 40, 0, false, 1, false, false},
+      {"a pixel short on the right", 63, 46, 0, false, 1, false, false},
+      {"turned so that a corner shows", 70, 46, 0.2f, false, 1, false, false},
+      {"one transparent texel", 70, 46, 0, true, 1, false, false},
+      {"tinted translucent", 70, 46, 0, false, 0.99f, false, false},
+      {"under a mask's rule", 70, 46, 0, false, 1, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    Camera* cam = AddCamera("View", {0, 0, -10}, 64, 40, 2.0f, Color{0.2f, 0.4f, 0.6f, 1});
+    auto picture = std::make_shared<Texture>(c.w, c.h);
+    for (int y = 0; y < c.h; ++y)
+      for (int x = 0; x < c.w; ++x)
+        picture->SetTexel(x, y, Rgba8{uint8_t(x * 7), uint8_t(y * 11), uint8_t((x + y) * 3), 255});
+    if (c.hole) picture->SetTexel(c.w / 2, c.h / 2, Rgba8{});
+    SpriteRenderer* sky = AddSprite(
+        "Sky", Ref<Sprite>(Sprite::Create(Ref<Texture>(picture), {0, 0, float(c.w), float(c.h)}, {0.5f, 0.5f}, 10)),
+        {0.03f, -0.02f, 0});
+    sky->object().transform().SetRotation(Quat::FromZDegrees(c.turn * 57.29578f));
+    sky->color.a = c.alpha;
+    if (c.masked) sky->maskInteraction = SpriteMaskInteraction::VisibleOutsideMask;
+    AddSprite("Tree", SolidSprite(8, 12, Rgba8{30, 160, 40, 200}), {1, 0, 0});
+    Texture& target = *cam->targetTexture;
+    // Drawn once over garbage and once over the clear colour itself.
+    const uint64_t before = CameraRendering::ClearsSkipped();
+    for (uint32_t& p : target.Packed()) p = uint32_t(&p - target.Packed().data()) * 2654435761u;
+    CameraRendering::Render(*cam, &engine_->scene(), target);
+    EXPECT_EQ(CameraRendering::ClearsSkipped() - before, c.skipped ? 1u : 0u);
+    const std::vector<Rgba8> overGarbage = target.GetTexels();
+    target.Fill(Rgba8::FromColor(cam->backgroundColor));
+    CameraRendering::Render(*cam, &engine_->scene(), target);
+    EXPECT_TRUE(overGarbage == target.GetTexels());
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A picture of a gradient (bilinear, so a draw's place shows in its pixels).
+std::shared_ptr<Texture> Gradient(int w, int h, uint8_t alpha) {
+  auto t = std::make_shared<Texture>(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) t->SetTexel(x, y, Rgba8{uint8_t(x * 9), uint8_t(y * 13), uint8_t(200 - x - y), alpha});
+  return t;
+}
+
+// The screen camera's kept start (its clear and first unchanged renderers, copied instead of
+// drawn) against the same camera drawn whole into a picture of its own, frame after frame,
+// while the scene changes in every way that must show.
+TEST_F(CameraTest, AKeptStartOfTheScreenCameraGivesTheSamePictureAsDrawingItAll) {
+  SceneObject* eye = CreateObject("Eye");
+  eye->transform().SetPosition({0, 0, -10});
+  Camera* cam = eye->Add<Camera>();
+  cam->halfHeight = 3.2f;
+  cam->backgroundColor = Color{0.1f, 0.3f, 0.5f, 1};
+  const auto sprite = [](std::shared_ptr<Texture> t) {
+    return Ref<Sprite>(Sprite::Create(Ref<Texture>(t), {0, 0, float(t->width()), float(t->height())}, {0.5f, 0.5f}, 10));
+  };
+  auto skyPicture = Gradient(50, 40, 255);
+  SpriteRenderer* sky = AddSprite("Sky", sprite(skyPicture), {0.05f, 0.3f, 0});
+  sky->sortingOrder = 0;
+  SpriteRenderer* hill = AddSprite("Hill", sprite(Gradient(30, 14, 180)), {-1, -2, 0});
+  hill->sortingOrder = 1;
+  SpriteRenderer* tree = AddSprite("Tree", SolidSprite(6, 10, Rgba8{20, 140, 30, 230}), {1.2f, -1, 0});
+  tree->sortingOrder = 2;
+  SpriteRenderer* rock = AddSprite("Rock", sprite(Gradient(12, 8, 255)), {-2, -2.5f, 0});
+  rock->sortingOrder = 3;
+
+  Texture whole;
+  const auto frames = [&](int count, const char* step) {
+    for (int i = 0; i < count; ++i) {
+      engine_->Frame();
+      const Texture& screen = module_->screen();
+      whole.Resize(screen.width(), screen.height());
+      CameraRendering::Render(*cam, &engine_->scene(), whole);
+      std::span<const uint32_t> a = screen.Packed(), b = std::as_const(whole).Packed();
+      size_t differ = 0;
+      for (size_t k = 0; k < a.size(); ++k) differ += ((a[k] ^ b[k]) & 0xFFFFFFu) != 0;
+      EXPECT_EQ(differ, 0u) << step << ", frame " << i;
+    }
+  };
+  const uint64_t restored = CameraStartCache::Restored();
+  frames(4, "nothing moves");
+  EXPECT_EQ(CameraStartCache::Restored() - restored, 2u) << "kept on the second frame, copied from the third on";
+  const struct Step {
+    const char* name;
+    std::function<void()> change;
+  } steps[] = {
+      {"the tree moves", [&] { tree->transform().SetPosition({1.0f, -1.1f, 0}); }},
+      {"the hill is tinted", [&] { hill->color = Color{1, 0.8f, 0.8f, 0.9f}; }},
+      {"a texel of the sky changes", [&] { skyPicture->SetTexel(10, 30, Rgba8{255, 0, 255, 255}); }},
+      {"the sky shrinks, the clear shows", [&] { sky->object().transform().SetLocalScale({0.6f, 0.6f, 1}); }},
+      {"the clear colour changes", [&] { cam->backgroundColor = Color{0.6f, 0.2f, 0.1f, 1}; }},
+      {"the rock goes first", [&] { rock->sortingOrder = -1; }},
+      {"the sky is switched off", [&] { sky->SetEnabled(false); }},
+      {"the camera moves", [&] { eye->transform().SetPosition({0.3f, 0.1f, -10}); }},
+      {"the screen is resized", [&] { module_->SetSize(80, 48); }},
+      {"the hill is shown outside masks", [&] { hill->maskInteraction = SpriteMaskInteraction::VisibleOutsideMask; }},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    const uint64_t before = CameraStartCache::Restored();
+    frames(4, step.name);
+    EXPECT_GE(CameraStartCache::Restored() - before, 2u) << step.name << ": the new start is kept again";
   }
 }
 

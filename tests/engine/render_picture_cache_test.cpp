@@ -1,3 +1,4 @@
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -151,6 +152,52 @@ TEST_F(PictureCacheTest, ADamagedEntryIsIgnoredAndRebuilt) {
     EXPECT_EQ(PictureCache::GetCounts().hits, before.hits + 1);
     EXPECT_EQ(Texels(third), red);
   }
+}
+
+// Old entries go and entries in use stay: a changed file's new picture replaces the pictures
+// of the file as it was (at every size), while other files' entries stay, of the same content
+// as the old picture or the new one; setting the folder deletes entries named as an older build named them and
+// part files abandoned long ago, not a part file being written nor files of others.
+TEST_F(PictureCacheTest, OldEntriesAreDeletedAndEntriesInUseStay) {
+  PictureCache::SetFolder(Folder());
+  const fs::path other = root_ / "other.svg", third = root_ / "third.svg";
+  std::ofstream(other, std::ios::binary) << kBlueHalf;
+  std::ofstream(third, std::ios::binary) << kRedHalf;
+  ImageLoadOptions doubled;
+  doubled.svgScale = 2;
+  Texture t;
+  ASSERT_TRUE(DecodeImage(svg_.string(), t));
+  ASSERT_TRUE(DecodeImage(svg_.string(), t, doubled));
+  ASSERT_TRUE(DecodeImage(other.string(), t));
+  ASSERT_TRUE(DecodeImage(third.string(), t));
+  ASSERT_EQ(Entries().size(), 4u);
+
+  Write(kBlueHalf);
+  const auto before = PictureCache::GetCounts();
+  ASSERT_TRUE(DecodeImage(svg_.string(), t));
+  EXPECT_EQ(PictureCache::GetCounts().deleted, before.deleted + 2) << "both sizes of the red picture";
+  EXPECT_EQ(Entries().size(), 3u);
+  for (const fs::path& file : {svg_, other, third}) ASSERT_TRUE(DecodeImage(file.string(), t));
+  EXPECT_EQ(PictureCache::GetCounts().hits, before.hits + 3);
+
+  // What an older build and a stopped writer left, beside a writer at work and another file.
+  const auto write = [&](const char* name) {
+    std::ofstream(Folder() / name, std::ios::binary) << "x";
+    return Folder() / name;
+  };
+  write("0123456789abcdef-6f-3f800000-0x0.pic");
+  const fs::path abandoned = write("0123456789abcdef-0123456789abcdef-6f-3f800000-0x0.pic.1a2b3c4d.part");
+  fs::last_write_time(abandoned, fs::file_time_type::clock::now() - std::chrono::hours(3));
+  write("0123456789abcdef-0123456789abcdef-6f-3f800000-0x0.pic.5e6f7a8b.part");
+  write("notes.txt");
+  PictureCache::SetFolder(Folder());
+  EXPECT_EQ(Entries().size(), 5u) << "the three entries in use, the part file being written, the notes";
+  EXPECT_TRUE(fs::exists(Folder() / "0123456789abcdef-0123456789abcdef-6f-3f800000-0x0.pic.5e6f7a8b.part"));
+  EXPECT_TRUE(fs::exists(Folder() / "notes.txt"));
+  EXPECT_FALSE(fs::exists(abandoned));
+  const auto kept = PictureCache::GetCounts();
+  for (const fs::path& file : {svg_, other, third}) ASSERT_TRUE(DecodeImage(file.string(), t));
+  EXPECT_EQ(PictureCache::GetCounts().hits, kept.hits + 3);
 }
 
 }  // namespace

@@ -360,6 +360,7 @@ ONLINE_IDS = itertools.count(9000)
 def online_panel(online, options):
     """PLAY ONLINE: create a room (its code shows) or join one with a keypad; a status line."""
     code_text, status_text, choices, keypad, panel = (next(ONLINE_IDS) for _ in range(5))
+    link_text, share = next(ONLINE_IDS), next(ONLINE_IDS)
     sound = call(SOUND, "ButtonSound")
     keys = []
     for i, ch in enumerate(KEYPAD):
@@ -389,13 +390,21 @@ def online_panel(online, options):
         # Between BACK and the keypad's DEL, clear of the keys on the flattest screen.
         obj("Online Status", [place((0.5, 0), (0.5, 0), (-90, 24), (440, TARGET)),
                               text("", 24, color=PALE, cid=status_text)]),
+        # A created room's invitation link (in the browser), where the choices were.
+        # (OnlineMenu sizes its type to keep a long link on one line of this width.)
+        obj("Room Link", [place((0.5, 0.5), (0.5, 0.5), (0, 70), (1000, 48)),
+                          text("", 28, color="#9FD3FF", cid=link_text, wrap=False)]),
+        big_button("Share Link Button", "SHARE LINK", place((0.5, 0.5), (0.5, 0.5), (0, -40), (330, 110)),
+                   [call(online, "ShareLink"), sound], color="#4DA3FF", shade="#123E73CC", size=34, oid=share,
+                   active=False),
         choices_obj, keypad_obj,
         big_button("Online Back Button", "BACK", place((0, 0), (0, 0), (30, 24), (200, TARGET)),
                    [call(online, "Back"), sound], color="#8C7FA8", shade="#2B2233CC", size=34),
     ], oid=panel, active=False), {"type": "OnlineMenu", "id": online, "menuOptionsPanel": {"ref": options},
                                   "onlinePanel": {"ref": panel}, "choices": {"ref": choices},
                                   "keypad": {"ref": keypad}, "codeText": {"ref": code_text},
-                                  "statusText": {"ref": status_text}}
+                                  "statusText": {"ref": status_text}, "linkText": {"ref": link_text},
+                                  "shareButton": {"ref": share}}
 
 
 def main_menu():

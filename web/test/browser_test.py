@@ -12,6 +12,8 @@ a run(test) function; a check that fails or raises does not stop the others):
   two_tabs         a second tab says the game is open elsewhere, takes over on request, and the
                    first one stops saving
   touch_play       touch only at 844 x 390: the canvas fills the screen, a tap on PLAY starts a level
+  online_duel      the page at 844 x 390 joins a desktop's room through a relay on loopback by its
+                   invitation link; both autoplay one match and tell the same one
   portrait         a phone held upright shows the "turn your phone" picture; turned, the game runs
   offline_visit    with the server gone, the page starts from the service worker's copy
   no_webassembly   a browser without WebAssembly gets a clear message
@@ -29,7 +31,7 @@ import traceback
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import ROOT, Browser, Results, Site  # noqa: E402
 
-CHECKS = ["first_visit", "autoplay_match", "win_reload", "random_reloads", "two_tabs", "touch_play", "portrait",
+CHECKS = ["first_visit", "autoplay_match", "win_reload", "random_reloads", "two_tabs", "touch_play", "online_duel", "portrait",
           "offline_visit", "no_webassembly", "backends"]
 
 
@@ -67,6 +69,8 @@ def main():
     parser.add_argument("--driver", default="/usr/bin/chromedriver")
     parser.add_argument("--native", default=os.path.join(ROOT, "build", "cratered"),
                         help="the desktop build, whose headless run of the seeded match the page must repeat")
+    parser.add_argument("--relay", default=os.path.join(ROOT, "build", "cratered-relay"),
+                        help="the relay program of the online duel check")
     parser.add_argument("--seed", type=int, default=3, help="the seed of the autoplay matches")
     parser.add_argument("--renderer", default="software", choices=("software", "gpu"),
                         help="the drawing backend of the page in the checks other than backends")

@@ -22,7 +22,8 @@ bool TraceSpriteOutline(const Sprite& sprite, std::vector<std::vector<Vec2>>& pa
   settings.pixelsPerUnit = pixelsPerUnit;
   static OutlineTracer tracer;  // keeps its scratch buffers between traces
   // The picture the tracer's bit grid holds, and at which of its changes: traced again after
-  // a change of some of its rows (an erase), only those rows are read again.
+  // a change of some of its texels (an erase), only those are read again, and only the
+  // boundaries beside them are simplified again.
   static uint64_t heldPicture = 0, heldChange = 0;
   const std::span<const uint32_t> pixels = texture.Packed();
   if constexpr (std::endian::native == std::endian::little) {
@@ -30,7 +31,8 @@ bool TraceSpriteOutline(const Sprite& sprite, std::vector<std::vector<Vec2>>& pa
     const AlphaMaskView mask{reinterpret_cast<const uint8_t*>(pixels.data()) + 3, texture.width(), texture.height(), 4};
     const PixelRect changed = heldPicture == texture.InstanceId() ? texture.ChangedSince(heldChange) : texture.Bounds();
     paths = changed == texture.Bounds() ? tracer.Trace(mask, settings)
-                                        : tracer.TraceChangedRows(mask, settings, changed.y, changed.yMax());
+                                        : tracer.TraceChanged(mask, settings, changed.x, changed.y, changed.xMax(),
+                                                              changed.yMax());
     heldPicture = texture.InstanceId();
     heldChange = texture.ChangeCount();
   } else {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/physics/Box2DConversions.h"
@@ -33,6 +34,26 @@ bool AcceptableConvex(const Vec2* points, int count) {
     area2 += double(p.x) * q.y - double(q.x) * p.y;
   }
   return std::fabs(area2) * 0.5 > 16 * b2_epsilon;
+}
+
+// Loops of more corners than this are made of several open chains.
+constexpr size_t kLoopCornersInOnePiece = 48;
+// Side of the square cells that decide where a long loop is cut into chains, in body units.
+constexpr float kLoopPieceCell = 4.0f;
+
+// Where the open chains of a long loop start: at every corner that lies in another cell than
+// the corner before it. The cut depends only on the corners around it, so a loop changed in
+// one place (a crater in the ground) keeps its other chains, and their fixtures, as they are.
+// Fewer than two starts: the loop stays one loop.
+std::vector<size_t> LoopPieceStarts(const Path& loop) {
+  std::vector<size_t> starts;
+  if (loop.size() <= kLoopCornersInOnePiece) return starts;
+  const auto cell = [](Vec2 p) {
+    return std::pair<float, float>(std::floor(p.x / kLoopPieceCell), std::floor(p.y / kLoopPieceCell));
+  };
+  for (size_t i = 0, n = loop.size(); i < n; ++i)
+    if (cell(loop[i]) != cell(loop[(i + n - 1) % n])) starts.push_back(i);
+  return starts;
 }
 
 }  // namespace
@@ -148,9 +169,29 @@ int FixtureBuilder::AddChainLoops(const std::vector<Path>& paths) {
   for (const Path& loop : BuildChainLoops(ToBodyFrame(paths))) {
     if (loop.size() < 3) continue;
     const std::vector<b2Vec2> points = ToB2(loop);
-    b2ChainShape chain;
-    chain.CreateLoop(points.data(), static_cast<int32>(points.size()));
-    if (Reuse(chain) || Create(chain)) ++created;
+    const std::vector<size_t> starts = LoopPieceStarts(loop);
+    if (starts.size() < 2) {
+      b2ChainShape chain;
+      chain.CreateLoop(points.data(), static_cast<int32>(points.size()));
+      if (Reuse(chain) || Create(chain)) ++created;
+      continue;
+    }
+    // Open chains from one start to the next, each with the loop's neighbouring corners as
+    // its ghost corners: every edge collides exactly as it would in the whole loop.
+    const size_t n = points.size();
+    std::vector<b2Vec2> piece;
+    for (size_t k = 0; k < starts.size(); ++k) {
+      const size_t from = starts[k], to = starts[(k + 1) % starts.size()];
+      piece.clear();
+      for (size_t i = from;; i = (i + 1) % n) {
+        piece.push_back(points[i]);
+        if (i == to && piece.size() > 1) break;
+      }
+      b2ChainShape chain;
+      chain.CreateChain(piece.data(), static_cast<int32>(piece.size()), points[(from + n - 1) % n],
+                        points[(to + 1) % n]);
+      if (Reuse(chain) || Create(chain)) ++created;
+    }
   }
   return created;
 }

@@ -35,7 +35,9 @@ class FixtureBuilder {
   // Two-sided segments between consecutive points.
   int AddEdges(const std::vector<Vec2>& points);
   // Closed paths, nesting deciding outer boundaries and holes: as one-sided chain loops
-  // (solid inside, for bodies without mass) or as convex pieces.
+  // (solid inside, for bodies without mass) or as convex pieces. A long loop is made of
+  // open chains cut where its corners pass from one square cell to the next, joined through
+  // their ghost corners, so a change in one place of it rebuilds only the chains there.
   int AddChainLoops(const std::vector<Path>& paths);
   int AddConvexPieces(const std::vector<Path>& paths);
 

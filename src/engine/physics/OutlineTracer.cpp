@@ -129,29 +129,62 @@ std::vector<Path> OutlineTracer::Trace(const AlphaMaskView& mask, const OutlineT
   return TraceSolid(region, settings);
 }
 
-std::vector<Path> OutlineTracer::TraceChangedRows(const AlphaMaskView& mask, const OutlineTraceSettings& settings,
-                                                  int changedFrom, int changedTo) {
+namespace {
+
+// Whether paths simplified with `a` come out as those simplified with `b` (the region and
+// threshold aside).
+bool SameSimplification(const OutlineTraceSettings& a, const OutlineTraceSettings& b) {
+  return a.tolerancePixels == b.tolerancePixels && a.minAreaPixels == b.minAreaPixels && a.pivot == b.pivot &&
+         a.pixelsPerUnit == b.pixelsPerUnit;
+}
+
+}  // namespace
+
+std::vector<Path> OutlineTracer::TraceChanged(const AlphaMaskView& mask, const OutlineTraceSettings& settings, int x0,
+                                              int y0, int x1, int y1) {
   Region region;
   const bool same = mask.alpha && mask.width == packed_.maskWidth && mask.height == packed_.maskHeight &&
                     ResolveRegion(mask.width, mask.height, settings, region) && region.x == packed_.region.x &&
                     region.y == packed_.region.y && region.width == packed_.region.width &&
                     region.height == packed_.region.height && settings.alphaThreshold == packed_.threshold;
   if (!same) return Trace(mask, settings);
-  // The bit rows of the region are those of the last trace but where the mask changed.
+  // The bit grid is that of the last trace but where the mask changed.
   visited_.assign(visitedWords_ * size_t(height_ + 1), 0);
-  const int y0 = std::max(changedFrom - region.y, 0), y1 = std::min(changedTo - region.y, region.height);
-  if (y0 < y1) PackRows(mask, region, settings.alphaThreshold, y0, y1);
-  return TraceSolid(region, settings);
+  Region changed;
+  changed.x = std::max(x0 - region.x, 0);
+  changed.y = std::max(y0 - region.y, 0);
+  changed.width = std::min(x1 - region.x, region.width) - changed.x;
+  changed.height = std::min(y1 - region.y, region.height) - changed.y;
+  if (changed.width > 0 && changed.height > 0)
+    PackRows(mask, region, settings.alphaThreshold, changed.y, changed.y + changed.height, changed.x,
+             changed.x + changed.width);
+  else
+    changed = {};
+  return TraceSolid(region, settings, SameSimplification(settings, knownSettings_) ? &changed : nullptr);
 }
 
-void OutlineTracer::PackRows(const AlphaMaskView& mask, const Region& region, uint8_t threshold, int y0, int y1) {
+void OutlineTracer::PackRows(const AlphaMaskView& mask, const Region& region, uint8_t threshold, int y0, int y1,
+                             int x0, int x1) {
   const ptrdiff_t texelStride = mask.texelStride;
   const ptrdiff_t rowStride = mask.rowStride != 0 ? mask.rowStride : ptrdiff_t(mask.width) * texelStride;
   std::vector<uint64_t> bits(solidWords_ + 1);
+  const bool part = x0 < x1 && (x0 > 0 || x1 < region.width);
   for (int y = y0; y < y1; ++y) {
     const uint8_t* src = mask.alpha + (region.y + y) * rowStride + region.x * texelStride;
-    PackOpaque(src, texelStride, region.width, threshold, bits.data());
-    PutPadded(bits.data(), SolidRow(y + 1), solidWords_);
+    if (!part) {
+      PackOpaque(src, texelStride, region.width, threshold, bits.data());
+      PutPadded(bits.data(), SolidRow(y + 1), solidWords_);
+      continue;
+    }
+    // Texels [x0, x1) into padded bits x0 + 1 .. x1, the others kept.
+    PackOpaque(src + x0 * texelStride, texelStride, x1 - x0, threshold, bits.data());
+    uint64_t* row = SolidRow(y + 1);
+    for (int k = 0; k < x1 - x0; ++k) {
+      const int p = x0 + k + 1;
+      const uint64_t bit = uint64_t(1) << (p & 63);
+      if ((bits[size_t(k) >> 6] >> (k & 63)) & 1) row[p >> 6] |= bit;
+      else row[p >> 6] &= ~bit;
+    }
   }
 }
 
@@ -175,7 +208,8 @@ std::vector<Path> OutlineTracer::Trace(int width, int height, const std::functio
   return TraceSolid(region, settings);
 }
 
-std::vector<Path> OutlineTracer::TraceSolid(const Region& region, const OutlineTraceSettings& settings) {
+std::vector<Path> OutlineTracer::TraceSolid(const Region& region, const OutlineTraceSettings& settings,
+                                            const Region* changed) {
   float pixelsPerUnit = settings.pixelsPerUnit;
   if (!(pixelsPerUnit > 0) || !std::isfinite(pixelsPerUnit)) {
     Log::Warning("Physics: outline tracing got pixels per unit {}; using 100", pixelsPerUnit);
@@ -185,6 +219,14 @@ std::vector<Path> OutlineTracer::TraceSolid(const Region& region, const OutlineT
   const Vec2 pivot = settings.pivot;
 
   std::vector<Path> paths;
+  std::unordered_map<uint64_t, Known> known;
+  known.reserve(known_.size());
+  // A boundary's walk looks at the texels on either side of its corners: texel columns
+  // [minX - 1, maxX] and rows [minY - 1, maxY] of its corners' box.
+  const auto clearOfChange = [&](const Known& k) {
+    return changed && (std::ceil(k.maxX) < float(changed->x) || std::floor(k.minX) - 1 >= float(changed->x + changed->width) ||
+                       std::ceil(k.maxY) < float(changed->y) || std::floor(k.minY) - 1 >= float(changed->y + changed->height));
+  };
   // Horizontal texel edges on line j lie between padded rows j (texel row j - 1) and j + 1;
   // an edge lies wherever the two rows differ. Padded bit x + 1 is texel x.
   for (int j = 0; j <= height_; ++j) {
@@ -196,10 +238,31 @@ std::vector<Path> OutlineTracer::TraceSolid(const Region& region, const OutlineT
         const int x = int(k * 64) + std::countr_zero(edges) - 1;
         if ((seen[size_t(x) >> 6] >> (x & 63)) & 1) continue;
         // Opaque above: walk +x along the edge; opaque below: walk -x from its right end.
-        if (Solid(x + 1, j + 1))
+        const bool opaqueAbove = Solid(x + 1, j + 1);
+        if (opaqueAbove)
           FollowBoundary(x, j, 0);
         else
           FollowBoundary(x + 1, j, 2);
+        Known now{corners_.empty() ? 0 : corners_[0].x, corners_.empty() ? 0 : corners_[0].y, 0, 0, corners_.size(),
+                  false, {}};
+        now.maxX = now.minX;
+        now.maxY = now.minY;
+        for (const Vec2& c : corners_) {
+          now.minX = std::min(now.minX, c.x);
+          now.maxX = std::max(now.maxX, c.x);
+          now.minY = std::min(now.minY, c.y);
+          now.maxY = std::max(now.maxY, c.y);
+        }
+        const uint64_t key = (uint64_t(j) << 33) | (uint64_t(x + 1) << 1) | uint64_t(opaqueAbove);
+        // Clear of the change, this boundary is the one the last trace followed from here.
+        const auto before = known_.find(key);
+        if (before != known_.end() && clearOfChange(now) && before->second.corners == now.corners &&
+            before->second.minX == now.minX && before->second.maxX == now.maxX && before->second.minY == now.minY &&
+            before->second.maxY == now.maxY) {
+          Known& reused = known.emplace(key, std::move(before->second)).first->second;
+          if (reused.kept) paths.push_back(reused.path);
+          continue;
+        }
 
         // Simplifying the two sides of a thin neck apart can make them cross or touch; the
         // traced corners never do, so simplify less until they keep clear of each other.
@@ -209,12 +272,17 @@ std::vector<Path> OutlineTracer::TraceSolid(const Region& region, const OutlineT
           tolerance = tolerance > 0.2f ? tolerance * 0.5f : 0;
           simplified = SimplifyClosedPath(corners_, tolerance);
         }
+        Known& made = known.emplace(key, std::move(now)).first->second;
         if (simplified.size() < 3 || std::fabs(SignedArea(simplified)) < settings.minAreaPixels) continue;
         for (Vec2& p : simplified) p = (p - pivot) * unitsPerPixel;
+        made.kept = true;
+        made.path = simplified;
         paths.push_back(std::move(simplified));
       }
     }
   }
+  known_ = std::move(known);
+  knownSettings_ = settings;
   return paths;
 }
 

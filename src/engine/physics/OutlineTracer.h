@@ -23,6 +23,7 @@
 //   picks its fallback outline).
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -54,10 +55,13 @@ class OutlineTracer {
  public:
   std::vector<Path> Trace(const AlphaMaskView& mask, const OutlineTraceSettings& settings = {});
   // The same for a mask this tracer traced last, with the same size, region and threshold,
-  // whose alpha has changed since only in rows [changedFrom, changedTo): the opaque bits of
-  // the other rows are kept from that trace. (Anything else is traced in full.)
-  std::vector<Path> TraceChangedRows(const AlphaMaskView& mask, const OutlineTraceSettings& settings, int changedFrom,
-                                     int changedTo);
+  // whose alpha has changed since only in the texels [x0, x1) x [y0, y1) of the mask: the
+  // opaque bits elsewhere are kept from that trace, and a boundary that keeps clear of the
+  // change (no corner beside a changed texel) takes its simplified path from that trace
+  // too, when the other settings are the same. The paths are those a fresh trace gives.
+  // (Anything else is traced in full.)
+  std::vector<Path> TraceChanged(const AlphaMaskView& mask, const OutlineTraceSettings& settings, int x0, int y0,
+                                 int x1, int y1);
   // The same for alpha values read through a callback: alphaAt(x, y) for 0 <= x < width and
   // 0 <= y < height, y counted from the bottom row.
   std::vector<Path> Trace(int width, int height, const std::function<uint8_t(int x, int y)>& alphaAt,
@@ -74,11 +78,16 @@ class OutlineTracer {
   bool Solid(int paddedX, int paddedRow) const {
     return (solid_[size_t(paddedRow) * solidWords_ + size_t(paddedX >> 6)] >> (paddedX & 63)) & 1;
   }
-  std::vector<Path> TraceSolid(const Region& region, const OutlineTraceSettings& settings);
+  // `changed` (texels of the region, or null): boundaries clear of it that the last trace
+  // found are not simplified again.
+  std::vector<Path> TraceSolid(const Region& region, const OutlineTraceSettings& settings,
+                               const Region* changed = nullptr);
   void FollowBoundary(int startX, int startY, int startDirection);
 
-  // Packs rows [y0, y1) of the region from the mask into the bit grid.
-  void PackRows(const AlphaMaskView& mask, const Region& region, uint8_t threshold, int y0, int y1);
+  // Packs rows [y0, y1) of the region from the mask into the bit grid; with x0 < x1, only
+  // the texels [x0, x1) of those rows.
+  void PackRows(const AlphaMaskView& mask, const Region& region, uint8_t threshold, int y0, int y1, int x0 = 0,
+                int x1 = -1);
 
   int width_ = 0, height_ = 0;   // traced region in texels
   // What the bit grid holds: the last mask traced through an AlphaMaskView.
@@ -95,6 +104,15 @@ class OutlineTracer {
   std::vector<uint64_t> visited_;
   size_t visitedWords_ = 0;
   Path corners_;                  // corners of the boundary being followed, in pixels
+  // What the last trace made of each boundary it followed, by the boundary's first edge.
+  struct Known {
+    float minX, minY, maxX, maxY;  // box of the traced corners
+    size_t corners;
+    bool kept;                     // else dropped after simplification
+    Path path;                     // the path given, in local units
+  };
+  std::unordered_map<uint64_t, Known> known_;
+  OutlineTraceSettings knownSettings_;  // the settings those paths were simplified with
 };
 
 }  // namespace engine

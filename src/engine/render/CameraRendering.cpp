@@ -1,19 +1,25 @@
 #include "engine/render/CameraRendering.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <set>
 
 #include "engine/core/Log.h"
+#include "engine/render/CameraStartCache.h"
+#include "engine/render/DrawRecording.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/ImmediateDraw.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Screen.h"
 #include "engine/render/SpriteMask.h"
+#include "engine/render/WorldDraws.h"
 
 namespace engine::CameraRendering {
 namespace {
+
+std::atomic<uint64_t> gClearsSkipped{0};
 
 bool LayerVisible(const Camera& camera, int layer) {
   return layer >= 0 && layer < 32 && (uint32_t(camera.layerMask) & (1u << layer)) != 0;
@@ -109,6 +115,8 @@ void WarnUnknownLayer(const Renderer& r) {
 
 }  // namespace
 
+uint64_t ClearsSkipped() { return gClearsSkipped.load(std::memory_order_relaxed); }
+
 bool IsVisible(const Camera& camera, int layer, const Bounds& b) {
   if (!LayerVisible(camera, layer)) return false;
   Bounds view = TransformBounds(b, camera.worldToCameraMatrix());
@@ -153,23 +161,60 @@ void Render(Camera& camera, Scene* scene, Texture& target) {
   if (vp.Empty()) return;
   Rasterizer raster(target);
   raster.SetScissor(vp);
-  if (camera.clearMode == ClearMode::Colour) {
-    // The screen has no transparency: its clear colour is opaque, so what is drawn over it
-    // blends with that colour as it will be seen.
-    Color clear = camera.backgroundColor;
-    if (&target == Screen::target()) clear.a = 1;
-    raster.Clear(clear);
-  }
-
   const Mat4 view = camera.worldToCameraMatrix();
   const Mat4 projection = camera.projectionMatrix();
   RenderContext ctx{raster, target, camera, projection * view, Flatten(projection) * view, vp, {}};
+  std::vector<Renderer*> renderers;
+  if (scene) renderers = VisibleRenderers(camera, *scene);
+
+  // The screen's cameras keep the start of their drawing while it does not change (see
+  // CameraStartCache): those renderers' draws are made into lists first and compared with the
+  // frame before. Renderers under sprite masks are drawn as they come, and so is every
+  // renderer after the first of them.
+  const bool keepStart = scene && camera.clearMode == ClearMode::Colour && &target == Screen::target() &&
+                         !DrawRecording::For(&target) && CameraStartCache::Enabled();
+  thread_local std::vector<WorldDraws> recorded;
+  thread_local std::vector<uint64_t> hashes;
+  size_t listed = 0, unchanged = 0;
+  uint64_t startKey = 0;
+  CameraStartCache* cache = keepStart ? &CameraStartCache::For(camera) : nullptr;
+  if (cache) {
+    hashes.clear();
+    while (listed < renderers.size() && renderers[listed]->spriteMaskInteraction() == SpriteMaskInteraction::None) {
+      if (recorded.size() <= listed) recorded.resize(listed + 1);
+      recorded[listed].Clear();
+      ctx.record = &recorded[listed];
+      renderers[listed]->Render(ctx);
+      hashes.push_back(recorded[listed].Hash());
+      ++listed;
+    }
+    ctx.record = nullptr;
+    unchanged = cache->Unchanged(hashes);
+  }
+  // The screen has no transparency: its clear colour is opaque, so what is drawn over it
+  // blends with that colour as it will be seen.
+  Color clear = camera.backgroundColor;
+  if (&target == Screen::target()) clear.a = 1;
+  if (unchanged > 0) startKey = CameraStartCache::Key(target, vp, clear, hashes, unchanged);
+  size_t next = 0;  // the first renderer still to draw
+  if (unchanged > 0 && cache->Restore(startKey, target, vp)) {
+    next = unchanged;
+  } else {
+    // Not needed where the first renderer covers the whole viewport with opaque pixels (a
+    // sky): they replace whatever was there. A recording for the GPU keeps its clear.
+    const bool hidden = !renderers.empty() && !DrawRecording::For(&target) && renderers.front()->HidesView(ctx);
+    if (camera.clearMode == ClearMode::Colour && hidden) ++gClearsSkipped;
+    else if (camera.clearMode == ClearMode::Colour) raster.Clear(clear);
+    for (; next < unchanged; ++next) recorded[next].Replay(raster, vp);
+    if (unchanged > 0) cache->Keep(startKey, target, vp);
+  }
+  for (; next < listed; ++next) recorded[next].Replay(raster, vp);
 
   if (scene) {
-    std::vector<Renderer*> renderers = VisibleRenderers(camera, *scene);
     MaskCoverage masks;
     bool masksBuilt = false;
-    for (Renderer* r : renderers) {
+    for (; next < renderers.size(); ++next) {
+      Renderer* r = renderers[next];
       if (r->spriteMaskInteraction() == SpriteMaskInteraction::None) {
         r->Render(ctx);
         continue;
@@ -181,6 +226,7 @@ void Render(Camera& camera, Scene* scene, Texture& target) {
       DrawMasked(*r, ctx, masks);
     }
   }
+  if (cache) cache->EndFrame(hashes);
 
   // After-render steps, with this camera's target current for immediate drawing and read-back.
   Camera* previousCamera = Camera::current();

@@ -257,12 +257,12 @@ bool IsSvgPath(const std::string& path) {
 // before is taken from it, a new one is decoded and kept.
 bool DecodeCachedSvg(std::span<const uint8_t> bytes, const std::string& path, Texture& out,
                      const ImageLoadOptions& options) {
-  if (PictureCache::Find(bytes, options, out)) {
+  if (PictureCache::Find(bytes, path, options, out)) {
     out.name = StemOf(path);
     return true;
   }
   const bool decoded = DecodeImageBytes(bytes, path, out, options);
-  if (decoded) PictureCache::Keep(bytes, options, out);
+  if (decoded) PictureCache::Keep(bytes, path, options, out);
   return decoded;
 }
 

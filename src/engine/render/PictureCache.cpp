@@ -3,10 +3,12 @@
 #include <libdeflate.h>
 
 #include <bit>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <memory>
 #include <random>
+#include <regex>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -38,6 +40,12 @@ uint64_t ContentHash(std::span<const uint8_t> bytes) {
   for (uint8_t b : bytes) h = (h ^ b) * 0x100000001B3ull;
   return h;
 }
+uint64_t PathHash(const std::string& source) {
+  return ContentHash({reinterpret_cast<const uint8_t*>(source.data()), source.size()});
+}
+
+// A writer's part file untouched for this long was abandoned (a writer takes milliseconds).
+constexpr auto kAbandonedAfter = std::chrono::hours(1);
 
 struct Header {
   uint64_t contentHash = 0;
@@ -63,9 +71,60 @@ bool SameKey(const Header& a, const Header& b) {
          a.askedHeight == b.askedHeight;
 }
 
-std::filesystem::path EntryPath(const Header& key) {
-  return Shared().folder / fmt::format("{:016x}-{:x}-{:08x}-{}x{}.pic", key.contentHash, key.contentSize,
-                                       std::bit_cast<uint32_t>(key.scale), key.askedWidth, key.askedHeight);
+std::string PathPart(uint64_t pathHash) { return fmt::format("{:016x}-", pathHash); }
+
+std::filesystem::path EntryPath(uint64_t pathHash, const Header& key) {
+  return Shared().folder / fmt::format("{}{:016x}-{:x}-{:08x}-{}x{}.pic", PathPart(pathHash), key.contentHash,
+                                       key.contentSize, std::bit_cast<uint32_t>(key.scale), key.askedWidth,
+                                       key.askedHeight);
+}
+
+// Whether `name` is an entry name this build makes (see the header).
+bool CurrentEntryName(const std::string& name) {
+  static const std::regex pattern("[0-9a-f]{16}-[0-9a-f]{16}-[0-9a-f]+-[0-9a-f]{8}-(-?[0-9]+)x(-?[0-9]+)\\.pic");
+  return std::regex_match(name, pattern);
+}
+
+bool Delete(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (!std::filesystem::remove(path, ec)) return false;
+  ++Shared().counts.deleted;
+  return true;
+}
+
+// Entries named in a way this build does not read, and abandoned part files.
+void Tidy(const std::filesystem::path& folder) {
+  std::error_code ec;
+  const auto now = std::filesystem::file_time_type::clock::now();
+  std::vector<std::filesystem::path> old;
+  for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
+    std::error_code fileEc;
+    if (!e.is_regular_file(fileEc)) continue;
+    const std::string name = e.path().filename().string();
+    const std::string ext = e.path().extension().string();
+    if (ext == ".pic" && !CurrentEntryName(name)) old.push_back(e.path());
+    if (ext == ".part") {
+      const auto written = e.last_write_time(fileEc);
+      if (!fileEc && now - written > kAbandonedAfter) old.push_back(e.path());
+    }
+  }
+  for (const auto& p : old) Delete(p);
+}
+
+// The entries of the same file made from other content than `keep`'s.
+void DeleteOtherVersions(uint64_t pathHash, const std::filesystem::path& keep) {
+  const std::string prefix = PathPart(pathHash);
+  const std::string kept = keep.filename().string();
+  const std::string keptContent = kept.substr(prefix.size(), 16);
+  std::error_code ec;
+  std::vector<std::filesystem::path> old;
+  for (const auto& e : std::filesystem::directory_iterator(Shared().folder, ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.size() > prefix.size() + 16 && name.compare(0, prefix.size(), prefix) == 0 &&
+        e.path().extension() == ".pic" && name.compare(prefix.size(), 16, keptContent) != 0)
+      old.push_back(e.path());
+  }
+  for (const auto& p : old) Delete(p);
 }
 
 void Put32(std::vector<uint8_t>& out, uint32_t v) {
@@ -131,17 +190,18 @@ void SetFolder(const std::filesystem::path& folder) {
   (void)folder;
 #else
   Shared().folder = folder;
+  if (!folder.empty()) Tidy(folder);
 #endif
 }
 const std::filesystem::path& Folder() { return Shared().folder; }
 bool Enabled() { return !Shared().folder.empty(); }
 Counts GetCounts() { return Shared().counts; }
 
-bool Find(std::span<const uint8_t> bytes, const ImageLoadOptions& options, Texture& out) {
+bool Find(std::span<const uint8_t> bytes, const std::string& source, const ImageLoadOptions& options, Texture& out) {
   if (!Enabled()) return false;
   State& state = Shared();
   const Header key = KeyOf(bytes, options);
-  const std::filesystem::path path = EntryPath(key);
+  const std::filesystem::path path = EntryPath(PathHash(source), key);
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) {
     ++state.counts.misses;
@@ -176,7 +236,8 @@ bool Find(std::span<const uint8_t> bytes, const ImageLoadOptions& options, Textu
   return true;
 }
 
-void Keep(std::span<const uint8_t> bytes, const ImageLoadOptions& options, const Texture& picture) {
+void Keep(std::span<const uint8_t> bytes, const std::string& source, const ImageLoadOptions& options,
+          const Texture& picture) {
   if (!Enabled() || picture.Empty()) return;
   State& state = Shared();
   Header h = KeyOf(bytes, options);
@@ -195,7 +256,8 @@ void Keep(std::span<const uint8_t> bytes, const ImageLoadOptions& options, const
   file.insert(file.end(), packed.begin(), packed.begin() + ptrdiff_t(size));
 
   // Written beside its place and renamed into it, so a reader never sees half an entry.
-  const std::filesystem::path path = EntryPath(h);
+  const uint64_t pathHash = PathHash(source);
+  const std::filesystem::path path = EntryPath(pathHash, h);
   // (Named apart for each writer: two runs sharing a folder may keep the same picture.)
   std::filesystem::path partial = path;
   partial += fmt::format(".{:08x}.part", std::random_device{}());
@@ -210,6 +272,8 @@ void Keep(std::span<const uint8_t> bytes, const ImageLoadOptions& options, const
     std::filesystem::rename(partial, path, ec);
     ok = !ec;
   }
+  // The file as it was before (this picture was not found, so its content changed).
+  if (ok) DeleteOtherVersions(pathHash, path);
   if (!ok) {
     std::filesystem::remove(partial, ec);
     if (!state.writeFailureLogged)

@@ -1,6 +1,7 @@
 #include "engine/render/RenderContext.h"
 
 #include "engine/render/Material.h"
+#include "engine/render/WorldDraws.h"
 
 namespace engine {
 
@@ -13,7 +14,8 @@ void RenderContext::Draw(std::span<const WorldVertex> vertices, std::span<const 
     v.color = material.VertexColor(v.color);
     if (transformUv) v.uv = material.TransformUv(v.uv);
   }
-  raster.DrawWorldIndexed(flat ? flatClipFromWorld : clipFromWorld, viewport, scratch, indices, state);
+  if (record) record->Add(flat ? flatClipFromWorld : clipFromWorld, scratch, indices, state);
+  else raster.DrawWorldIndexed(flat ? flatClipFromWorld : clipFromWorld, viewport, scratch, indices, state);
 }
 
 }  // namespace engine

@@ -11,6 +11,7 @@ namespace engine {
 
 class Camera;
 class Material;
+class WorldDraws;
 
 struct RenderContext {
   Rasterizer& raster;
@@ -30,6 +31,8 @@ struct RenderContext {
             const Texture* texture = nullptr, bool transformUv = false, bool flat = true);
 
   std::vector<WorldVertex> scratch;  // reused between draws
+  // When set, Draw keeps its triangles here instead of drawing them.
+  WorldDraws* record = nullptr;
 };
 
 }  // namespace engine

@@ -34,6 +34,10 @@ class Renderer : public Behaviour {
   virtual SpriteMaskInteraction spriteMaskInteraction() const { return SpriteMaskInteraction::None; }
   // Draws into the camera's target.
   virtual void Render(RenderContext& context) = 0;
+  // Whether Render would give every pixel of the context's viewport an opaque colour of its
+  // own, whatever was there before (the camera's clear is then not needed). False when not
+  // known for sure.
+  virtual bool HidesView(const RenderContext&) const { return false; }
 
   // `material`, or the default sprite material.
   const Material& materialOrDefault() const;

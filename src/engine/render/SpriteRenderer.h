@@ -20,6 +20,9 @@ class SpriteRenderer : public Renderer {
   Bounds bounds() const override;
   SpriteMaskInteraction spriteMaskInteraction() const override { return maskInteraction; }
   void Render(RenderContext& context) override;
+  // An opaque picture, untinted by alpha and drawn with a blend that keeps opaque texels,
+  // whose quad holds the whole viewport with a pixel to spare.
+  bool HidesView(const RenderContext& context) const override;
 
   // The four corners in world space, counter-clockwise from the sprite's bottom-left (before
   // flipping), with their texture coordinates.

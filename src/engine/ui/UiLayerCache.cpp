@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/render/DrawHash.h"
 #include "engine/render/Rasterizer.h"
 #include "engine/render/RowBandPool.h"
 #include "engine/render/SpanKernels.h"
@@ -23,28 +24,14 @@ constexpr size_t kMaxLayers = 4;
 // Blends of more pixels than this are split over the rasteriser's threads.
 constexpr int64_t kParallelPixels = 256 * 1024;
 
-uint64_t Mix(uint64_t h, uint64_t v) {
-  h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
-  return h * 0xFF51AFD7ED558CCDull;
-}
+using DrawHash::Mix;
 
 uint64_t HashOf(const DrawList& list) {
-  uint64_t h = 0xCBF29CE484222325ull;
+  uint64_t h = DrawHash::kStart;
   const std::vector<RasterVertex>& v = list.Vertices();
   for (const DrawList::Batch& b : list.Batches()) {
-    h = Mix(h, uint64_t(b.state.blend) << 32 | b.vertexCount);
-    if (const Texture* t = b.state.texture) {
-      h = Mix(h, t->InstanceId());
-      h = Mix(h, t->ChangeCount());
-      h = Mix(h, uint64_t(t->filterMode) << 8 | uint64_t(t->wrapMode));
-      h = Mix(h, uint64_t(uint32_t(t->width())) << 32 | uint32_t(t->height()));
-    }
-    for (uint32_t i = 0; i < b.vertexCount; ++i) {
-      uint32_t words[8];
-      static_assert(sizeof(RasterVertex) == sizeof(words));
-      std::memcpy(words, &v[b.firstVertex + i], sizeof(words));
-      for (int k = 0; k < 8; k += 2) h = Mix(h, uint64_t(words[k]) << 32 | words[k + 1]);
-    }
+    h = Mix(DrawHash::State(h, b.state), b.vertexCount);
+    h = DrawHash::Words(h, v.data() + b.firstVertex, size_t(b.vertexCount) * sizeof(RasterVertex));
   }
   return h;
 }
