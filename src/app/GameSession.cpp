@@ -167,8 +167,9 @@ bool GameSession::Running() const {
   // Online, the run waits until the other device has the end of the match too.
   if (options_.online() && options_.autoplay && recorder_->Finished()) {
     // With rounds asked for, the bot plays that many matches in the room (PLAY AGAIN).
-    const bool more = online_->Active() && !online_->FriendLeft() &&
-                      (online_->matches() < options_.rounds || !online_->MatchOver());
+    // The match under way is played to its end here even when the friend has gone.
+    const bool more = online_->Active() && (!online_->MatchOver() ||
+                                            (!online_->FriendLeft() && online_->matches() < options_.rounds));
     return (more || !online_->Settled()) && framesRun() < frameLimit_;
   }
   if (frameLimit_ >= 0 && engine_->framesRun() >= frameLimit_) return false;

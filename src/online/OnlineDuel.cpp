@@ -134,7 +134,7 @@ void OnlineDuel::Begin() {
 }
 
 void OnlineDuel::ResetMatch() {
-  firstTurnSeen_ = puppets_ = forfeit_ = wantAgain_ = friendWantsAgain_ = matchOver_ = false;
+  firstTurnSeen_ = puppets_ = forfeit_ = wantAgain_ = friendWantsAgain_ = matchOver_ = resultShown_ = false;
   ended_.clear();
   rematchShown_.clear();
   decider_ = 1;
@@ -465,6 +465,8 @@ void OnlineDuel::BattleFrame(GameManager& gm) {
 
   if (gm.gameOver) {
     matchOver_ = true;
+    const UIManager* ui = UIManager::instance ? UIManager::instance.get() : nullptr;
+    resultShown_ = ui && ui->lostPanel && ui->lostPanel->activeInTree();
     ShowRematch(gm);
   }
   if (friendQuit_ && !gm.gameOver && (pending_.empty() || decider_ == localSide_)) {

@@ -78,9 +78,10 @@ class OnlineDuel : public engine::EngineModule, public DuelLink {
   bool Left() const { return left_; }
   // The other device left it.
   bool FriendLeft() const { return friendLeft_; }
-  // Matches started in this room, and whether the one under way has ended.
+  // Matches started in this room, and whether the one under way has ended and shows its
+  // result.
   int matches() const { return matches_; }
-  bool MatchOver() const { return matchOver_; }
+  bool MatchOver() const { return resultShown_; }
   // This player asked for a rematch (PLAY AGAIN) after the match that ended.
   bool AskedForRematch() const { return wantAgain_; }
   // What the lobby is doing, for the menu: the room's state or why it failed; empty: idle.
@@ -210,5 +211,6 @@ class OnlineDuel : public engine::EngineModule, public DuelLink {
   bool friendWantsAgain_ = false; // the other one did
   int matches_ = 0;               // started in this room
   bool matchOver_ = false;        // the match under way has ended
+  bool resultShown_ = false;      // ... and its result panel shows
   std::string rematchShown_;      // the result panel's rematch line, as last set
 };

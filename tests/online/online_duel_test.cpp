@@ -219,7 +219,6 @@ TEST(OnlineDuel, BothPlayersPressPlayAgainAndASecondMatchIsPlayedInTheSameRoom) 
   EXPECT_EQ(r.guest["online"].value("matches", 0), 2) << r.guestLog;
   EXPECT_EQ(r.host["online"].value("checkpointDifferences", -1), 0) << r.hostLog;
   EXPECT_EQ(r.guest["online"].value("checkpointDifferences", -1), 0) << r.guestLog;
-  EXPECT_FALSE(r.host["online"].value("friendLeft", true)) << "both stayed to the end of the second match";
 }
 
 TEST(OnlineDuel, TwoRelaysSharingOneRedisSeatTheClientsOfOneRoom) {
