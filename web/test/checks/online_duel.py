@@ -2,8 +2,9 @@
 one relay on loopback, each desktop client headless with a data folder of its own:
 - CREATE ROOM by touch shows the room's code and link; SHARE LINK hands the page's address with
   ?room=CODE to the share sheet; a desktop joining with that code starts the match;
-- the page opened with a desktop host's link (?room=CODE) joins it at once; a `room` that is
-  no room code is ignored with a console warning;
+- the page opened with a desktop host's link (?room=CODE) joins it at once and, slower than
+  the headless host, still plays its turn and hands the next one back; a `room` that is no
+  room code is ignored with a console warning;
 - the page hosts and a desktop joins; both autoplay one match, and both reports must tell the
   same match: outcome, turns, holes and their digest, checkpoints."""
 import json
@@ -179,10 +180,15 @@ def join_by_link(t, folder, url):
         code = host.wait_for(r"online: room ([A-Z0-9]{6})", 30)
         if not code:
             raise RuntimeError("the desktop host got no room")
-        t.open(f"relay={url}&room={code.lower()}")
+        t.open(f"relay={url}&room={code.lower()}&autoplay=1&seed={t.options.seed}")
         joined = log.wait_for(r"online: joined room ([A-Z0-9]{6})", 30)
         started = joined == code and log.wait_for(r"online: the match starts", 30)
         t.check("the page opened with ?room=CODE joins that room at once", started, joined)
+        # The headless host (8 times real time) ends its first turn before the page's "Get ready"
+        # is over: the page must still play its own turn and hand the next one back.
+        handed = started and log.wait_for(r"online: turn 2 (ends)", 90)
+        t.check("the page, slower than its host, plays its turn and hands the next one back", handed,
+                host.wait_for(r"(online: turn 2 ended on the other device)", 10) if handed else "no checkpoint")
     finally:
         t.open("frames=1")
         host.close()
