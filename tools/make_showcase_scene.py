@@ -69,7 +69,8 @@ SUBSCENES = [
         "name": "Cuts", "title": "Straight and free-hand cuts",
         "info": "Drag to cut. The straight cut runs from where you press to where you let go; "
                 "the free-hand cut follows the pointer. The mouse wheel changes the cut's width.",
-        "tools": [("Straight", 0), ("Free-hand", 1)], "size": 6,
+        # The view aims half a unit above the content: the crate stays below the information.
+        "tools": [("Straight", 0), ("Free-hand", 1)], "size": 6, "distance": 0.5,
         "content": [
             controller("LinearCut", cutSize=0.25),
             destructible("Crate", "art/demo/crate.svg", [-4.5, 0, 0], [4, 4, 1], split=True),
@@ -92,7 +93,7 @@ SUBSCENES = [
         "name": "Stamps", "title": "Texture stamps",
         "info": "Each click stamps a picture onto every object under it. Stamps colour only what "
                 "is there: they never paint onto holes or empty space. The wheel resizes the stamp.",
-        "tools": [("Stamp", 3), ("Punch", 2)], "size": 6,
+        "tools": [("Stamp", 3), ("Punch", 2)], "size": 6, "distance": 0.5,
         "content": [
             controller("Modifier", modifierSize=[0.8, 0.8], randomModifierID=True, polygonSize=0.6,
                        modifierTextures=STAMPS),
@@ -108,7 +109,8 @@ SUBSCENES = [
         "content": [
             controller("LinearCut", cutSize=0.2),
             obj("Well", [0, -40, 0], children=[
-                destructible("Tower", "art/showcase/tower.svg", [-3, 40 - 0.3, 0], [1, 1, 1], split=True,
+                # Low enough to stay below the information at every screen shape.
+                destructible("Tower", "art/showcase/tower.svg", [-3, 40 - 0.9, 0], [0.8, 0.8, 1], split=True,
                              body=FALLING, extra=[{"type": "Gravity2D"}]),
                 destructible("Boulder", "art/demo/rock.svg", [3.5, 40 - 1.5, 0], [4, 4, 1], split=True,
                              body=FALLING, extra=[{"type": "Gravity2D"}]),
@@ -120,7 +122,8 @@ SUBSCENES = [
         "name": "Anchors", "title": "Anchored objects",
         "info": "The planks hang on hooks. Cut a piece loose from a hook and it gets a body and "
                 "falls; pieces still holding on to every hook stay.",
-        "tools": [("Straight", 0), ("Punch", 2)], "size": 6,
+        # A wider view aimed above the planks keeps the top plank below the information.
+        "tools": [("Straight", 0), ("Punch", 2)], "size": 6.6, "distance": 0.8,
         "anchors": True,
         "content": [
             controller("LinearCut", cutSize=0.2, polygonSize=0.7, polygonType="Circle"),
@@ -130,11 +133,12 @@ SUBSCENES = [
         "name": "Satellites", "title": "Satellites on two layers",
         "info": "Three satellites circle the planet. The first is on layer 2, the others on layer 3. "
                 "Choose which layer the brush reaches with the layer buttons.",
-        "tools": [("Brush", 4), ("Punch", 2)], "layers": True, "size": 6,
+        # A wider view, the planet right of the middle: the orbit passes clear of the information.
+        "tools": [("Brush", 4), ("Punch", 2)], "layers": True, "size": 7.5, "distance": 0.4,
         "content": [
             controller("PolygonBrush", polygonSize=0.45, polygonType="Circle"),
-            obj("Planet", [0, 0, 0], [sprite("art/showcase/planet.svg", 0)], scale=[1.4, 1.4, 1]),
-            obj("Orbit", [0, 0, 0], [{"type": "DemoSatelites", "sateliteDistance": 3.6, "sateliteSpeed": 12,
+            obj("Planet", [2.5, 0, 0], [sprite("art/showcase/planet.svg", 0)], scale=[1.2, 1.2, 1]),
+            obj("Orbit", [2.5, 0, 0], [{"type": "DemoSatelites", "sateliteDistance": 3.0, "sateliteSpeed": 12,
                                      "sprites": ["art/showcase/satellite_a.svg", "art/showcase/satellite_b.svg",
                                                  "art/showcase/satellite_a.svg"]}]),
         ],
@@ -150,7 +154,8 @@ SUBSCENES = [
     {
         "name": "Wheel", "title": "The wheel",
         "info": "Hold SPACE to spin the wheel. Cut it while it turns: the cut lands where you drew it.",
-        "tools": [("Free-hand", 1), ("Punch", 2)], "size": 6,
+        # Wider and aimed above the wheel: its rim passes below the information.
+        "tools": [("Free-hand", 1), ("Punch", 2)], "size": 7.5, "distance": 1.1,
         "content": [
             controller("ComplexCut", cutSize=0.2, polygonSize=0.6, polygonType="Circle"),
             obj("Wheel", [0, 0, 0], [
@@ -166,7 +171,7 @@ SUBSCENES = [
         "name": "Baked", "title": "Sprite shape and tilemap",
         "info": "The hill is a sprite shape and the wall a tilemap. Each is baked into a picture once "
                 "and is then erased like any sprite.",
-        "tools": [("Cut brush", 5), ("Punch", 2)], "size": 6,
+        "tools": [("Cut brush", 5), ("Punch", 2)], "size": 6, "distance": 0.5,
         "baked": True,
         "content": [
             controller("ComplexBrush", cutSize=0.3, polygonSize=0.8, polygonType="Circle"),

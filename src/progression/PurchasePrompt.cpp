@@ -39,8 +39,8 @@ void PurchasePrompt::Ask(UITankHolder& holder) {
   if (title) title->SetText(affordable ? "BUY " + tank.tankName + "?" : "NOT ENOUGH COINS");
   if (message)
     message->SetText(affordable ? "It costs " + std::to_string(tank.cost) + " of your " + std::to_string(coins) + " coins."
-                                : tank.tankName + " costs " + std::to_string(tank.cost) + " coins: you have " +
-                                      std::to_string(coins) + ", " + std::to_string(tank.cost - coins) + " short.");
+                                : tank.tankName + " costs " + std::to_string(tank.cost) + " coins.\nYou have " +
+                                      std::to_string(coins) + ": " + std::to_string(tank.cost - coins) + " more needed.");
   if (buyButtons) buyButtons->SetActive(affordable);
   if (notEnoughButtons) notEnoughButtons->SetActive(!affordable);
   if (panel) panel->SetActive(true);

@@ -27,6 +27,7 @@
 #include "engine/audio/AudioModule.h"
 #include "engine/audio/AudioSource.h"
 #include "progression/UISettings.h"
+#include "scenery/DemoSatelites.h"
 #include "scenery/DemoSelection.h"
 #include "engine/ui/LayoutCheck.h"
 #include "progression/GiftSystem.h"
@@ -446,6 +447,92 @@ TEST(PanelLayouts, EveryPanelFitsEveryPhoneShape) {
     UIManager::instance->lostPanel->SetActive(true);
     check("lost panel", size[0], size[1]);
     UIManager::instance->lostPanel->SetActive(false);
+  }
+}
+
+// Each sub-scene's information panel, open as the sub-scene comes up, leaves its objects in
+// view at every phone shape: once the camera has arrived, no part of the sub-scene's own
+// content lies under the panel, then or a second later (satellites and wheels move). An
+// object with a traced outline is judged by the outline (points along its edges), any other
+// by its collider's box or else its picture's box.
+TEST(ShowcasePanels, TheOpenInformationLeavesEverySubSceneObjectInView) {
+  GameRun run;
+  const int sizes[][2] = {{800, 600}, {1280, 720}, {2340, 1080}, {2400, 1080}, {2560, 1080}};
+  ASSERT_TRUE(run.engine().LoadScene("Showcase"));
+  run.Frames(2);
+  DemoSelection* selection = run.scene().FindFirst<DemoSelection>();
+  ASSERT_NE(selection, nullptr);
+  const Camera* camera = Camera::Primary();
+  ASSERT_NE(camera, nullptr);
+  // How far (pixels, each way) the object reaches into the panel; none when apart.
+  const auto reach = [&](const SpriteRenderer& r, const Rect& panel) {
+    const SceneObject& o = r.object();
+    Vec2 into{0, 0};
+    const auto take = [&](Vec2 screen) {
+      if (!panel.Contains(screen)) return;
+      into.x = std::max(into.x, std::min(screen.x - panel.x, panel.xMax() - screen.x));
+      into.y = std::max(into.y, std::min(screen.y - panel.y, panel.yMax() - screen.y));
+    };
+    const auto* outline = o.Get<PolygonCollider>();
+    if (outline && outline->IsLive() && outline->pathCount() > 0) {
+      for (const auto& path : outline->paths())
+        for (size_t i = 0; i < path.size(); ++i) {
+          const Vec3 a = camera->WorldToScreen(o.transform().PointToWorld(Vec3(path[i] + outline->offset)));
+          const Vec3 b = camera->WorldToScreen(o.transform().PointToWorld(Vec3(path[(i + 1) % path.size()] + outline->offset)));
+          const int steps = 1 + static_cast<int>(Vec2::Distance(a.xy(), b.xy()) / 4);
+          for (int k = 0; k < steps; ++k) take(Vec2::Lerp(a.xy(), b.xy(), float(k) / steps));
+        }
+      return into;
+    }
+    const Collider* box = o.Get<Collider>();
+    const Bounds b = box && box->IsLive() ? box->bounds() : r.bounds();
+    const Vec3 lo = camera->WorldToScreen(b.min()), hi = camera->WorldToScreen(b.max());
+    const Rect seen{std::min(lo.x, hi.x), std::min(lo.y, hi.y), std::fabs(hi.x - lo.x), std::fabs(hi.y - lo.y)};
+    if (panel.Overlaps(seen))
+      into = {std::min(panel.xMax() - seen.x, seen.xMax() - panel.x), std::min(panel.yMax() - seen.y, seen.yMax() - panel.y)};
+    return into;
+  };
+  for (const auto& size : sizes) {
+    run.engine().GetModule<RenderModule>()->SetSize(size[0], size[1]);
+    for (int id = 1; id < int(selection->scenes.size()); ++id) {
+      selection->SetScene(id);
+      const DemoScene& sub = selection->scenes[size_t(id)];
+      ASSERT_TRUE(sub.center && sub.information) << id;
+      for (int look = 0; look < 2; ++look) {
+        run.Frames(look == 0 ? 200 : 60);  // the camera arrives in at most ~150 frames
+        ASSERT_TRUE(sub.information->activeInTree()) << sub.center->object().name;
+        const Rect panel = sub.information->Get<RectPlacement>()->screenRect();
+        // A satellite is judged along the whole circle it travels.
+        std::vector<const SpriteRenderer*> circling;
+        for (DemoSatelites* orbit : sub.center->object().GetAllInChildren<DemoSatelites>()) {
+          const Vec2 centre = orbit->transform().position().xy();
+          for (SpriteRenderer* r : orbit->object().GetAllInChildren<SpriteRenderer>()) {
+            if (!r->HasBounds()) continue;
+            circling.push_back(r);
+            const Vec2 at = r->transform().position().xy();
+            const float radius = Vec2::Distance(at, centre), half = std::max(r->bounds().size().x, r->bounds().size().y) / 2;
+            for (int step = 0; step < 72; ++step) {
+              const float a = step * 5 * kDeg2Rad;
+              const Vec2 p = centre + Vec2{std::cos(a), std::sin(a)} * radius;
+              for (Vec2 corner : {Vec2{-half, -half}, Vec2{half, -half}, Vec2{half, half}, Vec2{-half, half}})
+                EXPECT_FALSE(panel.Contains(camera->WorldToScreen(Vec3(p + corner)).xy()))
+                    << sub.center->object().name << "/" << r->object().name << " passes under the panel at " << size[0]
+                    << "x" << size[1] << " (" << step * 5 << " degrees round)";
+            }
+          }
+        }
+        for (SpriteRenderer* r : sub.center->object().GetAllInChildren<SpriteRenderer>()) {
+          if (!r->IsLive() || !r->HasBounds()) continue;
+          if (std::find(circling.begin(), circling.end(), r) != circling.end()) continue;
+          const Vec2 into = reach(*r, panel);
+          EXPECT_TRUE(into.x <= 0 || into.y <= 0)
+              << sub.center->object().name << "/" << r->object().name << " under the panel at " << size[0] << "x"
+              << size[1] << (look ? ", a second later" : "") << ", " << into.x << " x " << into.y << " px into it";
+        }
+      }
+      selection->SetScene(0);
+      run.Frames(2);
+    }
   }
 }
 

@@ -84,56 +84,60 @@ TEST(SpriteOutlineRetrace, AfterAChangeOfSomeRowsEqualsAFreshTrace) {
 // of a fresh trace. Changes cut holes and gaps that split pieces, paint blocks that join
 // boundaries, reach the picture's edges, and some boxes are larger than what changed.
 TEST(OutlineRetrace, AfterAChangeInABoxEqualsAFreshTrace) {
-  constexpr int kW = 64, kH = 48;
-  std::mt19937 rng(17);
-  const auto upTo = [&](int n) { return int(rng() % unsigned(n)); };
-  std::vector<uint8_t> alpha(kW * kH, 0);
-  const auto fill = [&](int x0, int y0, int x1, int y1, uint8_t a) {
-    for (int y = std::max(y0, 0); y < std::min(y1, kH); ++y)
-      for (int x = std::max(x0, 0); x < std::min(x1, kW); ++x) alpha[size_t(y * kW + x)] = a;
-  };
-  fill(0, 0, kW, 14, 255);  // ground
-  for (int k = 0; k < 30; ++k) {  // islands, some touching, some with holes
-    const int x = upTo(kW), y = upTo(kH), w = 1 + upTo(9), h = 1 + upTo(7);
-    fill(x, y, x + w, y + h, 255);
-    if (w > 3 && h > 3) fill(x + 1, y + 1, x + w - 1, y + h - 1, 0);
-  }
-  OutlineTraceSettings settings;
-  settings.pivot = {kW / 2.0f, kH / 2.0f};
-  settings.pixelsPerUnit = 10;
-  const AlphaMaskView mask{alpha.data(), kW, kH, 1};
-  OutlineTracer incremental;
-  ASSERT_EQ(incremental.Trace(mask, settings), OutlineTracer().Trace(mask, settings));
-  for (int round = 0; round < 400; ++round) {
-    int x0 = upTo(kW + 8) - 4, y0 = upTo(kH + 8) - 4;
-    int x1 = x0, y1 = y0;
-    switch (round % 4) {
-      case 0: {  // a round hole
-        const int r = 1 + upTo(6);
-        for (int y = y0 - r; y <= y0 + r; ++y)
-          for (int x = x0 - r; x <= x0 + r; ++x)
-            if ((x - x0) * (x - x0) + (y - y0) * (y - y0) <= r * r) fill(x, y, x + 1, y + 1, 0);
-        x0 -= r, y0 -= r, x1 += r + 1, y1 += r + 1;
-        break;
-      }
-      case 1:  // a thin cut, across or along
-        if (upTo(2)) x1 = x0 + 1, y1 = y0 + 2 + upTo(20);
-        else x1 = x0 + 2 + upTo(20), y1 = y0 + 1;
-        fill(x0, y0, x1, y1, 0);
-        break;
-      case 2:  // a painted block joining what it meets
-        x1 = x0 + 1 + upTo(8), y1 = y0 + 1 + upTo(6);
-        fill(x0, y0, x1, y1, 255);
-        break;
-      default:  // single texels, either way
-        for (int k = 0; k < 3; ++k) fill(x0 + k, y0 + k % 2, x0 + k + 1, y0 + k % 2 + 1, uint8_t(upTo(2) * 255));
-        x1 = x0 + 3, y1 = y0 + 2;
-        break;
+  // A narrow picture, crowded with boundaries, and a wide one whose rows take several words.
+  for (const int kW : {64, 150}) {
+    SCOPED_TRACE(kW);
+    constexpr int kH = 48;
+    std::mt19937 rng(17);
+    const auto upTo = [&](int n) { return int(rng() % unsigned(n)); };
+    std::vector<uint8_t> alpha(kW * kH, 0);
+    const auto fill = [&](int x0, int y0, int x1, int y1, uint8_t a) {
+      for (int y = std::max(y0, 0); y < std::min(y1, kH); ++y)
+        for (int x = std::max(x0, 0); x < std::min(x1, kW); ++x) alpha[size_t(y * kW + x)] = a;
+    };
+    fill(0, 0, kW, 14, 255);  // ground
+    for (int k = 0; k < kW / 2; ++k) {  // islands, some touching, some with holes
+      const int x = upTo(kW), y = upTo(kH), w = 1 + upTo(9), h = 1 + upTo(7);
+      fill(x, y, x + w, y + h, 255);
+      if (w > 3 && h > 3) fill(x + 1, y + 1, x + w - 1, y + h - 1, 0);
     }
-    if (round % 5 == 0) x0 -= upTo(4), y0 -= upTo(4), x1 += upTo(4), y1 += upTo(4);  // a box larger than the change
-    x0 = std::clamp(x0, 0, kW), y0 = std::clamp(y0, 0, kH), x1 = std::clamp(x1, 0, kW), y1 = std::clamp(y1, 0, kH);
-    ASSERT_EQ(incremental.TraceChanged(mask, settings, x0, y0, x1, y1), OutlineTracer().Trace(mask, settings))
-        << "round " << round << ", change " << x0 << ", " << y0 << " to " << x1 << ", " << y1;
+    OutlineTraceSettings settings;
+    settings.pivot = {kW / 2.0f, kH / 2.0f};
+    settings.pixelsPerUnit = 10;
+    const AlphaMaskView mask{alpha.data(), kW, kH, 1};
+    OutlineTracer incremental;
+    ASSERT_EQ(incremental.Trace(mask, settings), OutlineTracer().Trace(mask, settings));
+    for (int round = 0; round < 400; ++round) {
+      int x0 = upTo(kW + 8) - 4, y0 = upTo(kH + 8) - 4;
+      int x1 = x0, y1 = y0;
+      switch (round % 4) {
+        case 0: {  // a round hole
+          const int r = 1 + upTo(6);
+          for (int y = y0 - r; y <= y0 + r; ++y)
+            for (int x = x0 - r; x <= x0 + r; ++x)
+              if ((x - x0) * (x - x0) + (y - y0) * (y - y0) <= r * r) fill(x, y, x + 1, y + 1, 0);
+          x0 -= r, y0 -= r, x1 += r + 1, y1 += r + 1;
+          break;
+        }
+        case 1:  // a thin cut, across or along (some over several 64-texel words)
+          if (upTo(2)) x1 = x0 + 1, y1 = y0 + 2 + upTo(20);
+          else x1 = x0 + 2 + upTo(140), y1 = y0 + 1 + upTo(2);
+          fill(x0, y0, x1, y1, 0);
+          break;
+        case 2:  // a painted block joining what it meets
+          x1 = x0 + 1 + upTo(8), y1 = y0 + 1 + upTo(6);
+          fill(x0, y0, x1, y1, 255);
+          break;
+        default:  // single texels, either way
+          for (int k = 0; k < 3; ++k) fill(x0 + k, y0 + k % 2, x0 + k + 1, y0 + k % 2 + 1, uint8_t(upTo(2) * 255));
+          x1 = x0 + 3, y1 = y0 + 2;
+          break;
+      }
+      if (round % 5 == 0) x0 -= upTo(4), y0 -= upTo(4), x1 += upTo(4), y1 += upTo(4);  // a box larger than the change
+      x0 = std::clamp(x0, 0, kW), y0 = std::clamp(y0, 0, kH), x1 = std::clamp(x1, 0, kW), y1 = std::clamp(y1, 0, kH);
+      ASSERT_EQ(incremental.TraceChanged(mask, settings, x0, y0, x1, y1), OutlineTracer().Trace(mask, settings))
+          << "round " << round << ", change " << x0 << ", " << y0 << " to " << x1 << ", " << y1;
+    }
   }
 }
 

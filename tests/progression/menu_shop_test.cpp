@@ -141,7 +141,7 @@ TEST_F(MenuShopTest, WithAPromptAPurchaseIsAskedFirstAndMissingCoinsLeadToTheSho
   }
   EXPECT_TRUE(prompt->IsAsking());
   EXPECT_EQ(prompt->title->text, "NOT ENOUGH COINS");
-  EXPECT_EQ(prompt->message->text, "Desert Cat costs 600 coins: you have 599, 1 short.");
+  EXPECT_EQ(prompt->message->text, "Desert Cat costs 600 coins.\nYou have 599: 1 more needed.");
   EXPECT_TRUE(prompt->notEnoughButtons->activeSelf());
   EXPECT_FALSE(prompt->buyButtons->activeSelf());
   prompt->OpenShop();

@@ -312,8 +312,9 @@ def purchase_prompt(menu):
                                     "title": {"ref": title}, "message": {"ref": message},
                                     "buyButtons": {"ref": yes_no}, "notEnoughButtons": {"ref": shop_back}}], [
         obj("Prompt Backdrop", [fill_parent(), image(None, [0.05, 0.03, 0.08, 0.7], pointer=True)], [
+            # Opaque: the tank cards under it would show through its text.
             obj("Box", [place((0.5, 0.5), (0.5, 0.5), (0, 0), (600, 340)),
-                        image("art/ui/hud/panel.svg", DARK, sliced=64, ppu=2.5)], [
+                        image("art/ui/hud/panel.svg", DARK[:3] + [1], sliced=64, ppu=2.5)], [
                 obj("Prompt Title", [place((0.5, 1), (0.5, 1), (0, -24), (560, 50)), text("", 36, color=GOLD, cid=title)]),
                 obj("Prompt Message", [place((0.5, 1), (0.5, 1), (0, -84), (540, 90)),
                                        text("", 24, cid=message, wrap=True)]),

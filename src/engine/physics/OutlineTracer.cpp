@@ -104,6 +104,20 @@ void PackOpaque(const uint8_t* alpha, ptrdiff_t texelStride, int width, uint8_t 
     if (alpha[x * texelStride] > threshold) bits[x >> 6] |= uint64_t(1) << (x & 63);
 }
 
+// Writes bits [0, count) of `bits` (which has a word to spare) into bits [at, at + count) of
+// `row`, keeping the others.
+void PutBits(const uint64_t* bits, int count, uint64_t* row, int at) {
+  for (int done = 0; done < count;) {
+    const int p = at + done, offset = p & 63, take = std::min(64 - offset, count - done);
+    const int from = done & 63;
+    uint64_t v = bits[size_t(done) >> 6] >> from;
+    if (from != 0) v |= bits[(size_t(done) >> 6) + 1] << (64 - from);
+    const uint64_t mask = (take == 64 ? ~uint64_t(0) : (uint64_t(1) << take) - 1) << offset;
+    row[size_t(p) >> 6] = (row[size_t(p) >> 6] & ~mask) | ((v << offset) & mask);
+    done += take;
+  }
+}
+
 // Shifts bits one place up into a padded row of `words` words (bit 0 stays clear).
 void PutPadded(const uint64_t* bits, uint64_t* row, size_t words) {
   uint64_t carry = 0;
@@ -178,13 +192,7 @@ void OutlineTracer::PackRows(const AlphaMaskView& mask, const Region& region, ui
     }
     // Texels [x0, x1) into padded bits x0 + 1 .. x1, the others kept.
     PackOpaque(src + x0 * texelStride, texelStride, x1 - x0, threshold, bits.data());
-    uint64_t* row = SolidRow(y + 1);
-    for (int k = 0; k < x1 - x0; ++k) {
-      const int p = x0 + k + 1;
-      const uint64_t bit = uint64_t(1) << (p & 63);
-      if ((bits[size_t(k) >> 6] >> (k & 63)) & 1) row[p >> 6] |= bit;
-      else row[p >> 6] &= ~bit;
-    }
+    PutBits(bits.data(), x1 - x0, SolidRow(y + 1), x0 + 1);
   }
 }
 
