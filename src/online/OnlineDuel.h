@@ -72,6 +72,12 @@ class OnlineDuel : public engine::EngineModule, public DuelLink {
   // Gives the duel up (the menu's back button, the battle left): the other device is told,
   // then the relay connection closes.
   void Leave();
+  // The page went out of sight (another app, a locked phone): its frames stop, so during a
+  // battle the connection is dropped at once and the other player sees this one away, with the
+  // grace countdown, instead of a match that stands still. The next frame, once the page is
+  // shown again, resumes the seat; the lobby keeps its connection (a host often leaves to send
+  // the link).
+  void PageHidden();
   // Whether a duel was started (and not left).
   bool Active() const { return relay_ != nullptr; }
   // This device left the duel it had started.
