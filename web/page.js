@@ -199,7 +199,12 @@
       if (audio && audio.state === 'suspended') audio.resume().catch(() => {});
     }
   }
-  document.addEventListener('visibilitychange', () => pauseFor('hidden', document.visibilityState === 'hidden'));
+  document.addEventListener('visibilitychange', () => {
+    const hidden = document.visibilityState === 'hidden';
+    // An online battle lets the other player know at once (the game drops its connection).
+    if (hidden && running && Module._cratered_page_hidden) Module._cratered_page_hidden();
+    pauseFor('hidden', hidden);
+  });
   pauseFor('hidden', document.visibilityState === 'hidden');
 
   // --- Downloads --------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "battle/TankController.h"
 #include "battle/TankParts.h"
 #include "battle/TankWeapons.h"
+#include "battle/UIManager.h"
 #include "engine/core/Random.h"
 #include "engine/core/RunReport.h"
 #include "engine/core/SceneObject.h"
@@ -20,12 +21,15 @@
 #include "engine/physics/Physics.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Joystick.h"
+#include "online/OnlineDuel.h"
 
 using namespace engine;
 
 namespace {
 constexpr int kFinger = 0;
 constexpr int kDragFrames = 8;  // a drag moves the finger over this many frames
+constexpr int kAgainFinger = 1;
+constexpr float kAgainDelay = 1.5f;  // seconds on the result panel before PLAY AGAIN
 
 Scene& CurrentScene() { return Engine::Current().scene(); }
 
@@ -40,7 +44,7 @@ Button* FindButtonBoundTo(const std::string& method) {
 Vec2 CentreOf(const RectPlacement* r) { return r ? r->screenRect().center() : Vec2{}; }
 }  // namespace
 
-AutoplayBot::AutoplayBot(int menuRounds) {
+AutoplayBot::AutoplayBot(int menuRounds, int onlineMatches) : onlineMatches_(onlineMatches) {
   if (menuRounds > 0) pilot_ = std::make_unique<MenuPilot>(menuRounds);
 }
 
@@ -59,24 +63,62 @@ const Transform* AutoplayBot::OpponentOf(const Player& player) {
   return gm->enemy ? &gm->enemy->transform() : nullptr;
 }
 
+void AutoplayBot::PlayAgainOnline(const GameManager& gm) {
+  if (againDown_) {
+    InputInjector::Release(kAgainFinger);
+    againDown_ = false;
+  }
+  const OnlineDuel* duel = OnlineDuel::Current();
+  if (onlineMatches_ <= 0 || !duel || duel->matches() >= onlineMatches_ || duel->AskedForRematch()) {
+    againAt_ = -1;
+    return;
+  }
+  const UIManager* ui = UIManager::instance ? UIManager::instance.get() : nullptr;
+  if (!ui || !ui->lostPanel || !ui->lostPanel->activeInTree()) return;
+  // A look at the result first; a press the advertisement swallowed is made again.
+  const float now = Time::gameSeconds();
+  if (againAt_ < 0) againAt_ = now + kAgainDelay;
+  if (now < againAt_) return;
+  againAt_ = now + kAgainDelay;
+  if (Button* again = FindButtonBoundTo("PlayAgain"); again && again->object().activeInTree()) {
+    InputInjector::Press(kAgainFinger, CentreOf(again->Get<RectPlacement>()));
+    againDown_ = true;
+  }
+}
+
 void AutoplayBot::Go(Step next, float wait) {
   step_ = next;
   waitUntil_ = Time::gameSeconds() + wait;
   framesInStep_ = 0;
 }
 
+void AutoplayBot::NoteShot(int side, Vec2 from, Vec2 velocity) {
+  shooterSide_ = std::clamp(side, 0, 1);
+  firedFrom_ = from;
+  firedVelocity_ = velocity;
+}
+
 void AutoplayBot::NoteLanding(Vec2 landing) {
-  // Like a person after a miss: "that went half as far as the dots said, so aim twice
-  // as far" — the ratio of the flown range to the previewed one is remembered.
-  // Only a shot with a clear path that came down near the target's height says anything
-  // about the range; one that met a hill on the way does not.
-  if (!lastShotClear_ || std::fabs(landing.y - targetY_) > kLandingHeightSlack) return;
-  float previewed = previewedX_ - startX_;
-  float flown = landing.x - startX_;
+  // Like a person after a miss: "that went a little further than the dots said, so aim a
+  // little shorter" — the ratio of the flown range to the previewed one is remembered.
+  // It is read where the landing lies on the dots' path as fired: a shot that came down
+  // on a hill, on the target's roof or in a pit beyond it still tells the range, measured
+  // at its own height. A landing off that path met something else on the way (a loose
+  // piece of ground, the battlefield's edge) and says nothing.
+  const float g = Physics::gravity().y;
+  float nearest = kInfiniteDistance;
+  Vec2 onPath = firedFrom_;
+  for (float t = 0; t < kPathSeconds; t += kPathStep) {
+    const Vec2 p{firedFrom_.x + firedVelocity_.x * t, firedFrom_.y + firedVelocity_.y * t + 0.5f * g * t * t};
+    if (const float d = Vec2::Distance(p, landing); d < nearest) nearest = d, onPath = p;
+  }
+  if (nearest > kOffPath) return;
+  const float previewed = onPath.x - firedFrom_.x;
+  const float flown = landing.x - firedFrom_.x;
   if (std::fabs(previewed) > 1.0f && flown * previewed > 0) {
-    float ratio = std::clamp(flown / previewed, 0.3f, 3.0f);
+    const float ratio = std::clamp(flown / previewed, kLeastRatio, 1.0f / kLeastRatio);
     float& factor = rangeFactor_[shooterSide_];
-    factor = std::clamp(factor * (0.4f + 0.6f * ratio), 0.3f, 3.0f);
+    factor = std::clamp(factor * (0.4f + 0.6f * ratio), kLeastFactor, 1.0f / kLeastFactor);
   }
 }
 
@@ -140,9 +182,6 @@ std::optional<AutoplayBot::Shot> AutoplayBot::ChooseShot(Player& player) {
     }
   }
   if (candidates.empty()) return std::nullopt;
-  startX_ = start.x;
-  previewedX_ = target.x;
-  targetY_ = target.y;
   std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) { return a.error < b.error; });
   // Of the shots that come down on the target, take the first whose path clears the ground
   // until near it; when a hill or a rock is in the way of all of them, the one that meets it
@@ -166,7 +205,6 @@ std::optional<AutoplayBot::Shot> AutoplayBot::ChooseShot(Player& player) {
       prev = p;
     }
     if (!blockedAt) {
-      lastShotClear_ = true;
       return s;
     }
     if (float gap = Vec2::Distance(*blockedAt, target); gap < diggingGap) {
@@ -174,7 +212,6 @@ std::optional<AutoplayBot::Shot> AutoplayBot::ChooseShot(Player& player) {
       digging = &candidates[i].shot;
     }
   }
-  lastShotClear_ = false;
   return digging ? *digging : candidates.front().shot;
 }
 
@@ -204,15 +241,22 @@ void AutoplayBot::OnFrameEnd() {
     step_ = Step::Idle;
     return;
   }
+  if (shotPending_ && gm->gameState != GameManager::State::Waiting) {
+    // The turn passed without the shot's explosion being seen (it left the battlefield):
+    // an explosion from now on is the other side's.
+    shotPending_ = false;
+  }
   if (shotPending_) {
-    // The shot's explosion is the first one that was not there when it was fired.
+    // The shot's explosion is the first one that was not there when it was fired (not
+    // one shown for the other device of an online duel).
     for (Explosion* e : CurrentScene().FindAll<Explosion>())
-      if (!explosionsBefore_.count(e->InstanceId())) {
+      if (!explosionsBefore_.count(e->InstanceId()) && !e->replayed) {
         NoteLanding(e->transform().position().xy());
         shotPending_ = false;
         break;
       }
   }
+  if (gm->online && gm->gameOver) PlayAgainOnline(*gm);
   Player* active = gm->ActivePlayer();
   if (!active || !OpponentOf(*active)) {
     if (step_ == Step::Drive || step_ == Step::Release || step_ == Step::AimDrag || step_ == Step::AimRelease)
@@ -312,7 +356,14 @@ void AutoplayBot::OnFrameEnd() {
       explosionsBefore_.clear();
       for (Explosion* e : CurrentScene().FindAll<Explosion>(true)) explosionsBefore_.insert(e->InstanceId());
       shotPending_ = true;
-      shooterSide_ = Side(player);
+      // The path the shot left on, as the dots drew it.
+      if (TankParts* parts = player.tankAim->tankParts.get(); parts && parts->firePoint && player.tankAim->aim) {
+        const float speed = player.tankWeapons && player.tankWeapons->weapon ? player.tankWeapons->weapon->speed : 0;
+        NoteShot(Side(player), parts->firePoint->position().xy(),
+                 player.tankAim->aim->right().xy() * (player.tankAim->power * speed));
+      } else {
+        shotPending_ = false;
+      }
       Go(Step::Done, 0);
       break;
     case Step::Done:

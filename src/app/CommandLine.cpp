@@ -121,7 +121,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
                                       "also write the last frame as the software rasteriser draws it");
   auto* everyOpt = app.add_option("--screenshot-every", every, "also write numbered screenshots every N frames");
   app.add_flag("--autoplay", out.autoplay, "a bot plays the player's turns");
-  auto* roundsOpt = app.add_option("--rounds", rounds, "with --autoplay: rounds of menu, battle and reward to play");
+  auto* roundsOpt = app.add_option("--rounds", rounds, "with --autoplay: rounds of menu, battle and reward to play (online: matches in the room)");
   auto* reportOpt = app.add_option("--report", out.report, "write a JSON summary of the run to FILE");
   app.add_flag("--two-players", out.twoPlayers, "battles are two-player duels on one device");
   auto* hostOpt = app.add_flag("--online-host", out.onlineHost, "host an online duel (the level is --scene); prints the room code");

@@ -133,7 +133,8 @@ std::optional<int> GameSession::Start() {
                 : options_.rounds > 0                   ? options_.rounds
                 : BuildList::IndexOf(start) == 0        ? 1
                                                         : 0;
-  if (options_.autoplay) bot_ = engine.AddModule(std::make_unique<AutoplayBot>(menuRounds_));
+  if (options_.autoplay)
+    bot_ = engine.AddModule(std::make_unique<AutoplayBot>(menuRounds_, options_.online() ? options_.rounds : 0));
   // On the showcase a visitor's tour plays instead of a match; its pictures go next to the
   // screenshot file, or to the data directory's screenshots folder.
   if (options_.autoplay) {
@@ -164,8 +165,13 @@ bool GameSession::Running() const {
   if (tour_ && tour_->Finished()) return false;
   if (options_.online() && (online_->Failed() || online_->Left()) && !windowed_) return false;
   // Online, the run waits until the other device has the end of the match too.
-  if (options_.online() && options_.autoplay && recorder_->Finished())
-    return !online_->Settled() && framesRun() < frameLimit_;
+  if (options_.online() && options_.autoplay && recorder_->Finished()) {
+    // With rounds asked for, the bot plays that many matches in the room (PLAY AGAIN).
+    // The match under way is played to its end here even when the friend has gone.
+    const bool more = online_->Active() && (!online_->MatchOver() ||
+                                            (!online_->FriendLeft() && online_->matches() < options_.rounds));
+    return (more || !online_->Settled()) && framesRun() < frameLimit_;
+  }
   if (frameLimit_ >= 0 && engine_->framesRun() >= frameLimit_) return false;
   return !(menuRounds_ > 0 ? bot_->MenusFinished() : options_.autoplay && recorder_->Finished());
 }

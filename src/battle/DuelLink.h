@@ -27,4 +27,6 @@ class DuelLink {
   // What the turn banner says instead of whose turn it is (a dropped connection); empty:
   // nothing to say.
   virtual std::string Notice() const { return {}; }
+  // The result panel's PLAY AGAIN was pressed: the other player is asked for a rematch.
+  virtual void AskRematch() {}
 };

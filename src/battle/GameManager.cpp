@@ -19,6 +19,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Sequence.h"
 #include "engine/store/Store.h"
+#include "engine/ui/Button.h"
 #include "progression/LevelLoader.h"
 #include "progression/MatchMode.h"
 #include "progression/SavedProgress.h"
@@ -64,6 +65,7 @@ ENGINE_REGISTER(GameManager) {
   r.Method("PLayerWon", &GameManager::PLayerWon);
   r.Method("PlayerLost", &GameManager::PlayerLost);
   r.Method("PlayerShoot", &GameManager::PlayerShoot);
+  r.Method("PlayAgain", &GameManager::PlayAgain);
   r.Method("PlayerClearOffset", &GameManager::PlayerClearOffset);
   r.Method("PlayerSetOffset", &GameManager::PlayerSetOffset);
 }
@@ -185,11 +187,23 @@ void GameManager::SpawnPlayers() {
 }
 
 void GameManager::HideRestarts() {
-  // One device cannot start the level again on its own: online, the panels offer the menu only.
+  // One device cannot start the level again on its own: online, the pause panel offers the
+  // menu only, and the result panel's PLAY AGAIN asks the other player.
   const auto hide = [](const Ref<SceneObject>& panel, const char* path) {
     if (Transform* button = panel ? panel->transform().Find(path) : nullptr) button->object().SetActive(false);
   };
-  if (UIManager::instance) hide(UIManager::instance->lostPanel, "Box/Retry Button");
+  Transform* retry = UIManager::instance && UIManager::instance->lostPanel
+                         ? UIManager::instance->lostPanel->transform().Find("Box/Retry Button")
+                         : nullptr;
+  if (Button* button = retry ? retry->object().Get<Button>() : nullptr) {
+    for (CallBinding& call : button->onClick)
+      if (call.method == "LoadLevel") {
+        call.target = Ref<Object>(this);
+        call.component.clear();
+        call.method = "PlayAgain";
+        call.argument = {};
+      }
+  }
   if (Scene* scene = object().scene())
     for (PausePanel* pause : scene->FindAll<PausePanel>(true)) hide(pause->panel, "Box/Restart Button");
 }

@@ -105,6 +105,12 @@ class GameManager : public engine::Behaviour, public MatchRewardSwitches {
   // A two-player match is decided: side `winner` (1 or 2) won; `how` replaces the result
   // panel's usual line (a forfeit says so).
   void DuelWon(int winner, const std::string& how = {});
+  // The result panel's PLAY AGAIN of a two-player match: the level again; online, the other
+  // player is asked first (DuelLink::AskRematch).
+  void PlayAgain();
+  // Online, once the result panel shows: its line says where a rematch stands, and PLAY
+  // AGAIN is offered or not.
+  void ShowRematch(const std::string& line, bool playAgainOffered);
   // The tank of side 1 (the first, "Player") or 2 (the second, "Enemy"); null when there is
   // none (not spawned, or destroyed).
   engine::SceneObject* TankOf(int side) const;
@@ -123,7 +129,8 @@ class GameManager : public engine::Behaviour, public MatchRewardSwitches {
   static void ShowInterstitial();
   void SetFramedTarget(size_t index, engine::Transform& tank);
   void SpawnSecondPlayer(const TankInfo* firstPlayersTank);
-  // Online: the result and pause panels lose their restart buttons.
+  // Online: the pause panel loses its restart button and the result panel's asks the
+  // other player.
   void HideRestarts();
   // Two-player match: the dots, the weapon panel and the camera follow `tank`.
   void HandControlsTo(engine::SceneObject& tank);

@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "battle/DuelLink.h"
 #include "battle/Health.h"
 #include "battle/Player.h"
@@ -16,8 +18,10 @@
 #include "battle/UIManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Sequence.h"
 #include "engine/ui/Text.h"
+#include "progression/LevelLoader.h"
 #include "progression/TanksManager.h"
 #include "progression/WeaponManager.h"
 
@@ -25,6 +29,8 @@ using namespace engine;
 
 namespace {
 constexpr Color kWinnerColor{1.0f, 0.88f, 0.3f, 1};
+constexpr size_t kLongTitle = 12;  // characters
+constexpr int kLongTitleSize = 48;
 
 // Sets the text of the element at `path` below `root` and returns it; null when there is none.
 Text* GameObjectText(const Ref<SceneObject>& root, const char* path, const std::string& text) {
@@ -111,14 +117,32 @@ void GameManager::DuelWon(int winner, const std::string& how) {
     const Ref<SceneObject> panel = UIManager::instance ? UIManager::instance->lostPanel : Ref<SceneObject>();
     const std::string title = !online ? fmt::format("Player {} wins", duelWinner)
                               : SideIsLocal(duelWinner) ? std::string("You win") : std::string("Your friend wins");
-    if (Text* t = GameObjectText(panel, "Box/Title", title)) t->color = kWinnerColor;
+    if (Text* t = GameObjectText(panel, "Box/Title", title)) {
+      t->color = kWinnerColor;
+      // "Your friend wins" is too wide for the title's size: one line, a little smaller.
+      if (title.size() > kLongTitle) t->fontSize = std::min(t->fontSize, kLongTitleSize);
+    }
     const std::string line = !how.empty() ? how
                              : !online    ? fmt::format("Player {}'s tank was knocked out.", duelWinner == 1 ? 2 : 1)
                              : SideIsLocal(duelWinner) ? std::string("Your friend's tank was knocked out.")
                                                        : std::string("Your tank was knocked out.");
     GameObjectText(panel, "Box/Message", line);
-    if (!online) GameObjectText(panel, "Box/Retry Button/Label", "PLAY AGAIN");
+    GameObjectText(panel, "Box/Retry Button/Label", "PLAY AGAIN");
     if (UIManager::instance && UIManager::instance->lostPanel) UIManager::instance->lostPanel->SetActive(true);
     else Log::Error("GameManager: no result panel to show");
   }));
+}
+
+void GameManager::PlayAgain() {
+  if (DuelLink* link = online ? DuelLink::Current() : nullptr) return link->AskRematch();
+  const int level = object().scene() ? object().scene()->buildIndex() : kMenuSceneIndex;
+  if (LevelLoader::instance) LevelLoader::instance->LoadLevel(level);
+  else Engine::Current().LoadScene(level);
+}
+
+void GameManager::ShowRematch(const std::string& line, bool playAgainOffered) {
+  const Ref<SceneObject> panel = UIManager::instance ? UIManager::instance->lostPanel : Ref<SceneObject>();
+  if (!panel || !panel->activeSelf()) return;
+  GameObjectText(panel, "Box/Message", line);
+  if (Transform* retry = panel->transform().Find("Box/Retry Button")) retry->object().SetActive(playAgainOffered);
 }

@@ -14,6 +14,7 @@
 #include "battle/TankAim.h"
 #include "battle/TankController.h"
 #include "battle/TankWeapons.h"
+#include "battle/UIManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/RunReport.h"
 #include "engine/core/SceneObject.h"
@@ -112,25 +113,16 @@ void OnlineDuel::Begin() {
   tanks_[0].clear();
   tanks_[1].clear();
   phase_ = Phase::Lobby;
-  greeted_ = failed_ = firstTurnSeen_ = puppets_ = forfeit_ = peerAway_ = cutDone_ = left_ = friendLeft_ = false;
+  greeted_ = failed_ = peerAway_ = cutDone_ = left_ = friendLeft_ = friendQuit_ = false;
   room_.clear();
   malformed_ = 0;
   eventsSent_ = eventsReceived_ = 0;
-  leaveAt_ = -1;
   failure_.clear();
   ended_.clear();
   level_ = -1;
-  decider_ = 1;
-  lastState_ = localTurns_ = holes_ = checkpoints_ = differences_ = resumes_ = weaponIndex_ = 0;
-  nextStateAt_ = {};
-  playTime_ = latestTime_ = cutAt_ = -1;
-  snapshots_.clear();
-  pending_.clear();
-  ghosts_.clear();
-  rocketIds_.clear();
-  nextRocketId_ = 1;
-  holeDigest_ = kDigestStart;
+  resumes_ = matches_ = 0;
   longestAway_ = 0;
+  ResetMatch();
   localSide_ = options_.host ? 1 : 2;
   relay_ = std::make_unique<RelayClient>(options_.relay);
   channel_ = std::make_unique<DuelChannel>(*relay_);
@@ -139,6 +131,22 @@ void OnlineDuel::Begin() {
   tanks_[localSide_ - 1] = options_.tankName;
   if (options_.host) relay_->Create();
   else relay_->Join(options_.code);
+}
+
+void OnlineDuel::ResetMatch() {
+  firstTurnSeen_ = puppets_ = forfeit_ = wantAgain_ = friendWantsAgain_ = matchOver_ = resultShown_ = false;
+  ended_.clear();
+  rematchShown_.clear();
+  decider_ = 1;
+  lastState_ = localTurns_ = holes_ = checkpoints_ = differences_ = weaponIndex_ = 0;
+  nextStateAt_ = {};
+  playTime_ = latestTime_ = cutAt_ = leaveAt_ = -1;
+  snapshots_.clear();
+  pending_.clear();
+  ghosts_.clear();
+  rocketIds_.clear();
+  nextRocketId_ = 1;
+  holeDigest_ = kDigestStart;
 }
 
 void OnlineDuel::Fail(const std::string& why) {
@@ -157,7 +165,8 @@ void OnlineDuel::AttachRemote(SceneObject& tank, int side) {
 }
 
 std::string OnlineDuel::Notice() const {
-  if (phase_ != Phase::Battle || !relay_) return {};
+  // Once the match has ended (or the friend left) the banner tells the result instead.
+  if (phase_ != Phase::Battle || !relay_ || matchOver_ || friendLeft_) return {};
   const auto left = [this](double away) { return static_cast<int>(std::ceil(std::max(0.0, options_.graceSeconds - away))); };
   if (relay_->status() == RelayClient::Status::Resuming)
     return fmt::format("Connection lost: reconnecting ({} s)", left(relay_->secondsAway()));
@@ -191,10 +200,19 @@ void OnlineDuel::OnSceneLoaded(Scene& scene) {
   }
 }
 
+void OnlineDuel::PageHidden() {
+  if (phase_ == Phase::Battle && relay_ && relay_->status() == RelayClient::Status::Seated) {
+    Log::Info("online: the page is out of sight: the connection is dropped until it shows again");
+    relay_->Cut(0);
+  }
+}
+
 void OnlineDuel::Leave() {
   if (!relay_) return;
   Log::Info("online: leaving the duel");
-  if (relay_->status() == RelayClient::Status::Seated && !friendLeft_) channel_->SendEvent({{"t", "bye"}, {"reason", "left"}});
+  // "over": the match had ended here; the other device reaches the same end by itself.
+  if (relay_->status() == RelayClient::Status::Seated && !friendLeft_)
+    channel_->SendEvent({{"t", "bye"}, {"reason", "left"}, {"over", phase_ == Phase::Battle && matchOver_}});
   malformed_ = channel_->malformed();
   eventsSent_ = channel_->sent();
   eventsReceived_ = channel_->received();
@@ -303,7 +321,17 @@ void OnlineDuel::HandleMessage(json m) {
     // The other player left the match on purpose: it ends once what they sent before is shown.
     if (!friendLeft_) Log::Info("online: the other player left the match");
     friendLeft_ = true;
+    friendQuit_ = !m.value("over", false);
     return;
+  }
+  if (type == "again") {
+    if (!friendWantsAgain_) Log::Info("online: the other player asks for a rematch");
+    friendWantsAgain_ = true;
+    return TryRematch();
+  }
+  if (type == "start" && phase_ != Phase::Lobby) {
+    // A rematch the host starts: only once both players asked for it.
+    if (options_.host || !wantAgain_ || !friendWantsAgain_) return;
   }
   if (type == "hello" || type == "bye" || type == "start") return LobbyMessage(m);
   if (type == "ping") return;
@@ -377,7 +405,38 @@ void OnlineDuel::LobbyMessage(const json& m) {
   }
 }
 
+void OnlineDuel::AskRematch() {
+  const GameManager* gm = GameManager::instance ? GameManager::instance.get() : nullptr;
+  if (phase_ != Phase::Battle || !gm || !gm->gameOver || friendLeft_ || wantAgain_) return;
+  Log::Info("online: asking the other player for a rematch");
+  wantAgain_ = true;
+  channel_->SendEvent({{"t", "again"}});
+  TryRematch();
+}
+
+void OnlineDuel::TryRematch() {
+  if (!options_.host || !wantAgain_ || !friendWantsAgain_ || phase_ != Phase::Battle) return;
+  // The same level again, the same tanks.
+  channel_->SendEvent({{"t", "start"}, {"level", level_}, {"tanks", {tanks_[0], tanks_[1]}}});
+  StartMatch(level_);
+}
+
+void OnlineDuel::ShowRematch(GameManager& gm) {
+  std::string line;
+  bool offered = true;
+  if (friendLeft_) line = "Your friend left.", offered = false;
+  else if (wantAgain_) line = "Waiting for your friend to play again...", offered = false;
+  else if (friendWantsAgain_) line = "Your friend wants to play again.";
+  if (line.empty() || line == rematchShown_) return;
+  const Ref<SceneObject> panel = UIManager::instance ? UIManager::instance->lostPanel : Ref<SceneObject>();
+  if (!panel || !panel->activeSelf()) return;  // the panel shows a moment after the end
+  rematchShown_ = line;
+  gm.ShowRematch(line, offered);
+}
+
 void OnlineDuel::StartMatch(int level) {
+  ResetMatch();
+  ++matches_;
   Log::Info("online: the match starts on {} (\"{}\" against \"{}\"); this device plays side {}",
             BuildList::NameOf(level), tanks_[0], tanks_[1], localSide_);
   phase_ = Phase::Loading;
@@ -411,7 +470,13 @@ void OnlineDuel::BattleFrame(GameManager& gm) {
   if (decider_ == localSide_) Decide(gm);
   else Watch(gm);
 
-  if (friendLeft_ && !gm.gameOver && (pending_.empty() || decider_ == localSide_)) {
+  if (gm.gameOver) {
+    matchOver_ = true;
+    const UIManager* ui = UIManager::instance ? UIManager::instance.get() : nullptr;
+    resultShown_ = ui && ui->lostPanel && ui->lostPanel->activeInTree();
+    ShowRematch(gm);
+  }
+  if (friendQuit_ && !gm.gameOver && (pending_.empty() || decider_ == localSide_)) {
     Forfeit(gm, localSide_, "Your friend left the match.");
     return;
   }
@@ -770,6 +835,7 @@ void OnlineDuel::WriteReport() const {
                             {"ended", ended_},
                             {"failure", failure_},
                             {"left", left_},
+                            {"matches", matches_},
                             {"friendLeft", friendLeft_},
                             {"malformedMessages", channel_ ? channel_->malformed() : malformed_},
                             {"eventsSent", channel_ ? channel_->sent() : eventsSent_},

@@ -18,6 +18,10 @@
 // closed): the device says "bye" before it closes its connection, and the other one ends the
 // match at once as a win ("Your friend left the match."), without waiting for a return.
 //
+// A rematch: on the result panel PLAY AGAIN asks the other player ("again"); once both
+// asked, the host starts the same level again in the same room (a new "start"). A friend
+// who leaves instead is shown, and the panel offers the menu only.
+//
 // A dropped connection: while the other device is away, the banner says "Waiting for your
 // opponent" with the seconds left; it may come back within the grace time (60 s) and the
 // match goes on where it was; after that the match ends as a win by forfeit. A device that
@@ -68,10 +72,24 @@ class OnlineDuel : public engine::EngineModule, public DuelLink {
   // Gives the duel up (the menu's back button, the battle left): the other device is told,
   // then the relay connection closes.
   void Leave();
+  // The page went out of sight (another app, a locked phone): its frames stop, so during a
+  // battle the connection is dropped at once and the other player sees this one away, with the
+  // grace countdown, instead of a match that stands still. The next frame, once the page is
+  // shown again, resumes the seat; the lobby keeps its connection (a host often leaves to send
+  // the link).
+  void PageHidden();
   // Whether a duel was started (and not left).
   bool Active() const { return relay_ != nullptr; }
   // This device left the duel it had started.
   bool Left() const { return left_; }
+  // The other device left it.
+  bool FriendLeft() const { return friendLeft_; }
+  // Matches started in this room, and whether the one under way has ended and shows its
+  // result.
+  int matches() const { return matches_; }
+  bool MatchOver() const { return resultShown_; }
+  // This player asked for a rematch (PLAY AGAIN) after the match that ended.
+  bool AskedForRematch() const { return wantAgain_; }
   // What the lobby is doing, for the menu: the room's state or why it failed; empty: idle.
   std::string LobbyStatus() const;
   // The room code, once seated.
@@ -85,6 +103,7 @@ class OnlineDuel : public engine::EngineModule, public DuelLink {
   std::string TankName(int side) const override { return tanks_[side == 2 ? 1 : 0]; }
   void AttachRemote(engine::SceneObject& tank, int side) override;
   std::string Notice() const override;
+  void AskRematch() override;
 
   void OnSceneLoaded(engine::Scene& scene) override;
   void OnFrameEnd() override;
@@ -117,6 +136,12 @@ class OnlineDuel : public engine::EngineModule, public DuelLink {
   void HandleMessage(nlohmann::json message);
   void LobbyMessage(const nlohmann::json& message);
   void StartMatch(int level);
+  // Everything of the match played before goes (a new match starts).
+  void ResetMatch();
+  // Both players asked for a rematch: the host starts it.
+  void TryRematch();
+  // The result panel's line about a rematch.
+  void ShowRematch(GameManager& gm);
   void Fail(const std::string& why);
   // --- The battle.
   void BattleFrame(GameManager& gm);
@@ -145,6 +170,7 @@ class OnlineDuel : public engine::EngineModule, public DuelLink {
   std::chrono::steady_clock::time_point leavingUntil_{};
   bool left_ = false;         // this device left the duel
   bool friendLeft_ = false;   // the other device said it left
+  bool friendQuit_ = false;   // ... before its match had ended: this side wins
   std::string room_;          // the room code once seated, kept for the report
   int malformed_ = 0;         // the channel's counts when it went, for the report
   uint64_t eventsSent_ = 0, eventsReceived_ = 0;
@@ -187,4 +213,10 @@ class OnlineDuel : public engine::EngineModule, public DuelLink {
   bool cutDone_ = false;
   float cutAt_ = -1;
   float leaveAt_ = -1;
+  bool wantAgain_ = false;        // this player asked for a rematch
+  bool friendWantsAgain_ = false; // the other one did
+  int matches_ = 0;               // started in this room
+  bool matchOver_ = false;        // the match under way has ended
+  bool resultShown_ = false;      // ... and its result panel shows
+  std::string rematchShown_;      // the result panel's rematch line, as last set
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/store/Store.h"
 #include "online/OnlineDuel.h"
 #include "online/RoomLink.h"
@@ -85,6 +86,19 @@ void OnlineMenu::SubmitCode() {
   if (keypad) keypad->SetActive(false);
 }
 
+void OnlineMenu::TypeFromKeyboard() {
+  // Room codes use A-Z without I and O, and 2-9 (the row above the letters or the keypad).
+  constexpr const char* kCodeLetters = "ABCDEFGHJKLMNPQRSTUVWXYZ";
+  for (const char* c = kCodeLetters; *c; ++c)
+    if (Input::KeyPressed(static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (*c - 'A')))) TypeCharacter(std::string(1, *c));
+  for (int digit = 2; digit <= 9; ++digit)
+    if (Input::KeyPressed(static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + digit)) ||
+        Input::KeyPressed(static_cast<KeyCode>(static_cast<int>(KeyCode::Keypad0) + digit)))
+      TypeCharacter(std::to_string(digit));
+  if (Input::KeyPressed(KeyCode::Backspace) || Input::KeyPressed(KeyCode::Delete)) DeleteCharacter();
+  if (Input::KeyPressed(KeyCode::Return) || Input::KeyPressed(KeyCode::KeypadEnter)) SubmitCode();
+}
+
 void OnlineMenu::ShareLink() {
   const OnlineDuel* duel = OnlineDuel::Current();
   const std::string link = duel && duel->Active() && duel->IsHost() ? RoomLink::For(duel->RoomCode()) : "";
@@ -119,6 +133,7 @@ void OnlineMenu::OnFrame() {
   }
   duelSeen_ = duel && duel->Active();
   if (!onlinePanel || !onlinePanel->activeSelf()) return;
+  if (keypad && keypad->activeSelf()) TypeFromKeyboard();
   std::string code = keypad && keypad->activeSelf() ? typed : std::string();
   if (duel && duel->Active() && duel->IsHost()) code = duel->RoomCode();
   if (duel && duel->Active() && !duel->IsHost()) code = typed;

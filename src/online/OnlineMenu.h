@@ -1,7 +1,8 @@
 #pragma once
 // The main menu's online panel. "PLAY ONLINE" opens it over the menu; "CREATE ROOM" hosts a
 // duel on the level picked in the menu and shows the room's code to give to a friend;
-// "JOIN ROOM" opens a keypad for the friend's code. Its line says what the lobby waits for
+// "JOIN ROOM" opens a keypad for the friend's code; on a desktop the keyboard types it too
+// (the code's letters and digits, Backspace, Enter to join). Its line says what the lobby waits for
 // ("Waiting for your opponent") or why it failed; once both are there the battle loads.
 // "BACK" gives the duel up and returns to the menu. In the browser a created room also shows its
 // invitation link (the page's address with ?room=CODE) with a "SHARE LINK" button; a duel
@@ -41,6 +42,8 @@ class OnlineMenu : public engine::Behaviour {
 
  private:
   void Show(bool online);
+  // The keyboard's letters, Backspace and Enter while the keypad shows.
+  void TypeFromKeyboard();
   void ShowLink(const std::string& link);
 
   bool duelSeen_ = false;  // a duel started elsewhere (the command line, the page) opened the panel

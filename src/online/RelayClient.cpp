@@ -69,7 +69,7 @@ void RelayClient::Leave() {
 
 void RelayClient::Cut(double seconds) {
   if (status_ != Status::Seated) return;
-  Log::Warning("online: cutting the connection for {:.1f} s (test)", seconds);
+  Log::Warning("online: dropping the connection for at least {:.1f} s", seconds);
   connection_.reset();
   connected_ = false;
   status_ = Status::Resuming;

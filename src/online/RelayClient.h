@@ -48,7 +48,8 @@ class RelayClient {
   void Leave();
   // No connection is open any more (after Leave, once the last messages went out).
   bool Closed() const { return !connection_; }
-  // Tests: drops the connection now and opens it again only after `seconds`.
+  // Drops the connection now and opens it again (resuming the seat) no sooner than after
+  // `seconds`: a page going out of sight, and tests.
   void Cut(double seconds);
 
   Status status() const { return status_; }

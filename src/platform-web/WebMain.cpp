@@ -18,6 +18,7 @@
 
 #include "engine/core/RunReport.h"
 #include "engine/store/Store.h"
+#include "online/OnlineDuel.h"
 #include "platform-web/BrowserStorage.h"
 
 namespace {
@@ -77,6 +78,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* cratered_store_entries() {
   }
   json = entries.dump();
   return json.c_str();
+}
+
+// The page went out of sight (its frames stop until it shows again).
+extern "C" EMSCRIPTEN_KEEPALIVE void cratered_page_hidden() {
+  if (OnlineDuel* duel = OnlineDuel::Current()) duel->PageHidden();
 }
 
 // The page's screen changed shape (a phone turned, the browser's bars gone in full screen).

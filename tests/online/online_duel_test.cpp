@@ -1,7 +1,8 @@
 // Online duels end to end on loopback: a relay (or two sharing a Redis) and two headless
 // autoplay clients play a seeded match; both reports must tell the same match (outcome,
 // turns, holes and their digest). The faults: delayed messages, a connection cut in the
-// middle of a turn and resumed, a client that never comes back.
+// middle of a turn and resumed, a client that never comes back, one that leaves on purpose;
+// and a rematch in the same room.
 #include <gtest/gtest.h>
 
 #include <netinet/in.h>
@@ -203,6 +204,21 @@ TEST(OnlineDuel, APlayerWhoLeavesTheMatchLosesAtOnce) {
   EXPECT_EQ(r.host.value("errors", -1), 0) << r.hostLog;
   EXPECT_EQ(r.guest.value("errors", -1), 0) << r.guestLog;
   EXPECT_LT(r.host["online"].value("longestAwaySeconds", 99.0), 5.0) << r.hostLog;
+}
+
+TEST(OnlineDuel, BothPlayersPressPlayAgainAndASecondMatchIsPlayedInTheSameRoom) {
+  auto dir = duel::TempDir("cratered_duel_rematch");
+  Relay relay = StartRelay(dir, "relay");
+  ASSERT_FALSE(relay.url.empty());
+  Duel d;
+  d.hostExtra = {"--rounds", "2"};
+  d.guestExtra = {"--rounds", "2"};
+  Result r = Play(dir, relay.url, d);
+  ExpectTheSameMatch(r);
+  EXPECT_EQ(r.host["online"].value("matches", 0), 2) << r.hostLog;
+  EXPECT_EQ(r.guest["online"].value("matches", 0), 2) << r.guestLog;
+  EXPECT_EQ(r.host["online"].value("checkpointDifferences", -1), 0) << r.hostLog;
+  EXPECT_EQ(r.guest["online"].value("checkpointDifferences", -1), 0) << r.guestLog;
 }
 
 TEST(OnlineDuel, TwoRelaysSharingOneRedisSeatTheClientsOfOneRoom) {

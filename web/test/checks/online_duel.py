@@ -5,8 +5,9 @@ one relay on loopback, each desktop client headless with a data folder of its ow
 - the page opened with a desktop host's link (?room=CODE) joins it at once and, slower than
   the headless host, still plays its turn and hands the next one back; a `room` that is no
   room code is ignored with a console warning;
-- the page hosts and a desktop joins; both autoplay one match, and both reports must tell the
-  same match: outcome, turns, holes and their digest, checkpoints."""
+- the page hosts and a desktop joins; both autoplay one match, the page out of sight for a few
+  seconds in the middle (the desktop sees it away, it resumes its seat); both reports must tell
+  the same match: outcome, turns, holes and their digest, checkpoints."""
 import json
 import os
 import re
@@ -24,6 +25,11 @@ MATCH_SECONDS = 420  # a match at the page's real-time pace (usually two to four
 # Known fault of autoplay duels (see the online duel tests): now and then both bots keep
 # missing for a hundred turns; such a match is played once more.
 ATTEMPTS = 2
+HIDDEN_SECONDS = 4
+# The page out of sight and back, as the browser tells it (visibilityState and its event).
+HIDE = ("Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => 'hidden'});"
+        "document.dispatchEvent(new Event('visibilitychange'));")
+SHOW = "delete document.visibilityState; document.dispatchEvent(new Event('visibilitychange'));"
 
 
 class Process:
@@ -212,9 +218,17 @@ def play(t, folder, attempt, url):
         if attempt == 1 and os.path.exists(shot):
             os.remove(shot)
 
+        hidden = []
+
         def sample(state):
             if state["frames"] >= 900 and attempt == 1 and not os.path.exists(shot):
                 t.shot("online-duel-battle.png")
+            if state["frames"] >= 1200 and not hidden:
+                # The player looks at another app for a few seconds: the page is hidden.
+                hidden.append(time.time())
+                t.driver.run(HIDE)
+                time.sleep(HIDDEN_SECONDS)
+                t.driver.run(SHOW)
 
         started = time.time()
         page = b.wait_for_report(MATCH_SECONDS, sample)
@@ -271,6 +285,9 @@ def run(t):
                               (desktop_report.get("destruction") or {}).get("holesCut"))}
     t.check("both devices tell the same match", all(a == b for a, b in compared.values()),
             ", ".join(f"{k} {a} / {b}" for k, (a, b) in compared.items()))
+    t.check("the page out of sight for a while: the desktop saw it away, and it resumed its seat",
+            mine.get("resumed", 0) >= 1 and (theirs.get("longestAwaySeconds") or 0) >= HIDDEN_SECONDS - 1,
+            f"resumed {mine.get('resumed')}, away {theirs.get('longestAwaySeconds')} s on the desktop")
     t.check("both agreed at every checkpoint",
             mine.get("checkpointDifferences") == 0 and theirs.get("checkpointDifferences") == 0,
             f"{mine.get('checkpointDifferences')} / {theirs.get('checkpointDifferences')}")
