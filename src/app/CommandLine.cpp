@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "app/PanelOpener.h"
+
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cctype>
@@ -124,6 +126,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
   auto* roundsOpt = app.add_option("--rounds", rounds, "with --autoplay: rounds of menu, battle and reward to play (online: matches in the room)");
   auto* reportOpt = app.add_option("--report", out.report, "write a JSON summary of the run to FILE");
   app.add_flag("--two-players", out.twoPlayers, "battles are two-player duels on one device");
+  auto* openOpt = app.add_option("--open", out.openPanel,
+                                 "open a panel once its screen is up: purchase (menu) or pause (battle)");
   auto* hostOpt = app.add_flag("--online-host", out.onlineHost, "host an online duel (the level is --scene); prints the room code");
   auto* joinOpt = app.add_option("--online-join", out.onlineJoin, "join the online duel with this room code");
   auto* relayOpt = app.add_option("--relay", out.relay, "address of the relay, ws://HOST:PORT/ (default ws://127.0.0.1:8787/)");
@@ -211,6 +215,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
     else return refuse("--renderer expects gpu or software");
   }
   if (sceneOpt->count() && out.scene.empty()) return refuse("--scene expects a build index or a scene name");
+  if (openOpt->count() && !PanelOpener::Knows(out.openPanel)) return refuse("--open expects purchase or pause");
   for (auto* path : {dataOpt, shotOpt, reportOpt, referenceOpt})
     if (path->count() && path->as<std::string>().empty()) return refuse(path->get_name() + " expects a path");
 

@@ -26,6 +26,7 @@ struct CommandLine {
   int rounds = 0;
   std::string report;
   bool twoPlayers = false;          // battles are two-player duels on one device
+  std::string openPanel;            // a panel opened once its screen is up ("purchase", "pause")
   ScreenDrawing renderer = ScreenDrawing::Default;
   // Whether the screen is drawn by the GPU backend in a run with (or without) a window.
   bool GpuDrawing() const { return renderer == ScreenDrawing::Gpu || (renderer == ScreenDrawing::Default && !headless); }

@@ -6,6 +6,7 @@
 #include "app/GameTypes.h"
 #include "app/LayoutAudit.h"
 #include "app/MatchRecorder.h"
+#include "app/PanelOpener.h"
 #include "app/SaveProblemBanner.h"
 #include "app/ShowcaseTour.h"
 #include "online/OnlineDuel.h"
@@ -107,6 +108,7 @@ std::optional<int> GameSession::Start() {
   recorder_ = engine.AddModule(std::make_unique<MatchRecorder>());
   engine.AddModule(std::make_unique<SaveProblemBanner>());
   if (!options_.report.empty()) layout_ = engine.AddModule(std::make_unique<LayoutAudit>());
+  if (!options_.openPanel.empty()) opener_ = engine.AddModule(std::make_unique<PanelOpener>(options_.openPanel));
   {
     // Online duels start from the menu, or from the command line: then the lobby is the
     // main menu and the host's --scene is the level both will play.
@@ -217,6 +219,7 @@ int GameSession::Finish() {
     exitCode = 1;
   recorder_->WriteReport();
   if (layout_) layout_->WriteReport();
+  if (opener_) opener_->WriteReport();
   if (tour_ && tour_->shotsTaken() > 0) RunReport::Set("tourShots", tour_->shotsTaken());
   if (bot_) bot_->WriteReport();
   if (online_) online_->WriteReport();
@@ -227,6 +230,7 @@ int GameSession::Finish() {
   render_ = nullptr;
   recorder_ = nullptr;
   layout_ = nullptr;
+  opener_ = nullptr;
   bot_ = nullptr;
   tour_ = nullptr;
   online_ = nullptr;

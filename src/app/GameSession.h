@@ -62,6 +62,7 @@ class GameSession {
   engine::RenderModule* render_ = nullptr;
   MatchRecorder* recorder_ = nullptr;
   LayoutAudit* layout_ = nullptr;  // with --report: the layout check of every screen shown
+  class PanelOpener* opener_ = nullptr;  // with --open: the panel opened for the run
   AutoplayBot* bot_ = nullptr;
   ShowcaseTour* tour_ = nullptr;  // the showcase's autoplay tour
   OnlineDuel* online_ = nullptr;  // an online duel's link to the other device

@@ -173,6 +173,28 @@ TEST(CommandLine, HeadlessRunWritesItsReport) {
   std::filesystem::remove_all(dir);
 }
 
+// --open shows a panel that only a press reaches, so that a headless screenshot can show it:
+// the run reports it opened and writes the screenshot.
+TEST(CommandLine, OpenShowsThePanelOnItsScreen) {
+  struct Case {
+    const char* args;
+    const char* panel;
+  };
+  const Case cases[] = {{"--frames 40", "purchase"}, {"--scene Desert --frames 400", "pause"}};
+  auto dir = TempDir("cratered_open");
+  for (const Case& c : cases) {
+    const auto report = dir / (std::string(c.panel) + ".json");
+    ASSERT_EQ(RunProgram(std::string("--headless ") + c.args + " --open " + c.panel + " --report " + report.string() +
+                         " --screenshot " + (dir / (std::string(c.panel) + ".png")).string()),
+              0)
+        << c.panel;
+    nlohmann::json r = ReadJson(report);
+    EXPECT_EQ(r.value("opened", ""), c.panel);
+    EXPECT_TRUE(std::filesystem::exists(dir / (std::string(c.panel) + ".png")));
+  }
+  std::filesystem::remove_all(dir);
+}
+
 TEST(RegisteredTypes, EveryTypeTheDataNamesIsRegistered) {
   // The animation folder's "type" keys name parameter kinds, not registered types.
   const std::filesystem::path assets = CRATERED_ASSET_DIR;

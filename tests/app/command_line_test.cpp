@@ -30,6 +30,7 @@ TEST(CommandLineValues, EveryBadValueNamesItsOptionAndWhatItAcceptsThenExitsTwo)
       {"--screenshot /nonexistent-cratered/dir/x.png", "cratered: --screenshot expects a file in an existing folder"},
       {"--report /nonexistent-cratered/dir/r.json", "cratered: --report expects a file in an existing folder"},
       {"--rounds 2", "cratered: --rounds needs --autoplay"},
+      {"--open shop", "cratered: --open expects purchase or pause"},
       // Checked when given, not only with an online option; TLS is the proxy's on desktops.
       {"--relay http://127.0.0.1:8787/", "cratered: --relay expects a ws:// address"},
       {"--relay wss://play.example.org/relay", "cratered: --relay expects a ws:// address"},
