@@ -5,7 +5,8 @@
 // BM_BattleFrameCaptured: every frame drawn and written as a numbered PNG, as a headless
 //   run with --screenshot-every 1 does (the files are encoded on a thread of their own: run it
 //   under `taskset -c 0,1` for the two-core figure).
-// BM_MenuFrame: the main menu (build index 0) at 1280 x 720 on one thread.
+// BM_MenuFrame: the main menu (build index 0) at 1280 x 720 on one thread;
+//   BM_MenuFrameDrawnWhole: the same without the kept interface layers and camera start.
 // BM_QuietHudFrame and BM_HudLayoutPass: a frame that is not drawn, and the UI layout pass
 //   alone in the same scene; their ratio is the share of layout in a quiet HUD frame.
 // BM_BattleFrameDuringExplosion: every measured frame is the frame of an explosion cratering
@@ -31,11 +32,13 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/project/ProjectSettings.h"
+#include "engine/render/CameraStartCache.h"
 #include "engine/render/Rasterizer.h"
 #include "engine/render/RenderModule.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/store/Store.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UiLayerCache.h"
 #include "engine/ui/UiModule.h"
 
 using namespace engine;
@@ -108,6 +111,21 @@ void BM_MenuFrame(benchmark::State& state) {
   PerFrame(state);
 }
 BENCHMARK(BM_MenuFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
+// The same menu frame drawn whole: the interface layers and the camera's kept start off, so
+// every element and renderer is drawn again (what a frame costs where everything changes).
+void BM_MenuFrameDrawnWhole(benchmark::State& state) {
+  Rasterizer::SetMaxThreads(1);
+  UiLayerCache::SetEnabled(false);
+  CameraStartCache::SetEnabled(false);
+  OnScene(state, "0", 1280, 720, [&](Engine& engine, RenderModule&) {
+    for (auto _ : state) engine.Frame();
+  });
+  UiLayerCache::SetEnabled(true);
+  CameraStartCache::SetEnabled(true);
+  PerFrame(state);
+}
+BENCHMARK(BM_MenuFrameDrawnWhole)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 // The hole request, the ground's redraw, read-back, outline trace and collider rebuild, and
 // the explosion's first sparks; the explosions' turn changes are cancelled so the match stays
