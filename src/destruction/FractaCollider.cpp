@@ -5,6 +5,7 @@
 #include "destruction/FractaGeometry.h"
 #include "destruction/FractaStats.h"
 #include "destruction/LooseTexels.h"
+#include "destruction/ThinStrands.h"
 #include "engine/core/Engine.h"
 #include "engine/outlines/SpriteOutline.h"
 #include "engine/physics/Body2D.h"
@@ -87,8 +88,12 @@ void Fracta::UpdateCollider() {
 void Fracta::ClearLooseTexels(const Sprite& picture) {
   Texture* texture = picture.texture.get();
   if (!texture) return;
-  const PixelRect changed =
-      texture == looseTexelsTexture_.get() ? texture->ChangedSince(looseTexelsCheckedAt_) : texture->Bounds();
+  const bool firstLook = texture != looseTexelsTexture_.get();
+  const PixelRect changed = firstLook ? texture->Bounds() : texture->ChangedSince(looseTexelsCheckedAt_);
+  // Hairs first (a strand cut off may leave loose texels behind it), where erasing made them:
+  // in what changed, or in the whole first picture of a piece split off; an object's own
+  // first picture keeps its fine lines.
+  if (!firstLook || split.splitCount > 0) EraseThinStrands(*texture, changed);
   EraseLooseTexels(*texture, changed, int(kMinPieceTexels));
   looseTexelsTexture_ = picture.texture;
   looseTexelsCheckedAt_ = texture->ChangeCount();
