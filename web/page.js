@@ -202,9 +202,15 @@
   document.addEventListener('visibilitychange', () => {
     const hidden = document.visibilityState === 'hidden';
     // An online battle lets the other player know at once (the game drops its connection).
-    if (hidden && running && Module._cratered_page_hidden) Module._cratered_page_hidden();
+    if (hidden) connectionDoubtful();
     pauseFor('hidden', hidden);
   });
+  // The network went: an online battle reconnects as soon as it is back rather than wait for
+  // its socket to notice.
+  window.addEventListener('offline', connectionDoubtful);
+  function connectionDoubtful() {
+    if (running && Module._cratered_connection_doubtful) Module._cratered_connection_doubtful();
+  }
   pauseFor('hidden', document.visibilityState === 'hidden');
 
   // --- Downloads --------------------------------------------------------------------------

@@ -200,11 +200,8 @@ void OnlineDuel::OnSceneLoaded(Scene& scene) {
   }
 }
 
-void OnlineDuel::PageHidden() {
-  if (phase_ == Phase::Battle && relay_ && relay_->status() == RelayClient::Status::Seated) {
-    Log::Info("online: the page is out of sight: the connection is dropped until it shows again");
-    relay_->Cut(0);
-  }
+void OnlineDuel::DropConnection() {
+  if (phase_ == Phase::Battle && relay_ && relay_->status() == RelayClient::Status::Seated) relay_->Cut(0);
 }
 
 void OnlineDuel::Leave() {

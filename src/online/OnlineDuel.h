@@ -72,12 +72,12 @@ class OnlineDuel : public engine::EngineModule, public DuelLink {
   // Gives the duel up (the menu's back button, the battle left): the other device is told,
   // then the relay connection closes.
   void Leave();
-  // The page went out of sight (another app, a locked phone): its frames stop, so during a
-  // battle the connection is dropped at once and the other player sees this one away, with the
-  // grace countdown, instead of a match that stands still. The next frame, once the page is
-  // shown again, resumes the seat; the lobby keeps its connection (a host often leaves to send
-  // the link).
-  void PageHidden();
+  // The page went out of sight (another app, a locked phone: its frames stop) or lost the
+  // network: during a battle the connection is dropped at once, so the other player sees this
+  // one away, with the grace countdown, instead of a match that stands still; the next frames
+  // resume the seat (once the page shows, once the network is back). The lobby keeps its
+  // connection (a host often leaves the page to send the link).
+  void DropConnection();
   // Whether a duel was started (and not left).
   bool Active() const { return relay_ != nullptr; }
   // This device left the duel it had started.

@@ -80,9 +80,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* cratered_store_entries() {
   return json.c_str();
 }
 
-// The page went out of sight (its frames stop until it shows again).
-extern "C" EMSCRIPTEN_KEEPALIVE void cratered_page_hidden() {
-  if (OnlineDuel* duel = OnlineDuel::Current()) duel->PageHidden();
+// The page went out of sight (its frames stop until it shows again), or the browser lost the
+// network (a socket may take minutes to notice): an online battle drops its connection now and
+// resumes it as soon as it can.
+extern "C" EMSCRIPTEN_KEEPALIVE void cratered_connection_doubtful() {
+  if (OnlineDuel* duel = OnlineDuel::Current()) duel->DropConnection();
 }
 
 // The page's screen changed shape (a phone turned, the browser's bars gone in full screen).

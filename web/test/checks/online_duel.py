@@ -6,8 +6,9 @@ one relay on loopback, each desktop client headless with a data folder of its ow
   the headless host, still plays its turn and hands the next one back; a `room` that is no
   room code is ignored with a console warning;
 - the page hosts and a desktop joins; both autoplay one match, the page out of sight for a few
-  seconds in the middle (the desktop sees it away, it resumes its seat); both reports must tell
-  the same match: outcome, turns, holes and their digest, checkpoints."""
+  seconds in the middle and later offline for a few (the desktop sees it away, it resumes its
+  seat); both reports must tell the same match: outcome, turns, holes and their digest,
+  checkpoints."""
 import json
 import os
 import re
@@ -26,6 +27,7 @@ MATCH_SECONDS = 420  # a match at the page's real-time pace (usually two to four
 # missing for a hundred turns; such a match is played once more.
 ATTEMPTS = 2
 HIDDEN_SECONDS = 4
+OFFLINE_SECONDS = 3
 # The page out of sight and back, as the browser tells it (visibilityState and its event).
 HIDE = ("Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => 'hidden'});"
         "document.dispatchEvent(new Event('visibilitychange'));")
@@ -218,7 +220,7 @@ def play(t, folder, attempt, url):
         if attempt == 1 and os.path.exists(shot):
             os.remove(shot)
 
-        hidden = []
+        hidden, offline = [], []
 
         def sample(state):
             if state["frames"] >= 900 and attempt == 1 and not os.path.exists(shot):
@@ -229,6 +231,13 @@ def play(t, folder, attempt, url):
                 t.driver.run(HIDE)
                 time.sleep(HIDDEN_SECONDS)
                 t.driver.run(SHOW)
+            if state["frames"] >= 1800 and not offline:
+                # The phone's network goes for a few seconds.
+                offline.append(time.time())
+                b.network(offline=True)
+                t.driver.run("window.dispatchEvent(new Event('offline'));")
+                time.sleep(OFFLINE_SECONDS)
+                b.network(offline=False)
 
         started = time.time()
         page = b.wait_for_report(MATCH_SECONDS, sample)
@@ -238,8 +247,11 @@ def play(t, folder, attempt, url):
         if os.path.exists(report_path):
             with open(report_path) as f:
                 theirs = json.load(f)
+        # Each drop the match lived through was resumed.
+        page["dropsInTheMatch"] = len(hidden) + len(offline)
         return page, theirs, exit_code
     finally:
+        b.network()
         guest.close()
 
 
@@ -285,9 +297,11 @@ def run(t):
                               (desktop_report.get("destruction") or {}).get("holesCut"))}
     t.check("both devices tell the same match", all(a == b for a, b in compared.values()),
             ", ".join(f"{k} {a} / {b}" for k, (a, b) in compared.items()))
-    t.check("the page out of sight for a while: the desktop saw it away, and it resumed its seat",
-            mine.get("resumed", 0) >= 1 and (theirs.get("longestAwaySeconds") or 0) >= HIDDEN_SECONDS - 1,
-            f"resumed {mine.get('resumed')}, away {theirs.get('longestAwaySeconds')} s on the desktop")
+    t.check("the page out of sight or offline for a while: the desktop saw it away, and it resumed its seat",
+            mine.get("resumed", 0) >= page.get("dropsInTheMatch", 1) >= 1 and
+            (theirs.get("longestAwaySeconds") or 0) >= OFFLINE_SECONDS - 1,
+            f"{page.get('dropsInTheMatch')} drops, resumed {mine.get('resumed')}, "
+            f"longest away {theirs.get('longestAwaySeconds')} s on the desktop")
     t.check("both agreed at every checkpoint",
             mine.get("checkpointDifferences") == 0 and theirs.get("checkpointDifferences") == 0,
             f"{mine.get('checkpointDifferences')} / {theirs.get('checkpointDifferences')}")
