@@ -21,24 +21,38 @@ bool IsDegenerate(const Polygon2D& polygon) {
   return !(polygon.GetArea() > 0);
 }
 
-PolygonList WorldOutlines(const SceneObject& object) {
-  PolygonList outlines = Polygon2DList::CreateFromObject(object);
-  for (auto& o : outlines) o = o->ToWorldSpace(object.transform());
-  return outlines;
+// The object's outlines and `request` in one frame, to test them against each other: the
+// object's own frame (the request carried into it, one conversion of a few corners rather
+// than of every corner of the outlines) unless the object is squashed flat, where its world
+// outlines are used.
+struct OutlinesAndRequest {
+  PolygonList outlines;
+  Polygon2DPtr request;
+};
+OutlinesAndRequest InOneFrame(const SceneObject& object, const Polygon2DPtr& request) {
+  OutlinesAndRequest r{Polygon2DList::CreateFromObject(object), request};
+  if (r.outlines.empty()) return r;
+  const Vec3 s = object.transform().worldScale();
+  if (std::abs(s.x) > 1e-6f && std::abs(s.y) > 1e-6f && std::abs(s.z) > 1e-6f) {
+    r.request = request->ToLocalSpace(object.transform());
+  } else {
+    for (auto& o : r.outlines) o = o->ToWorldSpace(object.transform());
+  }
+  return r;
 }
 
 }  // namespace
 
 void Fracta::DestroyByPolygon(Polygon2DPtr polygon) {
   if (!polygon || !IsLive() || IsDegenerate(*polygon)) return;
-  const PolygonList outlines = WorldOutlines(object());
+  const auto [outlines, request] = InOneFrame(object(), polygon);
   if (outlines.empty()) {
     if (!Math2D::PolyCollidePoly(*polygon, *GetBoundPolygon()->ToWorldSpace(transform()))) return;
   } else {
     bool overlap = false, swallowed = true;
     for (const auto& outline : outlines) {
-      overlap = overlap || Math2D::PolyCollidePoly(*polygon, *outline);
-      swallowed = swallowed && polygon->PolyInPoly(*outline);
+      overlap = overlap || Math2D::PolyCollidePoly(*request, *outline);
+      swallowed = swallowed && request->PolyInPoly(*outline);
     }
     if (!overlap) return;
     if (swallowed) {
@@ -75,12 +89,12 @@ void Fracta::AddModifier(Ref<Texture> texture, Vec2 position, Vec2 size, float r
     return;
   Polygon2DPtr stamp = Polygon2D::CreateFromRect(size)->ToRotation(rotation * kDeg2Rad);
   stamp->ToOffset(Vector2D(position));
-  const PolygonList outlines = WorldOutlines(object());
+  const auto [outlines, request] = InOneFrame(object(), stamp);
   bool overlap = false;
   if (outlines.empty()) {
     overlap = Math2D::PolyCollidePoly(*stamp, *GetBoundPolygon()->ToWorldSpace(transform()));
   } else {
-    for (const auto& outline : outlines) overlap = overlap || Math2D::PolyCollidePoly(*stamp, *outline);
+    for (const auto& outline : outlines) overlap = overlap || Math2D::PolyCollidePoly(*request, *outline);
   }
   if (!overlap) return;
   const Vec3 local = transform().PointToLocal(Vec3(position, 0));

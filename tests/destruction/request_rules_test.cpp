@@ -7,6 +7,10 @@
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/ui/DebugLabel.h"
+#include "geometry/Math2D.h"
+#include "geometry/Polygon2DList.h"
+
+#include <random>
 
 using namespace engine;
 
@@ -166,4 +170,61 @@ TEST_F(DestructionTest, TheDebugLabelCountsEveryBufferRender) {
   ASSERT_EQ(labels.size(), 1u);
   EXPECT_EQ(labels[0].text, "Buffer Updates: 1") << "the first redraw";
   EXPECT_EQ(labels[0].pixelRect, (Rect{10, 10, 500, 20}));
+}
+
+// Erase requests and stamps are tested against the object's outlines in the object's own
+// frame: the same objects are hit, missed or swallowed as when the outlines are carried into
+// the world, on moved, turned, stretched and mirrored objects, with requests across their
+// edges, inside, beside and around them.
+TEST_F(DestructionTest, RequestsHitTheObjectsTheirWorldOutlinesMeet) {
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<float> unit(0, 1);
+  int hits = 0, misses = 0, swallows = 0;
+  for (int round = 0; round < 40; ++round) {
+    Ref<SceneObject> o(MakeDestructible("Target", SolidSprite(10 + round % 7, 6 + round % 5)));
+    o->transform().SetPosition({4 * unit(rng) - 2, 4 * unit(rng) - 2, 0});
+    o->transform().SetRotation(Quat::FromZDegrees(360 * unit(rng)));
+    o->transform().SetLocalScale({(round % 4 == 3 ? -1.0f : 1.0f) * (0.5f + 2 * unit(rng)), 0.5f + 2 * unit(rng), 1});
+    Frame();
+    auto* f = o->Get<Fracta>();
+    PolygonList world = Polygon2DList::CreateFromObject(*o);
+    ASSERT_FALSE(world.empty());
+    for (auto& w : world) w = w->ToWorldSpace(o->transform());
+    for (int k = 0; k < 12 && o; ++k) {
+      // A turned box, from a sliver to larger than any of the objects.
+      const float size = k == 11 ? 12 : 0.05f + 3 * unit(rng);
+      auto request = Polygon2D::CreateFromRect({size, 0.05f + 3 * unit(rng)})->ToRotation(6.3f * unit(rng));
+      request->ToOffset(Vector2D(Vec2{6 * unit(rng) - 3, 6 * unit(rng) - 3}));
+      bool overlap = false, swallowed = true;
+      for (const auto& w : world) {
+        overlap = overlap || Math2D::PolyCollidePoly(*request, *w);
+        swallowed = swallowed && request->PolyInPoly(*w);
+      }
+      const size_t events = f->eraseEvents.size(), stamps = f->modifiers.size();
+      auto tex = Ref<Texture>(std::make_shared<Texture>(2, 2, Rgba8{255, 0, 0, 255}));
+      const Vec2 at{6 * unit(rng) - 3, 6 * unit(rng) - 3};
+      const Vec2 stampSize{0.05f + 2 * unit(rng), 0.05f + 2 * unit(rng)};
+      const float turn = 360 * unit(rng);
+      auto stamp = Polygon2D::CreateFromRect(stampSize)->ToRotation(turn * kDeg2Rad);
+      stamp->ToOffset(Vector2D(at));
+      bool stampMeets = false;
+      for (const auto& w : world) stampMeets = stampMeets || Math2D::PolyCollidePoly(*stamp, *w);
+      f->AddModifier(tex, at, stampSize, turn);
+      EXPECT_EQ(f->modifiers.size(), stamps + (stampMeets ? 1 : 0)) << "round " << round << " stamp " << k;
+      f->DestroyByPolygon(request);
+      if (overlap && swallowed) {
+        ++swallows;
+        Frame();
+        EXPECT_FALSE(o) << "round " << round << " request " << k << " swallows the object";
+        break;
+      }
+      EXPECT_EQ(f->eraseEvents.size(), events + (overlap ? 1 : 0)) << "round " << round << " request " << k;
+      overlap ? ++hits : ++misses;
+    }
+    if (o) Destroy(o.get());
+    Frame();
+  }
+  EXPECT_GT(hits, 50);
+  EXPECT_GT(misses, 50);
+  EXPECT_GT(swallows, 5);
 }
