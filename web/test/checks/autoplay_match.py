@@ -14,13 +14,14 @@ from harness import PHONE_LANDSCAPE
 COMPARED = ("outcome", "turns", "frames", "shots", "damageDealt", "destruction", "tanks", "coinsEarned", "scene")
 
 
-def desktop_report(t, size):
+def desktop_report(t, size, seed=None):
     """The desktop's headless run of the same match at the same size, with a data folder of its own."""
+    seed = t.options.seed if seed is None else seed
     if not os.path.exists(t.options.native):
         return None
     with tempfile.TemporaryDirectory(prefix="cratered-desktop-") as folder:
         report = os.path.join(folder, "report.json")
-        subprocess.run([t.options.native, "--headless", "--autoplay", "--scene", "Desert", "--seed", str(t.options.seed),
+        subprocess.run([t.options.native, "--headless", "--autoplay", "--scene", "Desert", "--seed", str(seed),
                         "--size", f"{size[0]}x{size[1]}", "--data-dir", os.path.join(folder, "data"), "--report", report],
                        check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=900,
                        env={**os.environ, "SDL_AUDIODRIVER": "dummy", "SDL_VIDEODRIVER": "dummy"})

@@ -5,6 +5,7 @@ import json
 import time
 
 from harness import PHONE_LANDSCAPE
+from checks.autoplay_match import desktop_report
 
 ENTRIES = "return CrateredSaves.entries();"
 # Reads what the store holds and reloads in the same task, so no frame of the game runs between.
@@ -26,10 +27,30 @@ def started_entries(b, timeout=60):
 WIN_KEYS = ("Coins Earned", "Desert progress")
 
 
+# The page's game size at the phone's landscape shape (the autoplay check holds the page to it).
+GAME_SIZE = (1558, 720)
+
+
+def winning_seed(t, tries=12):
+    """The first seed from the test's own on whose match the player wins. A seeded page match is the
+    desktop's headless match of that seed (the autoplay check holds them equal), so the desktop finds
+    it in seconds and the check does not rest on one seed happening to win."""
+    for seed in range(t.options.seed, t.options.seed + tries):
+        report = desktop_report(t, GAME_SIZE, seed)
+        if report is None or report.get("outcome") == "win":
+            return seed
+    return None
+
+
 def run(t):
     b = t.browser
     b.phone(PHONE_LANDSCAPE)
-    t.open(f"scene=Desert&seed={t.options.seed}&autoplay=1")
+    seed = winning_seed(t)
+    if seed is None:
+        t.check("a seed on which the player wins", False, "none among the seeds tried")
+        return
+    t.figure("seed of the won match", seed)
+    t.open(f"scene=Desert&seed={seed}&autoplay=1")
     b.wait_for(lambda s: s["frames"] >= 1, 60)
     before = json.loads(b.driver.run(ENTRIES))
     deadline = time.time() + 900
