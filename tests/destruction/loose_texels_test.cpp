@@ -91,7 +91,7 @@ TEST(LooseTexels, AnIslandBigOnlyBeyondTheAreaStays) {
   EXPECT_EQ(t.GetTexel(34, 10).a, 255);
 }
 
-// On pictures of random specks, lines and blobs, in random areas (some on the picture's
+// On pictures of random dots, lines and blobs, in random areas (some on the picture's
 // edges): exactly the islands under the least size that have a texel in the area go.
 TEST(LooseTexels, ClearsExactlyTheSmallIslandsThatMeetTheArea) {
   std::mt19937 rng(11);
