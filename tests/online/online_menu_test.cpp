@@ -93,6 +93,16 @@ class MenuRun {
     }
     return {};
   }
+  // CREATE ROOM pressed, and `friendsGame` joins the room shown and says hello with `tank`.
+  bool HostRoomFor(TestClient& friendsGame, const std::string& tank) {
+    Press("Create Room Button");
+    OnlineMenu& online = menu();
+    if (!FramesUntil([&] { return relay::IsRoomCode(online.codeText->text); })) return false;
+    if (friendsGame.Command(Op("join", online.codeText->text)).value("op", "") != "joined") return false;
+    friendsGame.SendBinary(
+        json{{"t", "hello"}, {"v", kProtocolVersion}, {"s", 1}, {"a", 0}, {"tank", tank}}.dump());
+    return true;
+  }
 
  private:
   std::unique_ptr<Engine> engine_;
@@ -182,20 +192,9 @@ TEST(OnlineMenu, AFriendOfTheSameVersionStartsTheMatchOnThePickedLevel) {
   TestRelay relay;
   MenuRun run(relay.port());
   ASSERT_TRUE(run.OpenOnlinePanel());
-  run.Press("Create Room Button");
-  OnlineMenu& menu = run.menu();
-  ASSERT_TRUE(run.FramesUntil([&] { return relay::IsRoomCode(menu.codeText->text); }));
   TestClient friendsGame(relay.port());
-  ASSERT_EQ(friendsGame.Command(Op("join", menu.codeText->text)).value("op", ""), "joined");
-  friendsGame.SendBinary(json{{"t", "hello"}, {"v", kProtocolVersion}, {"s", 1}, {"a", 0}, {"tank", "Desert Cat"}}.dump());
-  json start;
-  for (int i = 0; i < 200 && start.is_null(); ++i) {
-    run.Frames(1);
-    if (auto m = friendsGame.ReadMessage(10)) {
-      json j = json::parse(*m, nullptr, false);
-      if (j.value("t", "") == "start") start = j;
-    }
-  }
+  ASSERT_TRUE(run.HostRoomFor(friendsGame, "Desert Cat"));
+  json start = run.AwaitMessage(friendsGame, "start");
   ASSERT_FALSE(start.is_null()) << "the host starts the match";
   EXPECT_EQ(start.value("level", -1), 2) << "the level the menu shows (Desert)";
   EXPECT_EQ(start["tanks"][1], "Desert Cat") << "the friend brings its own tank";
@@ -223,12 +222,8 @@ TEST(OnlineRematch, PlayAgainAsksTheFriendAndTheLevelStartsAgainWhenBothAgree) {
   TestRelay relay;
   MenuRun run(relay.port());
   ASSERT_TRUE(run.OpenOnlinePanel());
-  run.Press("Create Room Button");
-  OnlineMenu& menu = run.menu();
-  ASSERT_TRUE(run.FramesUntil([&] { return relay::IsRoomCode(menu.codeText->text); }));
   TestClient friendsGame(relay.port());
-  ASSERT_EQ(friendsGame.Command(Op("join", menu.codeText->text)).value("op", ""), "joined");
-  friendsGame.SendBinary(json{{"t", "hello"}, {"v", kProtocolVersion}, {"s", 1}, {"a", 0}, {"tank", "T-34"}}.dump());
+  ASSERT_TRUE(run.HostRoomFor(friendsGame, "T-34"));
   ASSERT_FALSE(run.AwaitMessage(friendsGame, "start").is_null());
   ASSERT_TRUE(run.FramesUntil([&] { return run.scene().name() == "Desert" && GameManager::instance; }));
 
