@@ -23,9 +23,6 @@ from urllib.parse import parse_qs, urlsplit
 from harness import PHONE_LANDSCAPE
 
 MATCH_SECONDS = 420  # a match at the page's real-time pace (usually two to four minutes)
-# Known fault of autoplay duels (see the online duel tests): now and then both bots keep
-# missing for a hundred turns; such a match is played once more.
-ATTEMPTS = 2
 HIDDEN_SECONDS = 4
 OFFLINE_SECONDS = 3
 # The page out of sight and back, as the browser tells it (visibilityState and its event).
@@ -202,28 +199,28 @@ def join_by_link(t, folder, url):
         host.close()
 
 
-def play(t, folder, attempt, url):
+def play(t, folder, url):
     """One autoplay match, the page hosting; returns (page report, desktop report, desktop exit code)."""
     b = t.browser
     log = open_page(t, f"host=1&scene=Desert&relay={url}&seed={t.options.seed}&autoplay=1")
     code = log.wait_for(r"online: room ([A-Z0-9]{6}) created", 60)
     if not code:
         raise RuntimeError("the page got no room")
-    report_path = os.path.join(folder, f"guest-{attempt}", "report.json")
-    guest = desktop(t, folder, f"guest-{attempt}", url, "--autoplay", "--seed", str(t.options.seed + 1),
+    report_path = os.path.join(folder, "guest", "report.json")
+    guest = desktop(t, folder, "guest", url, "--autoplay", "--seed", str(t.options.seed + 1),
                     "--online-join", code, "--report", report_path,
                     # Headless, the desktop runs up to 8 times real time while it waits for the
                     # page's turns: its frame cap must outlast the page's real-time match.
                     "--frames", str(8 * 60 * (MATCH_SECONDS + 120)))
     try:
         shot = os.path.join(t.out, "online-duel-battle.png")
-        if attempt == 1 and os.path.exists(shot):
+        if os.path.exists(shot):
             os.remove(shot)
 
         hidden, offline = [], []
 
         def sample(state):
-            if state["frames"] >= 900 and attempt == 1 and not os.path.exists(shot):
+            if state["frames"] >= 900 and not os.path.exists(shot):
                 t.shot("online-duel-battle.png")
             if state["frames"] >= 1200 and not hidden:
                 # The player looks at another app for a few seconds: the page is hidden.
@@ -265,14 +262,7 @@ def run(t):
     try:
         create_room_by_touch(t, folder, url)
         join_by_link(t, folder, url)
-        for attempt in range(1, ATTEMPTS + 1):
-            try:
-                page, desktop_report, exit_code = play(t, folder, attempt, url)
-                break
-            except RuntimeError as e:
-                if attempt == ATTEMPTS or "did not get there" not in str(e):
-                    raise
-                print(f"  the match did not end in {MATCH_SECONDS} s: playing another", flush=True)
+        page, desktop_report, exit_code = play(t, folder, url)
     finally:
         relay.close()
         shutil.rmtree(folder, ignore_errors=True)
